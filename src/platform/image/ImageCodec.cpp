@@ -1,0 +1,173 @@
+#include "platform/image/ImageCodec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace platform {
+
+namespace {
+
+void checkDimensions(long width, long height, const char* kind)
+{
+    if (width <= 0 || height <= 0 || width > ImageCodec::kMaxDimension || height > ImageCodec::kMaxDimension)
+        throw ImageCodecError(std::string(kind) + " picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                              " pixels is not supported");
+}
+
+// libjpeg reports errors through a callback that must not return; we jump back out.
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info)
+{
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+} // namespace
+
+ImageFileFormat ImageCodec::sniff(const std::uint8_t* data, std::size_t size)
+{
+    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 8 && std::memcmp(data, png, 8) == 0)
+        return ImageFileFormat::Png;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return ImageFileFormat::Jpeg;
+    return ImageFileFormat::Unknown;
+}
+
+Bitmap ImageCodec::decode(const std::uint8_t* data, std::size_t size)
+{
+    switch (sniff(data, size)) {
+    case ImageFileFormat::Jpeg:
+        return decodeJpeg(data, size);
+    case ImageFileFormat::Png:
+        return decodePng(data, size);
+    case ImageFileFormat::Unknown:
+        break;
+    }
+    throw ImageCodecError("unknown picture format");
+}
+
+Bitmap ImageCodec::decodeJpeg(const std::uint8_t* data, std::size_t size)
+{
+    jpeg_decompress_struct info{};
+    JpegErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    errors.base.emit_message = jpegSilence;
+    // Bitmap lives outside the jump region's locals that longjmp could clobber.
+    Bitmap bitmap;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        throw ImageCodecError(std::string("JPEG: ") + errors.message);
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    try {
+        checkDimensions(long(info.image_width), long(info.image_height), "JPEG");
+    } catch (...) {
+        jpeg_destroy_decompress(&info);
+        throw;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    bitmap = Bitmap(int(info.output_width), int(info.output_height));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = bitmap.pixel(0, int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return bitmap;
+}
+
+Bitmap ImageCodec::decodePng(const std::uint8_t* data, std::size_t size)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        throw ImageCodecError(std::string("PNG: ") + image.message);
+    try {
+        checkDimensions(long(image.width), long(image.height), "PNG");
+    } catch (...) {
+        png_image_free(&image);
+        throw;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Bitmap bitmap{int(image.width), int(image.height)};
+    if (!png_image_finish_read(&image, nullptr, bitmap.pixels.data(), 0, nullptr)) {
+        std::string message = image.message;
+        png_image_free(&image);
+        throw ImageCodecError("PNG: " + message);
+    }
+    return bitmap;
+}
+
+Bytes ImageCodec::encodeJpeg(const Bitmap& bitmap, int quality)
+{
+    checkDimensions(bitmap.width, bitmap.height, "JPEG");
+    jpeg_compress_struct info{};
+    JpegErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    errors.base.emit_message = jpegSilence;
+    unsigned char* buffer = nullptr;
+    unsigned long bufferSize = 0;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        throw ImageCodecError(std::string("JPEG: ") + errors.message);
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &bufferSize);
+    info.image_width = JDIMENSION(bitmap.width);
+    info.image_height = JDIMENSION(bitmap.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.optimize_coding = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(bitmap.pixel(0, int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes out(buffer, buffer + bufferSize);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+Bytes ImageCodec::encodePng(const Bitmap& bitmap)
+{
+    checkDimensions(bitmap.width, bitmap.height, "PNG");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(bitmap.width);
+    image.height = png_uint_32(bitmap.height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.pixels.data(), 0, nullptr))
+        throw ImageCodecError(std::string("PNG: ") + image.message);
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels.data(), 0, nullptr))
+        throw ImageCodecError(std::string("PNG: ") + image.message);
+    out.resize(size);
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/image/Bitmap.h"
+#include "platform/runtime/Bytes.h"
+
+#include <stdexcept>
+
+// JPEG and PNG to and from Bitmaps, on libjpeg-turbo and libpng. Decoding takes files
+// from outside (album servers, asset folders), so every failure is an ImageCodecError
+// with a message, never a crash; pictures larger than kMaxDimension on a side are
+// refused before any pixel memory is taken.
+
+namespace platform {
+
+class ImageCodecError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ImageFileFormat { Unknown, Jpeg, Png };
+
+class ImageCodec {
+public:
+    static constexpr int kMaxDimension = 16384;
+
+    static ImageFileFormat sniff(const std::uint8_t* data, std::size_t size);
+
+    // Any supported format, told apart by its first bytes.
+    static Bitmap decode(const std::uint8_t* data, std::size_t size);
+    static Bitmap decode(const Bytes& data) { return decode(data.data(), data.size()); }
+    static Bitmap decodeJpeg(const std::uint8_t* data, std::size_t size);
+    static Bitmap decodePng(const std::uint8_t* data, std::size_t size);
+
+    // JPEG drops alpha. quality 1..100. Output is deterministic for equal input.
+    static Bytes encodeJpeg(const Bitmap& bitmap, int quality = 88);
+    static Bytes encodePng(const Bitmap& bitmap);
+};
+
+} // namespace platform

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/runtime/WallClock.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The program's one thread of control. Frames, touches, timers and the completions of
+// file, network and service operations all run here, one after another.
+//
+// Two time modes:
+//  - Real: the loop clock follows the steady clock; the loop sleeps until the next
+//    timer or frame is due, or until a worker posts a completion.
+//  - Virtual: the loop clock jumps straight to the next timer or frame (frames advance
+//    a fixed step), as fast as the machine can go. While I/O is in flight (see
+//    beginIo) the clock does not move: the loop waits, in real time, for the
+//    completion. So a 10-second watchdog or a 60-second flush is tested in
+//    milliseconds and a slow disk or server changes nothing but the wall time.
+//
+// Threading: post() and IoToken may be used from any thread; everything else belongs
+// to the loop thread.
+
+namespace platform {
+
+using TimerId = std::uint64_t;
+using ListenerId = std::uint64_t;
+
+enum class TimeMode { Real, Virtual };
+
+struct RunLoopOptions {
+    TimeMode timeMode = TimeMode::Real;
+    double frameRate = 60;  // frames per second; the virtual step is 1 / frameRate
+};
+
+class RunLoop {
+public:
+    using Options = RunLoopOptions;
+
+    // Held while an operation's completion is still to come. The last copy to go
+    // (normally inside the posted completion, after it ran) ends the operation.
+    class IoToken {
+    public:
+        IoToken() = default;
+        bool isActive() const { return state_ != nullptr; }
+
+    private:
+        friend class RunLoop;
+        struct State;
+        explicit IoToken(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        std::shared_ptr<State> state_;
+    };
+
+    explicit RunLoop(Options options = {});
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // The loop of the program. resetMain gives tests a fresh one.
+    static RunLoop& main();
+    static void resetMain(Options options = {});
+
+    TimeMode timeMode() const { return options_.timeMode; }
+    double frameRate() const { return options_.frameRate; }
+    void setFrameRate(double framesPerSecond);
+
+    // Loop clock: milliseconds since the loop was made. Timers and frames follow it.
+    double nowMs() const { return nowMs_; }
+
+    // Wall clock: ms since 1970 UTC. In virtual time it starts at the real time of the
+    // loop's creation and moves with the loop clock, unless a clock was set.
+    double wallNowMs() const;
+    void setWallClock(std::shared_ptr<WallClock> clock);
+
+    // Timers run on the loop clock, never inside the call that sets them. Timers due at
+    // the same moment run in the order they were set. Cancelling an unknown or finished
+    // timer does nothing.
+    TimerId setTimeout(double delayMs, std::function<void()> fn);
+    TimerId setInterval(double intervalMs, std::function<void()> fn);
+    void cancelTimer(TimerId id);
+    bool isTimerActive(TimerId id) const;
+
+    // Thread-safe. fn runs on the loop thread in a later turn, after what was posted
+    // before it.
+    void post(std::function<void()> fn);
+
+    // Marks an operation as in flight until every copy of the token is gone.
+    IoToken beginIo();
+    int pendingIoCount() const { return inbox_->pendingIo.load(); }
+
+    // Frame ticks with the passed time in seconds. Frames run only while at least one
+    // listener is registered.
+    ListenerId addFrameListener(std::function<void(double passedSeconds)> fn);
+    void removeFrameListener(ListenerId id);
+
+    // Called once per turn before timers and frames: input back ends poll their events
+    // here. In real time the loop then waits at most one frame interval.
+    ListenerId addPoller(std::function<void()> fn);
+    void removePoller(ListenerId id);
+
+    // Runs turns until stop() is called.
+    void run();
+    void stop() { stopRequested_ = true; }
+    bool isStopping() const { return stopRequested_; }
+
+    // One turn: completions, pollers, then everything due up to the next moment
+    // (virtual time jumps there, real time sleeps until it, at most maxWaitMs).
+    void runOnce(double maxWaitMs = 1e9);
+    // Runs turns until the loop clock has advanced by ms.
+    void runFor(double ms);
+    // Runs turns until pred() holds or the loop clock has advanced by timeoutMs;
+    // returns whether pred() held.
+    bool runUntil(const std::function<bool()>& pred, double timeoutMs);
+
+private:
+    struct Timer {
+        double dueMs;
+        double intervalMs;  // 0 for one-shot
+        std::function<void()> fn;
+    };
+    using TimerKey = std::pair<double, TimerId>;  // due time, then creation order
+
+    bool deliverPosted();
+    void runDueTimers(double untilMs);
+    double nextTimerDueMs() const;
+    double nextFrameDueMs() const;
+    void emitFrame();
+    void waitRealMs(double ms);
+    double steadyMs() const;
+
+    Options options_;
+    double nowMs_ = 0;
+    double steadyOriginMs_;
+    double wallOriginMs_;
+    std::shared_ptr<WallClock> wallClock_;
+
+    TimerId nextTimerId_ = 1;
+    std::map<TimerId, TimerKey> timerKeys_;
+    std::map<TimerKey, Timer> timers_;
+
+    ListenerId nextListenerId_ = 1;
+    std::map<ListenerId, std::function<void(double)>> frameListeners_;
+    std::map<ListenerId, std::function<void()>> pollers_;
+    double lastFrameMs_ = 0;
+    bool framesRunning_ = false;
+
+    // Shared with I/O tokens and workers, so a token that outlives the loop is harmless.
+    struct Inbox {
+        std::mutex mutex;
+        std::condition_variable signal;
+        std::vector<std::function<void()>> posted;
+        std::atomic<int> pendingIo{0};
+    };
+    std::shared_ptr<Inbox> inbox_;
+    bool stopRequested_ = false;
+};
+
+} // namespace platform
