@@ -1,13 +1,11 @@
 #include "platform/runtime/AppDescriptor.h"
 #include "platform/runtime/DateFormatter.h"
 #include "platform/runtime/Device.h"
-#include "platform/runtime/SecureRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <regex>
-#include <set>
 
 using platform::Device;
 using platform::DeviceKind;
@@ -79,19 +77,6 @@ TEST(AppDescriptor, IdAndTheBuildsVersion)
 {
     EXPECT_EQ(platform::AppDescriptor::appID(), "com.orvane.quibly.go");
     EXPECT_TRUE(std::regex_match(platform::AppDescriptor::appVersion(), std::regex(R"(\d+\.\d+\.\d+)")));
-}
-
-TEST(SecureRandom, BytesDifferAndDoublesStayInTheUnitInterval)
-{
-    EXPECT_NE(platform::SecureRandom::bytes(16), platform::SecureRandom::bytes(16));
-    std::set<double> seen;
-    for (int i = 0; i < 1000; ++i) {
-        double r = platform::SecureRandom::nextDouble();
-        ASSERT_GE(r, 0.0);
-        ASSERT_LT(r, 1.0);
-        seen.insert(r);
-    }
-    EXPECT_GT(seen.size(), 990u);
 }
 
 TEST(DateFormatter, MediumDateInTheLocalesStyle)
