@@ -1,32 +1,34 @@
 #include "platform/runtime/SecureRandom.h"
 
-#include <sys/random.h>
-
 #include <cerrno>
-#include <system_error>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/random.h>
 
 namespace platform {
 
 void SecureRandom::fill(std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
-        // getrandom may return fewer bytes than asked (above 256 bytes) or be interrupted.
-        ssize_t got = ::getrandom(data, size, 0);
-        if (got < 0) {
+        ssize_t n = ::getrandom(data, size, 0);
+        if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
+            // Only a kernel without getrandom gets here; nothing sensible can go on.
+            throw std::runtime_error(std::string("getrandom failed: ") + std::strerror(errno));
         }
-        data += got;
-        size -= std::size_t(got);
+        data += n;
+        size -= std::size_t(n);
     }
 }
 
 Bytes SecureRandom::bytes(std::size_t count)
 {
-    Bytes out(count);
-    fill(out.data(), out.size());
-    return out;
+    Bytes data(count);
+    fill(data.data(), count);
+    return data;
 }
 
 double SecureRandom::nextDouble()

@@ -5,24 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// The operating system's cryptographically secure random source (getrandom). It makes
-// the device ID and the other random identifiers, and it is also the platform's
-// unseeded random source for everyday random choices, so nothing in the program needs
-// a generator of its own that would have to be seeded well.
+// The operating system's cryptographically secure random source (getrandom). It also
+// serves as the program's unseeded random source: shuffles, random picks and the
+// random characters of identifiers draw from it, so nothing random depends on a seed
+// or on the clock. Reproducible sequences use a seeded generator instead.
 //
-// Thread-safe. Failures of the source (there are none on a working kernel) throw
-// std::system_error.
+// Thread-safe; never blocks once the system's pool is initialised (at boot).
 
 namespace platform {
 
 class SecureRandom {
 public:
-    SecureRandom() = delete;
-
     static void fill(std::uint8_t* data, std::size_t size);
     static Bytes bytes(std::size_t count);
-
-    // Uniform in [0, 1), from 53 random bits.
+    // Uniform in [0, 1), with 53 random bits.
     static double nextDouble();
 };
 
