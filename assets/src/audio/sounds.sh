@@ -225,11 +225,12 @@ fx_album-full() {
 }
 
 # Peak level in dBFS of each sound after normalising: quiet for the frequent small
-# sounds, louder for rewards.
+# sounds and for the dense ones (buzzes, ratchets, horns), whose average loudness is
+# high for their peak; louder for the sparse rewards.
 declare -A FX_LEVELS=(
   [click]=-6 [toggle]=-6 [swish]=-8 [quick-swish]=-7 [woosh]=-5
   [pling]=-5 [pling-multi]=-4 [found-diff]=-3 [wildcard-used]=-4 [sproing]=-4
-  [error]=-5 [tick-tock]=-4 [drrr-1]=-6 [drrr-2]=-6 [drrr-3]=-6 [drrr-4]=-6 [drrr-5]=-6
-  [paper-rip]=-5 [level-start]=-3 [level-won]=-2 [level-lost]=-3
-  [rank-top]=-2 [rank-good]=-3 [rank-bad]=-3 [album-full]=-2
+  [error]=-8 [tick-tock]=-4 [drrr-1]=-12 [drrr-2]=-12 [drrr-3]=-12 [drrr-4]=-12 [drrr-5]=-12
+  [paper-rip]=-5 [level-start]=-3 [level-won]=-2 [level-lost]=-6
+  [rank-top]=-4 [rank-good]=-3 [rank-bad]=-6 [album-full]=-2
 )
