@@ -9,12 +9,13 @@ MUSIC_EDGE=0.05
 MUSIC_CHORD_SECONDS=4
 MUSIC_TAIL=8
 
-# Chords as semitones from A4: Cmaj9, Am7, Fmaj7, G6 (no third), each an octave lower.
+# Chords as semitones from A4, around middle C (phone speakers hardly play lower):
+# Cmaj9, Am7, Fmaj7, G6 without its third; each gets its root an octave down as bass.
 MUSIC_CHORDS=(
-  "-21 -17 -14 -10 -7"
-  "-24 -21 -17 -14 -12"
-  "-28 -24 -21 -17 -12"
-  "-26 -19 -14 -12 -7"
+  "-9 -5 -2 2 5"
+  "-12 -9 -5 -2 0"
+  "-16 -12 -9 -5 0"
+  "-14 -7 -2 0 5"
 )
 MUSIC_MELODY_NOTES=(3 5 7 10 12 15 17 19)
 
@@ -23,9 +24,9 @@ music_stratosphere() {
   local loop; loop=$((bars * MUSIC_CHORD_SECONDS))
   for ((i = 0; i < bars; i++)); do
     local voices=() p
-    for p in ${MUSIC_CHORDS[i % 4]}; do voices+=(sine "%$p"); done
+    for p in ${MUSIC_CHORDS[i % 4]}; do voices+=(sine "%$p" triangle "%$p"); done
     syn "$T/chord$i.wav" 6.5 "${voices[@]}" triangle "%$(( ${MUSIC_CHORDS[i % 4]%% *} - 12 ))" -- \
-      remix - tremolo 0.25 15 lowpass 1800 fade q 1.8 6.5 3.2
+      remix - tremolo 0.25 15 lowpass 1400 fade q 1.8 6.5 3.2
     sox "$T/chord$i.wav" "$T/chordp$i.wav" pad $((i * MUSIC_CHORD_SECONDS))
     parts+=(-v 1 "$T/chordp$i.wav")
   done
@@ -33,8 +34,8 @@ music_stratosphere() {
   local seed=12345 t=0 n=0
   for ((j = 0; j < loop; j++)); do
     seed=$(( (seed * 1103515245 + 12345) % 2147483648 ))
-    (( (seed >> 8) % 5 < 2 )) && continue
-    local note=${MUSIC_MELODY_NOTES[(seed >> 12) % ${#MUSIC_MELODY_NOTES[@]}]}
+    (( (seed >> 16) % 5 < 2 )) && continue
+    local note=${MUSIC_MELODY_NOTES[(seed >> 20) % ${#MUSIC_MELODY_NOTES[@]}]}
     bell "$T/mel$n.wav" 2.4 "$note"
     sox "$T/mel$n.wav" "$T/melp$n.wav" pad "$j"
     parts+=(-v 0.22 "$T/melp$n.wav"); n=$((n + 1))

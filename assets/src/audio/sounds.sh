@@ -100,9 +100,10 @@ fx_sproing() {
   # A spring: the pitch wobbles around a rising glide and the wobble dies down.
   local bends
   bends=$(awk 'BEGIN{ for (i = 0; i < 12; i++) { c = (i % 2 ? -1 : 1) * 420 * (1 - i/14); printf "%s%.3f,%d,0.04", (i ? " " : ""), (i ? 0 : 0.0), c } }')
-  syn "$T/a.wav" 0.52 sine 190-330 -- fade l 0.005 0.52 0.3
+  syn "$T/a.wav" 0.52 triangle 380-640 -- fade l 0.005 0.52 0.3
+  # bend shifts the sound by its analysis window; cut that lead-in away again.
   # shellcheck disable=SC2086
-  sox "$T/a.wav" "$1" bend $bends
+  sox "$T/a.wav" "$1" bend $bends silence 1 0.0005 -45d
 }
 
 fx_error() {
@@ -132,17 +133,18 @@ fx_drrr-3() { drrr "$1" 3; }
 fx_drrr-4() { drrr "$1" 4; }
 fx_drrr-5() { drrr "$1" 5; }
 
-# whoosh OUT SECONDS LOW HIGH CENTS: filtered noise that swells, with its pitch bent.
+# whoosh OUT SECONDS LOW HIGH CENTS: filtered noise that swells, with its pitch bent
+# (bend's lead-in of silence is cut away again).
 whoosh() {
   local d=$2
-  syn "$1" "$d" pinknoise -- sinc "$3-$4" fade p "$(awk -v d="$d" 'BEGIN{print d*0.45}')" "$d" "$(awk -v d="$d" 'BEGIN{print d*0.55}')" bend "0,$5,$(awk -v d="$d" 'BEGIN{print d*0.9}')"
+  syn "$1" "$d" pinknoise -- sinc "$3-$4" fade p "$(awk -v d="$d" 'BEGIN{print d*0.3}')" "$d" "$(awk -v d="$d" 'BEGIN{print d*0.7}')" bend "0,$5,$(awk -v d="$d" 'BEGIN{print d*0.9}')" silence 1 0.0005 -60d
 }
 fx_quick-swish() { whoosh "$1" 0.22 800 5000 700; }
 fx_swish() { whoosh "$1" 0.16 1500 7000 500; }
 fx_woosh() { whoosh "$1" 0.55 250 3000 -600; }
 
 fx_paper-rip() {
-  syn "$T/a.wav" 0.26 whitenoise square amod 70 -- gain -8 highpass 1200 lowpass 7000 tremolo 37 80 fade 0.01 0.26 0.08 bend 0,500,0.22
+  syn "$T/a.wav" 0.26 whitenoise square amod 70 -- gain -8 highpass 1200 lowpass 7000 tremolo 37 80 fade 0.01 0.26 0.08 bend 0,500,0.22 silence 1 0.0005 -45d
   cp "$T/a.wav" "$1"
 }
 
@@ -223,11 +225,12 @@ fx_album-full() {
 }
 
 # Peak level in dBFS of each sound after normalising: quiet for the frequent small
-# sounds, louder for rewards.
+# sounds and for the dense ones (buzzes, ratchets, horns), whose average loudness is
+# high for their peak; louder for the sparse rewards.
 declare -A FX_LEVELS=(
   [click]=-6 [toggle]=-6 [swish]=-8 [quick-swish]=-7 [woosh]=-5
   [pling]=-5 [pling-multi]=-4 [found-diff]=-3 [wildcard-used]=-4 [sproing]=-4
-  [error]=-5 [tick-tock]=-4 [drrr-1]=-6 [drrr-2]=-6 [drrr-3]=-6 [drrr-4]=-6 [drrr-5]=-6
-  [paper-rip]=-5 [level-start]=-3 [level-won]=-2 [level-lost]=-3
-  [rank-top]=-2 [rank-good]=-3 [rank-bad]=-3 [album-full]=-2
+  [error]=-8 [tick-tock]=-4 [drrr-1]=-12 [drrr-2]=-12 [drrr-3]=-12 [drrr-4]=-12 [drrr-5]=-12
+  [paper-rip]=-5 [level-start]=-3 [level-won]=-2 [level-lost]=-6
+  [rank-top]=-4 [rank-good]=-3 [rank-bad]=-6 [album-full]=-2
 )
