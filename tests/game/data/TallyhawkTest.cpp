@@ -247,7 +247,9 @@ TEST_F(TallyhawkTest, OneSharedClientWithTheConfiguredEndpoint)
     }
     // Events logged anywhere in the game reach it.
     shared.setUser("p1");
+    testsupport::LogCapture log;
     game::Helpers::logEvent("PlayerChanged");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[Event] PlayerChanged"}));
     EXPECT_EQ(shared.buffer().length(), 2);
     Tallyhawk::resetShared();
     EXPECT_EQ(Tallyhawk::shared(), nullptr);
