@@ -16,8 +16,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <string>
+
+// Every allocation of the program is counted, so a frame can show that it needs none.
+// (The replacement pair is malloc and free underneath, which GCC cannot see.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 using namespace display;
 
@@ -82,10 +106,12 @@ void paintFrame(benchmark::State& state)
         painter.finishFrame();
     };
     paint();  // glyphs into the atlas, buffers to their size
+    long before = allocations.load();
     for (auto _ : state) {
         paint();
         benchmark::DoNotOptimize(painter.renderList().vertices.data());
     }
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
     state.counters["drawCalls"] = painter.statistics().drawCalls;
     state.counters["objects"] = painter.statistics().drawnObjects;
     state.counters["vertices"] = double(painter.renderList().vertices.size());
@@ -105,8 +131,10 @@ void renderFrameOnGl(benchmark::State& state)
     buildScene(framework.stage());
     framework.painter().setBatchingEnabled(state.range(0) != 0);
     framework.render();
+    long before = allocations.load();
     for (auto _ : state)
         framework.render();
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
     state.counters["drawCalls"] = framework.statistics().drawCalls;
     state.SetLabel(std::string(state.range(0) ? "batched" : "unbatched") +
                    (width < 100 ? ", llvmpipe, 8 x 12 pixels" : ", llvmpipe, 640 x 960 pixels"));
