@@ -4,6 +4,7 @@
 #include "platform/display/Texture.h"
 #include "platform/runtime/Log.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace display::gl {
@@ -399,6 +400,18 @@ void GlRenderer::render(const RenderList& list)
         }
     }
     glBindVertexArray(0);
+#ifndef NDEBUG
+    // A GL error is a bug of ours; say so once, with the code, rather than draw wrongly in silence.
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        static bool reported = false;
+        if (!reported) {
+            char code[16];
+            std::snprintf(code, sizeof(code), "0x%04X", error);
+            platform::Log::write(std::string("[Warning] GL error ") + code + " while drawing a frame");
+            reported = true;
+        }
+    }
+#endif
 }
 
 platform::Bitmap GlRenderer::readPixels()
