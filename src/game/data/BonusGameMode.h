@@ -16,6 +16,9 @@ public:
     int getDifferenceScore(int numPlayableImages) const override;
     int getRestTimeScore(double restTime, double totalTime, int numPlayableImages) const override;
     int getNumWildcards() const override { return 4; }
+
+protected:
+    int defaultEntryScoreStep() const override { return 500; }
 };
 
 } // namespace game

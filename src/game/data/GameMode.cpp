@@ -1,6 +1,7 @@
 #include "game/data/GameMode.h"
 
 #include "game/data/BonusGameMode.h"
+#include "game/data/Config.h"
 #include "game/data/ClassicGameMode.h"
 #include "game/data/ZenGameMode.h"
 
@@ -114,6 +115,38 @@ const std::string& GameMode::globalLeaderboardID() const
 const std::string& GameMode::clubLeaderboardID() const
 {
     return leaderboardService == LeaderboardService::GooglePlay ? googlePlayClubID_ : gameCenterClubID_;
+}
+
+std::string GameMode::localizedName() const
+{
+    return Config::getText(id_);
+}
+
+std::string GameMode::localizedDescription() const
+{
+    return Config::getText(id_ + "Desc");
+}
+
+std::string GameMode::getLevelInfoText(int levelIndex) const
+{
+    return Config::getText("level") + " " + std::to_string(levelIndex + 1);
+}
+
+LocalLeaderboard GameMode::localLeaderboard() const
+{
+    LocalLeaderboard board(id_);
+    if (board.numEntries() == 0)
+        fillLeaderboardWithDefaultEntries();
+    return board;
+}
+
+void GameMode::fillLeaderboardWithDefaultEntries() const
+{
+    static const char* const kFillerNames[] = {"Mia", "Noah", "Lena", "Finn", "Sofia", "Jonas", "Emma", "Luca", "Hanna", "Milan"};
+    LocalLeaderboard board(id_);
+    int step = defaultEntryScoreStep();
+    for (int i = 0; i < 10; ++i)
+        board.addEntry(kFillerNames[i], step * (i + 1));
 }
 
 void GameMode::setGooglePlayLeaderboardIDs(std::string globalID, std::string clubID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/data/LocalLeaderboard.h"
 #include "game/utils/IndexRange.h"
 
 #include <array>
@@ -43,6 +44,17 @@ public:
 
     // The ID, which is also the text ID of the mode's name.
     const std::string& id() const { return id_; }
+    // The name and the one-line description in the active language ("Classic", ...).
+    std::string localizedName() const;
+    std::string localizedDescription() const;
+    // What the level's cover says: "Level 3" for index 2 ("Endless game" in Zen).
+    virtual std::string getLevelInfoText(int levelIndex) const;
+
+    // The mode's board of the best scores on this device, filled with the default
+    // entries whenever it is empty.
+    LocalLeaderboard localLeaderboard() const;
+    // Ten entries under filler names, ten steps of defaultEntryScoreStep up.
+    void fillLeaderboardWithDefaultEntries() const;
 
     // The album's standard range for Classic and Zen, its bonus range for Bonus; empty
     // until the album sets it.
@@ -77,6 +89,8 @@ protected:
     static double levelTimeFromTable(int levelIndex);
     // Scores are whole points: the fraction is cut; a value that is no number gives 0.
     static int cutToPoints(double value);
+    // The lowest default score of the local board and the step between the ten.
+    virtual int defaultEntryScoreStep() const { return 1000; }
 
 private:
     void reset();

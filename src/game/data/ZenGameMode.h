@@ -16,6 +16,7 @@ public:
     bool canLevelsBeSkipped() const override { return true; }
     bool hasScores() const override { return false; }
     bool canFail() const override { return false; }
+    std::string getLevelInfoText(int levelIndex) const override;
 };
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "platform/display/Framework.h"
 
+#include "platform/display/GlyphAtlas.h"
 #include "platform/display/KeyboardEvent.h"
 
 namespace display {
@@ -168,14 +169,21 @@ void Framework::renderFrame(bool present)
     }
     updateScale();
     device->setFramebufferSize(window_->drawableWidth(), window_->drawableHeight());
-    painter_.beginFrame();
-    painter_.beginPass(viewport_, stage_->stageWidth(), stage_->stageHeight(), true, stage_->color());
-    painter_.renderRoot(*stage_);
-    if (overlay_->numChildren() > 0) {
-        painter_.beginPass(viewport_, overlay_->stageWidth(), overlay_->stageHeight(), false);
-        painter_.renderRoot(*overlay_);
+    // A text field that adds glyphs may grow an atlas page under the fields painted
+    // before it; their texture coordinates are then stale, so the frame is painted again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::uint64_t atlasVersion = GlyphAtlas::shared().version();
+        painter_.beginFrame();
+        painter_.beginPass(viewport_, stage_->stageWidth(), stage_->stageHeight(), true, stage_->color());
+        painter_.renderRoot(*stage_);
+        if (overlay_->numChildren() > 0) {
+            painter_.beginPass(viewport_, overlay_->stageWidth(), overlay_->stageHeight(), false);
+            painter_.renderRoot(*overlay_);
+        }
+        painter_.finishFrame();
+        if (atlasVersion == GlyphAtlas::shared().version())
+            break;
     }
-    painter_.finishFrame();
     device->render(painter_.renderList());
     statistics_.drawCalls = painter_.statistics().drawCalls;
     statistics_.drawnObjects = painter_.statistics().drawnObjects;

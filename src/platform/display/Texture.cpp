@@ -62,11 +62,16 @@ std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path, do
         throw TextureError(path.string() + ": " + e.what());
     }
     auto texture = fromBitmap(std::move(bitmap), scale);
-    texture->source_->setRestorer([path] {
+    texture->source_->setRestorer(fileRestorer(path));
+    return texture;
+}
+
+std::function<platform::Bitmap()> Texture::fileRestorer(const std::filesystem::path& path)
+{
+    return [path] {
         platform::Bytes again = platform::FileSystem::readFile(path);
         return decode(again.data(), again.size());
-    });
-    return texture;
+    };
 }
 
 std::shared_ptr<Texture> Texture::fromColor(double width, double height, Rgb color, double alpha, double scale)

@@ -6,6 +6,7 @@
 #include "platform/runtime/Bytes.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,8 @@ public:
                                                 std::optional<Rectangle> frame = std::nullopt);
     // Decodes an image file's bytes to straight-alpha pixels; throws TextureError.
     static platform::Bitmap decode(const std::uint8_t* data, std::size_t size);
+    // Reads and decodes a file again: how a texture from a file restores its pixels.
+    static std::function<platform::Bitmap()> fileRestorer(const std::filesystem::path& path);
 
     // Shared plain textures: 4 x 4 white, 4 x 4 fully transparent.
     static const std::shared_ptr<Texture>& white();

@@ -1,0 +1,184 @@
+#include "album/diff/AutoDiff.h"
+
+#include "album/diff/EditJudge.h"
+#include "album/diff/EditProposer.h"
+#include "album/diff/NarrowestView.h"
+#include "album/diff/SaliencyMap.h"
+#include "album/imaging/Colour.h"
+#include "album/imaging/Resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace album {
+
+namespace {
+
+constexpr int kDraftsPerDifference = 60;
+constexpr EditKind kAllKinds[] = {EditKind::Remove, EditKind::Add,    EditKind::Move,
+                                  EditKind::Recolour, EditKind::Mirror, EditKind::Stretch};
+// How often each kind is drafted before it has been used; use makes a kind rarer, so a
+// picture gets a mix.
+double baseWeight(EditKind kind)
+{
+    switch (kind) {
+    case EditKind::Remove:
+        return 1.3;
+    case EditKind::Recolour:
+        return 1.3;
+    case EditKind::Add:
+        return 1.0;
+    case EditKind::Move:
+        return 0.7;
+    case EditKind::Mirror:
+        return 0.5;
+    case EditKind::Stretch:
+        return 0.6;
+    }
+    return 1;
+}
+
+struct Slot {
+    Tier tier;
+    bool inView;  // must lie in the narrowest view
+};
+
+// Standard images: 40 % easy, 20 % hard. Bonus images: 20 % easy, half hard.
+std::vector<Slot> plan(int count, bool harder)
+{
+    int easy = int(std::lround(count * (harder ? 0.2 : 0.4)));
+    int hard = int(std::lround(count * (harder ? 0.5 : 0.2)));
+    int normal = std::max(0, count - easy - hard);
+    int inView = std::max(std::min(count, 6), int(std::ceil(count * 0.7)));
+    std::vector<Slot> slots;
+    for (int i = 0; i < easy; ++i)
+        slots.push_back({Tier::Easy, false});
+    for (int i = 0; i < normal; ++i)
+        slots.push_back({Tier::Normal, false});
+    for (int i = 0; i < hard; ++i)
+        slots.push_back({Tier::Hard, false});
+    // Easy ones first into the view, then alternately normal and hard ones.
+    std::vector<int> order;
+    for (int i = 0; i < easy; ++i)
+        order.push_back(i);
+    for (int i = 0; i < std::max(normal, hard); ++i) {
+        if (i < normal)
+            order.push_back(easy + i);
+        if (i < hard)
+            order.push_back(easy + normal + i);
+    }
+    for (int i = 0; i < inView && i < int(order.size()); ++i)
+        slots[std::size_t(order[std::size_t(i)])].inView = true;
+    return slots;
+}
+
+bool isColourful(const Raster& picture)
+{
+    double sum = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            sum += Colour::chroma(picture.at(x, y));
+    double samples = std::ceil(picture.height() / 4.0) * std::ceil(picture.width() / 4.0);
+    return sum / samples > 0.02;
+}
+
+int tierRating(Tier tier)
+{
+    return int(tier) + 1;
+}
+
+} // namespace
+
+std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions& options)
+{
+    double scale = double(kAnalysisHeight) / source.height();
+    int width = int(std::lround(source.width() * scale));
+    Raster picture = Resampler::resize(source, width, kAnalysisHeight);
+    double H = kAnalysisHeight, W = width;
+    double safeX = options.safeX * scale;
+
+    std::vector<std::unique_ptr<SaliencyMap>> maps;
+    const SaliencyMap* byTier[3];
+    for (Tier tier : {Tier::Easy, Tier::Normal, Tier::Hard}) {
+        double objectSize = H * (EditProposer::minSize(tier) + EditProposer::maxSize(tier)) / 2 * 0.55;
+        maps.push_back(std::make_unique<SaliencyMap>(picture, objectSize));
+        byTier[int(tier)] = maps.back().get();
+    }
+    EditProposer proposer(picture, byTier, isColourful(picture));
+    EditJudge judge(picture);
+
+    std::vector<EditKind> kinds = options.kinds;
+    if (kinds.empty())
+        kinds.assign(std::begin(kAllKinds), std::end(kAllKinds));
+    std::vector<Rect> avoid;
+    for (const Rect& r : options.avoid)
+        avoid.push_back(r.mapped(0, 0, scale));
+
+    SeededRandom random(options.seed * 0x9E3779B97F4A7C15ull + 17);
+    std::vector<Edit> chosen;
+    std::vector<int> uses(std::size(kAllKinds), 0);
+    double gap = H * 0.025, border = H * 0.015;
+    Rect inner{border, border, W - 2 * border, H - 2 * border};
+
+    auto placeable = [&](const Rect& area, bool inView) {
+        if (!inner.contains(area))
+            return false;
+        if (inView && !(NarrowestView::region(W, H, safeX).contains(area) && NarrowestView::shows(area, W, H, safeX)))
+            return false;
+        for (const Edit& other : chosen)
+            if (other.extent().inflated(gap).intersects(area))
+                return false;
+        for (const Rect& r : avoid)
+            if (r.intersects(area))
+                return false;
+        return true;
+    };
+
+    for (const Slot& slot : plan(options.count, options.harder)) {
+        std::optional<Edit> best;
+        double bestQuality = -1e9;
+        // A second round takes any rating when the picture has no place for this one.
+        for (int round = 0; round < 2 && !best; ++round)
+            for (int draft = 0; draft < kDraftsPerDifference; ++draft) {
+                double total = 0;
+                std::vector<double> weights;
+                for (EditKind kind : kinds) {
+                    double w = baseWeight(kind) / (1 + 1.5 * uses[std::size_t(kind)]);
+                    weights.push_back(w);
+                    total += w;
+                }
+                double pick = random.uniform() * total;
+                std::size_t k = 0;
+                while (k + 1 < kinds.size() && pick >= weights[k])
+                    pick -= weights[k++];
+                EditKind kind = kinds[k];
+
+                std::optional<Edit> edit = proposer.propose(kind, slot.tier, random);
+                if (!edit || !placeable(edit->extent(), slot.inView))
+                    continue;
+                Judgement judgement = judge.judge(*edit);
+                if (!judgement.acceptable)
+                    continue;
+                int off = std::abs(judgement.score.rating - tierRating(slot.tier));
+                if (round == 0 && off > 0)
+                    continue;
+                double quality = -judgement.flaws - off - 0.3 * uses[std::size_t(kind)];
+                if (quality > bestQuality) {
+                    bestQuality = quality;
+                    best = edit;
+                }
+            }
+        if (best) {
+            ++uses[std::size_t(best->kind)];
+            chosen.push_back(*best);
+        }
+    }
+
+    std::vector<Edit> edits;
+    for (const Edit& edit : chosen)
+        edits.push_back(edit.mapped(0, 0, 1 / scale));
+    return edits;
+}
+
+} // namespace album

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "album/imaging/Raster.h"
+#include "album/imaging/Rect.h"
+
+// Rates a difference from how much it stands out: its size (the changed pixels, as a
+// share of the picture's height, so every image dimension rates alike) times its
+// contrast (the mean change of those pixels), both read from ChangeMap::perceived. Large and strong is EASY (1),
+// small or faint is HARD (3). The generator aims at a rating and this decides what it
+// got; `find` rates hand-made changes the same way.
+
+namespace album {
+
+struct DifferenceScore {
+    int rating = 2;
+    double size = 0;      // sqrt(changed pixels) / picture height
+    double contrast = 0;  // mean change of the changed pixels, 0..1
+    double score = 0;     // size * contrast
+};
+
+class DifferenceRater {
+public:
+    static constexpr int EASY = 1;
+    static constexpr int NORMAL = 2;
+    static constexpr int HARD = 3;
+    // A pixel counts as changed above this perceived difference.
+    static constexpr float kChangedAbove = 0.05f;
+    static constexpr double kEasyFrom = 0.022;
+    static constexpr double kHardBelow = 0.011;
+    // Below this a difference is a few faint pixels, not a fair puzzle.
+    static constexpr double kFairFrom = 0.005;
+
+    static DifferenceScore rate(const Raster& change, const Rect& bounds, int pictureHeight);
+    static int ratingFor(double score);
+};
+
+} // namespace album

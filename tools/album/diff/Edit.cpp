@@ -1,0 +1,140 @@
+#include "album/diff/Edit.h"
+
+#include <cmath>
+
+namespace album {
+
+namespace {
+
+struct KindName {
+    EditKind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {
+    {EditKind::Remove, "remove"}, {EditKind::Add, "add"},       {EditKind::Move, "move"},
+    {EditKind::Recolour, "recolour"}, {EditKind::Mirror, "mirror"}, {EditKind::Stretch, "stretch"},
+};
+
+double number(const nlohmann::json& json, const char* key, double fallback)
+{
+    if (!json.contains(key))
+        return fallback;
+    const auto& value = json.at(key);
+    if (!value.is_number())
+        throw EditError(std::string("edit member \"") + key + "\" is not a number");
+    return value.get<double>();
+}
+
+double rounded(double value, double step)
+{
+    return std::round(value / step) * step;
+}
+
+} // namespace
+
+Edit Edit::mapped(double originX, double originY, double scale) const
+{
+    Edit out = *this;
+    out.area = area.mapped(originX, originY, scale);
+    out.fromX = fromX * scale;
+    out.fromY = fromY * scale;
+    out.toX = toX * scale;
+    out.toY = toY * scale;
+    return out;
+}
+
+std::string Edit::kindName(EditKind kind)
+{
+    for (const auto& entry : kKinds)
+        if (entry.kind == kind)
+            return entry.name;
+    return "remove";
+}
+
+EditKind Edit::kindFromName(const std::string& name)
+{
+    for (const auto& entry : kKinds)
+        if (name == entry.name)
+            return entry.kind;
+    throw EditError("unknown edit kind \"" + name + "\"");
+}
+
+nlohmann::json Edit::toJson() const
+{
+    nlohmann::json json = {{"kind", kindName(kind)},
+                           {"x", std::lround(area.x)},
+                           {"y", std::lround(area.y)},
+                           {"width", std::lround(area.width)},
+                           {"height", std::lround(area.height)}};
+    if (wholeBox)
+        json["mask"] = "box";
+    switch (kind) {
+    case EditKind::Move:
+        json["to_x"] = std::lround(toX);
+        json["to_y"] = std::lround(toY);
+        [[fallthrough]];
+    case EditKind::Remove:
+    case EditKind::Add:
+        json["from_x"] = std::lround(fromX);
+        json["from_y"] = std::lround(fromY);
+        break;
+    case EditKind::Recolour:
+        json["hue"] = rounded(hue, 1);
+        json["saturation"] = rounded(saturation, 0.01);
+        json["lightness"] = rounded(lightness, 0.01);
+        json["select"] = selectColour ? "colour" : "object";
+        if (selectColour)
+            json["tolerance"] = rounded(tolerance, 0.01);
+        break;
+    case EditKind::Mirror:
+        break;
+    case EditKind::Stretch:
+        json["scale_x"] = rounded(scaleX, 0.01);
+        json["scale_y"] = rounded(scaleY, 0.01);
+        break;
+    }
+    return json;
+}
+
+Edit Edit::fromJson(const nlohmann::json& json)
+{
+    if (!json.is_object())
+        throw EditError("an edit is not a JSON object");
+    if (!json.contains("kind") || !json.at("kind").is_string())
+        throw EditError("an edit has no \"kind\"");
+    Edit edit;
+    edit.kind = kindFromName(json.at("kind").get<std::string>());
+    for (const char* key : {"x", "y", "width", "height"})
+        if (!json.contains(key))
+            throw EditError(std::string("a ") + kindName(edit.kind) + " edit has no \"" + key + "\"");
+    edit.area = {number(json, "x", 0), number(json, "y", 0), number(json, "width", 0), number(json, "height", 0)};
+    if (edit.area.width < 4 || edit.area.height < 4)
+        throw EditError("a " + kindName(edit.kind) + " edit is smaller than 4 x 4 pixels");
+    edit.fromX = number(json, "from_x", 0);
+    edit.fromY = number(json, "from_y", 0);
+    edit.toX = number(json, "to_x", 0);
+    edit.toY = number(json, "to_y", 0);
+    edit.hue = number(json, "hue", 0);
+    edit.saturation = number(json, "saturation", 1);
+    edit.lightness = number(json, "lightness", 0);
+    edit.tolerance = number(json, "tolerance", 0.12);
+    std::string mask = json.value("mask", "object");
+    if (mask != "object" && mask != "box")
+        throw EditError("an edit's mask is \"object\" or \"box\", not \"" + mask + "\"");
+    edit.wholeBox = mask == "box";
+    std::string select = json.value("select", "object");
+    if (select != "object" && select != "colour")
+        throw EditError("a recolour edit selects \"object\" or \"colour\", not \"" + select + "\"");
+    edit.selectColour = select == "colour";
+    edit.scaleX = number(json, "scale_x", 1);
+    edit.scaleY = number(json, "scale_y", 1);
+    if (edit.isClone() && edit.fromX == 0 && edit.fromY == 0)
+        throw EditError("a " + kindName(edit.kind) + " edit needs a \"from_x\" or \"from_y\" offset");
+    if (edit.kind == EditKind::Move && edit.toX == 0 && edit.toY == 0)
+        throw EditError("a move edit needs a \"to_x\" or \"to_y\" offset");
+    if (edit.scaleX < 1 || edit.scaleY < 1)
+        throw EditError("a stretch edit's scales must be 1 or more");
+    return edit;
+}
+
+} // namespace album

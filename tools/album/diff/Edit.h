@@ -1,0 +1,67 @@
+#pragma once
+
+#include "album/imaging/Rect.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+// One change a puzzle maker makes to a photo, as an image's source records it (in the
+// photo's pixels) and as the renderer applies it (in the working picture's pixels).
+//
+// The object of an edit is what ObjectMask finds in its box. Kinds and their fields:
+//   remove    the object in `area` is covered with what lies at the offset `from`
+//   add       the object in the box at `from` (an offset from `area`) appears in `area`
+//   move      the object in `area` goes to the offset `to`; its old place is covered
+//             with what lies at `from`
+//   recolour  the object in `area` (select "object"), or the colour region around the
+//             area's centre (select "colour", colours as alike as `tolerance`), turns
+//             by `hue` degrees, its chroma is scaled by `saturation` and its lightness
+//             moved by `lightness`
+//   mirror    the object in `area` is flipped left to right
+//   stretch   the object in `area` grows by scale_x, scale_y, standing on its base
+// Every kind blends through a soft mask that is zero at its box's border. With
+// "mask": "box" a hand-made edit takes its whole box (a soft-edged rounded box) instead
+// of the object found in it: for changes to things that are not separate objects.
+
+namespace album {
+
+class EditError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class EditKind { Remove, Add, Move, Recolour, Mirror, Stretch };
+
+struct Edit {
+    EditKind kind = EditKind::Remove;
+    Rect area;
+    double fromX = 0;
+    double fromY = 0;
+    double toX = 0;
+    double toY = 0;
+    double hue = 0;
+    double saturation = 1;
+    double lightness = 0;
+    double tolerance = 0.12;
+    bool selectColour = false;
+    bool wholeBox = false;
+    double scaleX = 1;
+    double scaleY = 1;
+
+    bool isClone() const { return kind == EditKind::Remove || kind == EditKind::Add || kind == EditKind::Move; }
+    // Everything the edit may change: the area, and for a move the place it goes to.
+    Rect extent() const { return kind == EditKind::Move ? area.united(area.translated(toX, toY)) : area; }
+    // The edit in another pixel grid: subtract origin, then scale lengths and offsets.
+    Edit mapped(double originX, double originY, double scale) const;
+
+    static std::string kindName(EditKind kind);
+    static EditKind kindFromName(const std::string& name);  // throws EditError
+
+    // Positions are written as whole photo pixels.
+    nlohmann::json toJson() const;
+    static Edit fromJson(const nlohmann::json& json);  // throws EditError naming the fault
+};
+
+} // namespace album

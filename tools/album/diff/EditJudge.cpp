@@ -1,0 +1,148 @@
+#include "album/diff/EditJudge.h"
+
+#include "album/diff/ChangeMap.h"
+#include "album/diff/EditRenderer.h"
+#include "album/diff/ObjectMask.h"
+#include "album/imaging/Blur.h"
+#include "album/imaging/Colour.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace album {
+
+namespace {
+
+constexpr double kMaxSurfaceMismatch = 0.45;
+constexpr double kMaxBorderChange = 0.012;
+
+// Mean change along the outer two pixels of a change map: what an edit cut off shows.
+double borderChange(const Raster& change)
+{
+    double sum = 0;
+    long count = 0;
+    for (int y = 0; y < change.height(); ++y)
+        for (int x = 0; x < change.width(); ++x)
+            if (x < 2 || y < 2 || x >= change.width() - 2 || y >= change.height() - 2) {
+                sum += *change.at(x, y);
+                ++count;
+            }
+    return count ? sum / double(count) : 0;
+}
+
+} // namespace
+
+EditJudge::EditJudge(const Raster& original) : original_(original), scratch_(original)
+{
+    Raster smooth = Blur::gaussian(original, 1.5);
+    detail_ = Raster(original.width(), original.height(), 1);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            *detail_.at(x, y) = Colour::difference(original.at(x, y), smooth.at(x, y));
+    detail_ = Blur::gaussian(detail_, 2.0);
+}
+
+double EditJudge::surfaceMismatch(const Rect& area, double dx, double dy) const
+{
+    Rect box = area.roundedOut();
+    double target = 0, source = 0, colour = 0;
+    long count = 0;
+    int ox = int(std::lround(dx)), oy = int(std::lround(dy));
+    for (int y = int(box.y); y < int(box.bottom()); y += 2)
+        for (int x = int(box.x); x < int(box.right()); x += 2) {
+            target += *detail_.clamped(x, y);
+            source += *detail_.clamped(x + ox, y + oy);
+            colour += Colour::difference(original_.clamped(x, y), original_.clamped(x + ox, y + oy));
+            ++count;
+        }
+    if (count == 0)
+        return 1;
+    target /= double(count);
+    source /= double(count);
+    colour /= double(count);
+    return std::abs(target - source) / (target + source + 0.01) + colour;
+}
+
+Judgement EditJudge::judge(const Edit& edit)
+{
+    Judgement judgement;
+    Rect picture{0, 0, double(original_.width()), double(original_.height())};
+    Rect area = edit.area.roundedOut();
+    Rect extent = edit.extent().roundedOut();
+    if (!picture.contains(extent) || (edit.isClone() && !picture.contains(area.translated(edit.fromX, edit.fromY))))
+        return judgement;
+
+    double flaws = 0;
+    switch (edit.kind) {
+    case EditKind::Remove:
+    case EditKind::Move:
+    case EditKind::Mirror:
+    case EditKind::Stretch: {
+        FoundObject object = ObjectMask::find(original_, area);
+        if (!object.whole())
+            return judgement;
+        flaws += object.rimContact * 10;
+        if (edit.kind == EditKind::Move) {
+            Rect destination = area.translated(edit.toX, edit.toY);
+            FoundObject there = ObjectMask::find(original_, destination);
+            if (destination.intersects(area) || !there.empty() || there.rimError >= FoundObject::kPlainRim)
+                return judgement;
+        }
+        break;
+    }
+    case EditKind::Add: {
+        FoundObject object = ObjectMask::find(original_, area.translated(edit.fromX, edit.fromY));
+        FoundObject destination = ObjectMask::find(original_, area);
+        if (!object.whole() || !destination.empty() || destination.rimError >= FoundObject::kPlainRim)
+            return judgement;
+        flaws += object.rimContact * 10;
+        break;
+    }
+    case EditKind::Recolour: {
+        FoundObject region =
+            edit.selectColour ? EditRenderer::recolourRegion(original_, area, edit.tolerance) : ObjectMask::find(original_, area);
+        if (!edit.selectColour && !region.standsOut())
+            return judgement;
+        if (region.share < 0.08 || region.share > 0.85 || region.rimContact > 0.02)
+            return judgement;
+        flaws += region.rimContact * 10;
+        break;
+    }
+    }
+    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move) {
+        double mismatch = surfaceMismatch(area, edit.fromX, edit.fromY);
+        if (mismatch > kMaxSurfaceMismatch)
+            return judgement;
+        flaws += 2 * mismatch;
+    }
+    if (edit.kind == EditKind::Add) {
+        // A copy belongs where the surroundings are like those it comes from.
+        double mismatch = surfaceMismatch(area, edit.fromX, edit.fromY);
+        if (mismatch > kMaxSurfaceMismatch * 1.5)
+            return judgement;
+        flaws += mismatch;
+    }
+
+    int x = int(extent.x), y = int(extent.y), w = int(extent.width), h = int(extent.height);
+    EditRenderer::apply(original_, scratch_, edit);
+    Raster before = original_.region(x, y, w, h), after = scratch_.region(x, y, w, h);
+    Raster change = ChangeMap::compute(before, after);
+    Raster perceived = ChangeMap::perceived(before, after, original_.height());
+    bool gone = true, there = true;
+    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move)
+        gone = ObjectMask::find(scratch_, area).empty();
+    if (edit.kind == EditKind::Add)
+        there = ObjectMask::find(scratch_, area).whole();
+    if (edit.kind == EditKind::Move)
+        there = ObjectMask::find(scratch_, area.translated(edit.toX, edit.toY)).whole();
+    scratch_.paste(original_.region(x, y, w, h), x, y);
+
+    if (!gone || !there || borderChange(change) > kMaxBorderChange)
+        return judgement;
+    judgement.score = DifferenceRater::rate(perceived, {0, 0, extent.width, extent.height}, original_.height());
+    judgement.acceptable = judgement.score.score >= DifferenceRater::kFairFrom;
+    judgement.flaws = flaws;
+    return judgement;
+}
+
+} // namespace album

@@ -1,0 +1,209 @@
+#include "album/diff/EditRenderer.h"
+
+#include "album/imaging/Blur.h"
+#include "album/imaging/Colour.h"
+#include "album/imaging/Mask.h"
+#include "album/imaging/Resampler.h"
+#include "album/imaging/SeamlessClone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace album {
+
+namespace {
+
+struct PixelBox {
+    int x, y, w, h;
+};
+
+PixelBox pixelBox(const Rect& area)
+{
+    Rect r = area.roundedOut();
+    return {int(r.x), int(r.y), std::max(1, int(r.width)), std::max(1, int(r.height))};
+}
+
+int rounded(double value)
+{
+    return int(std::lround(value));
+}
+
+FoundObject objectOf(const Raster& original, const Rect& box, const Edit& edit);
+
+void recolour(const Raster& original, Raster& altered, const Edit& edit)
+{
+    PixelBox box = pixelBox(edit.area);
+    Raster mask = edit.selectColour ? EditRenderer::recolourRegion(original, edit.area, edit.tolerance).mask
+                                    : objectOf(original, edit.area, edit).tight;
+    for (int j = 0; j < box.h; ++j)
+        for (int i = 0; i < box.w; ++i) {
+            int x = box.x + i, y = box.y + j;
+            if (x < 0 || y < 0 || x >= altered.width() || y >= altered.height())
+                continue;
+            float m = *mask.at(i, j);
+            if (m <= 0)
+                continue;
+            const float* source = original.at(x, y);
+            float changed[3] = {source[0], source[1], source[2]};
+            Colour::adjust(changed, edit.hue, edit.saturation, edit.lightness);
+            float* out = altered.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                out[c] = source[c] + (std::clamp(changed[c], 0.0f, 1.0f) - source[c]) * m;
+        }
+}
+
+// The box's content scaled by (sx, sy) about (cx, cy) in box pixels; mask likewise.
+Raster scaledAbout(const Raster& content, double cx, double cy, double sx, double sy)
+{
+    Raster out(content.width(), content.height(), content.channels());
+    for (int j = 0; j < out.height(); ++j)
+        for (int i = 0; i < out.width(); ++i)
+            content.sample(cx + (i + 0.5 - cx) / sx, cy + (j + 0.5 - cy) / sy, out.at(i, j));
+    return out;
+}
+
+// The lowest row of a mask that holds anything: where a stretched object stands.
+double baseOf(const Raster& mask)
+{
+    for (int y = mask.height() - 1; y >= 0; --y)
+        for (int x = 0; x < mask.width(); ++x)
+            if (*mask.at(x, y) > 0.5f)
+                return y + 1;
+    return mask.height() / 2.0;
+}
+
+} // namespace
+
+FoundObject EditRenderer::recolourRegion(const Raster& original, const Rect& area, double tolerance)
+{
+    PixelBox box = pixelBox(area);
+    double factor = double(ObjectMask::kWorkingSide) / std::min(box.w, box.h);
+    int w = std::max(8, rounded(box.w * factor)), h = std::max(8, rounded(box.h * factor));
+    Raster region = Blur::gaussian(Resampler::resize(original, Rect{double(box.x), double(box.y), double(box.w), double(box.h)}, w, h), 0.8);
+
+    // The region's colour is taken at its centre, smoothed so that grain does not decide.
+    Raster smooth = Blur::gaussian(region, 2.5);
+    float reference[3] = {0, 0, 0};
+    int samples = 0;
+    for (int j = -3; j <= 3; ++j)
+        for (int i = -3; i <= 3; ++i, ++samples) {
+            const float* p = smooth.clamped(w / 2 + i, h / 2 + j);
+            for (int c = 0; c < 3; ++c)
+                reference[c] += p[c];
+        }
+    for (float& value : reference)
+        value /= float(samples);
+
+    Raster similar(w, h, 1);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            float d = Colour::paintDifference(region.at(i, j), reference) / float(tolerance);
+            *similar.at(i, j) = std::exp(-d * d);
+        }
+    similar = Blur::gaussian(similar, 0.8);
+
+    // The region is what connects to the centre: a second cup of the same colour in the
+    // box stays as it is.
+    Raster connected(w, h, 1);
+    std::vector<int> stack{(h / 2) * w + w / 2};
+    *connected.at(w / 2, h / 2) = 1;
+    while (!stack.empty()) {
+        int p = stack.back();
+        stack.pop_back();
+        int px = p % w, py = p / w;
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : steps) {
+            int nx = px + step[0], ny = py + step[1];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || *connected.at(nx, ny) > 0 || *similar.at(nx, ny) <= 0.5f)
+                continue;
+            *connected.at(nx, ny) = 1;
+            stack.push_back(ny * w + nx);
+        }
+    }
+    // Grown by a pixel so the soft edge of the region goes with it.
+    connected = Blur::box(connected, 1);
+    for (std::size_t i = 0; i < similar.data().size(); ++i)
+        similar.data()[i] *= connected.data()[i] > 0 ? 1.0f : 0.0f;
+
+    FoundObject found;
+    int rim = std::max(3, rounded(std::min(w, h) * 0.08));
+    long inside = 0, edge = 0;
+    double covered = 0, touched = 0;
+    for (int j = rim; j < h - rim; ++j)
+        for (int i = rim; i < w - rim; ++i) {
+            float v = *similar.at(i, j);
+            ++inside;
+            covered += v > 0.5f;
+            if (i < rim + 2 || j < rim + 2 || i >= w - rim - 2 || j >= h - rim - 2) {
+                ++edge;
+                touched += v > 0.3f;
+            }
+        }
+    found.share = inside ? covered / double(inside) : 0;
+    found.rimContact = edge ? touched / double(edge) : 0;
+    Raster mask = Mask::product(similar, Mask::ellipse(w, h, 0.8, 0.97));
+    found.mask = ObjectMask::resized(mask, box.w, box.h);
+    return found;
+}
+
+namespace {
+
+// The object an edit works on: found in the box, or the whole box for a "box" edit.
+FoundObject objectOf(const Raster& original, const Rect& box, const Edit& edit)
+{
+    if (!edit.wholeBox)
+        return ObjectMask::find(original, box);
+    Rect r = box.roundedOut();
+    FoundObject whole;
+    whole.mask = Mask::ellipse(int(r.width), int(r.height));
+    whole.tight = whole.mask;
+    return whole;
+}
+
+} // namespace
+
+void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit)
+{
+    PixelBox box = pixelBox(edit.area);
+    int fromX = rounded(edit.fromX), fromY = rounded(edit.fromY);
+    switch (edit.kind) {
+    case EditKind::Remove: {
+        FoundObject object = objectOf(original, edit.area, edit);
+        SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        break;
+    }
+    case EditKind::Add: {
+        Rect source = edit.area.roundedOut().translated(fromX, fromY);
+        FoundObject object = objectOf(original, source, edit);
+        SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        break;
+    }
+    case EditKind::Move: {
+        FoundObject object = objectOf(original, edit.area, edit);
+        SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, box.x + rounded(edit.toX),
+                             box.y + rounded(edit.toY));
+        break;
+    }
+    case EditKind::Recolour:
+        recolour(original, altered, edit);
+        break;
+    case EditKind::Mirror: {
+        FoundObject object = objectOf(original, edit.area, edit);
+        Raster mask = ObjectMask::maximum(object.mask, object.mask.mirroredHorizontally());
+        SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h).mirroredHorizontally(), mask, box.x, box.y);
+        break;
+    }
+    case EditKind::Stretch: {
+        FoundObject object = objectOf(original, edit.area, edit);
+        double cx = box.w / 2.0, cy = edit.scaleY > 1 ? baseOf(object.mask) : box.h / 2.0;
+        Raster content = original.region(box.x, box.y, box.w, box.h);
+        Raster mask = ObjectMask::maximum(object.mask, scaledAbout(object.mask, cx, cy, edit.scaleX, edit.scaleY));
+        SeamlessClone::blend(altered, scaledAbout(content, cx, cy, edit.scaleX, edit.scaleY), mask, box.x, box.y);
+        break;
+    }
+    }
+}
+
+} // namespace album

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/image/Bitmap.h"
+
+#include <cstddef>
+#include <vector>
+
+// A picture or a map being worked on: floats per pixel, 1 channel (masks, change maps,
+// saliency) or 3 (RGB, values 0..1 in the photo's own sRGB encoding). Filters overshoot
+// a little; values are clamped only when a Bitmap is made.
+//
+// Plain value type; copies are deep. Not for sharing between threads while written.
+
+namespace album {
+
+class Raster {
+public:
+    Raster() = default;
+    Raster(int width, int height, int channels, float fill = 0);
+
+    static Raster fromBitmap(const platform::Bitmap& bitmap);
+    platform::Bitmap toBitmap() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int channels() const { return channels_; }
+    bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
+
+    float* at(int x, int y) { return data_.data() + index(x, y); }
+    const float* at(int x, int y) const { return data_.data() + index(x, y); }
+    // For filters that reach past the edges: the nearest pixel inside.
+    const float* clamped(int x, int y) const;
+    // Bilinear sample at real coordinates (pixel centres at .5), edges clamped.
+    void sample(double x, double y, float* out) const;
+
+    // A copy of the w x h area at (x, y); parts outside repeat the edge pixels.
+    Raster region(int x, int y, int w, int h) const;
+    // Writes patch with its top left at (x, y), clipped to this raster.
+    void paste(const Raster& patch, int x, int y);
+    Raster mirroredHorizontally() const;
+
+    std::vector<float>& data() { return data_; }
+    const std::vector<float>& data() const { return data_; }
+
+private:
+    std::size_t index(int x, int y) const { return (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * std::size_t(channels_); }
+
+    int width_ = 0;
+    int height_ = 0;
+    int channels_ = 3;
+    std::vector<float> data_;
+};
+
+} // namespace album

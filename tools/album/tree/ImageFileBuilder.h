@@ -1,0 +1,35 @@
+#pragma once
+
+#include "album/tree/PicturePair.h"
+
+#include "platform/runtime/Bytes.h"
+
+#include <nlohmann/json.hpp>
+
+// Makes the image data file of one image for one image dimension: the working pair
+// scaled to that dimension's picture size (half the dimension high, 3:2, never larger
+// than the working pair), stacked original above altered in one texture container,
+// followed by the data record. Differences are scaled with the pictures and rounded
+// outwards to whole pixels; outside them the altered picture is the original again, so
+// the scaling cannot leave a faint halo that the game would never show.
+
+namespace album {
+
+struct ImageFile {
+    platform::Bytes bytes;
+    nlohmann::json record;
+    Raster original;
+    Raster altered;
+};
+
+class ImageFileBuilder {
+public:
+    static constexpr int kJpegQuality = 90;
+
+    static int pictureHeight(const PicturePair& pair, int dimension);
+    static ImageFile build(const PicturePair& pair, int dimension);
+    // The data record's form of one difference, in picture pixels.
+    static nlohmann::json differenceObject(const Rect& bounds, int rating);
+};
+
+} // namespace album

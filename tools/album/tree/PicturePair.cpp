@@ -1,0 +1,146 @@
+#include "album/tree/PicturePair.h"
+
+#include "album/diff/AutoDiff.h"
+#include "album/diff/ChangeMap.h"
+#include "album/diff/DifferenceRater.h"
+#include "album/diff/EditRenderer.h"
+#include "album/diff/DifferenceFinder.h"
+#include "album/imaging/Resampler.h"
+
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageCodec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace album {
+
+namespace {
+
+// An edit's change counts from this perceived difference: below it nobody sees it, and
+// the bounds would only grow by the faint tail of a soft mask.
+constexpr float kChangeVisibleAbove = 0.02f;
+
+Raster decodePhoto(const std::filesystem::path& path)
+{
+    try {
+        return Raster::fromBitmap(platform::ImageCodec::decode(platform::FileSystem::readFile(path)));
+    } catch (const platform::FileError& error) {
+        throw SourceError(error.what());
+    } catch (const platform::ImageCodecError& error) {
+        throw SourceError(path.string() + ": " + error.what());
+    }
+}
+
+} // namespace
+
+int PicturePair::workingHeight(double cropHeight)
+{
+    int height = std::min(kLargestPictureHeight, int(std::floor(cropHeight * kMaxUpscale)));
+    return height - height % 2;  // keeps the width, 1.5 x height, whole
+}
+
+PicturePair PicturePair::make(const ImageSource& source, bool harder)
+{
+    Raster photo = decodePhoto(source.photo);
+    PicturePair pair;
+    pair.crop = source.cropFor(photo.width(), photo.height());
+    if (!Rect{0, 0, double(photo.width()), double(photo.height())}.contains(pair.crop))
+        throw SourceError(source.id + ": the crop lies outside the photo");
+    int height = workingHeight(pair.crop.height), width = height * 3 / 2;
+    pair.scale = height / pair.crop.height;
+    pair.original = Resampler::resize(photo, pair.crop, width, height);
+    double safeX = source.safeX ? (*source.safeX - pair.crop.x) * pair.scale : width / 2.0;
+    pair.safeXRatio = std::clamp(safeX / width, 0.0, 1.0);
+
+    if (source.altered) {
+        Raster edited = decodePhoto(*source.altered);
+        if (edited.width() != photo.width() || edited.height() != photo.height())
+            throw SourceError(source.id + ": the altered copy is not the size of the photo");
+        pair.altered = Resampler::resize(edited, pair.crop, width, height);
+        std::vector<Rect> bounds;
+        for (const HandDifference& hand : source.differences)
+            bounds.push_back(hand.bounds.mapped(pair.crop.x, pair.crop.y, pair.scale));
+        if (source.differences.empty())
+            for (const auto& found : DifferenceFinder::find(pair.original, pair.altered))
+                bounds.push_back(found.bounds);
+        Raster change = ChangeMap::perceived(pair.original, pair.altered, height);
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            PairDifference difference;
+            difference.bounds = bounds[i].roundedOut().intersection({0, 0, double(width), double(height)});
+            DifferenceScore score = DifferenceRater::rate(change, difference.bounds, height);
+            difference.rating = i < source.differences.size() && source.differences[i].rating ? *source.differences[i].rating
+                                                                                                : score.rating;
+            difference.score = score.score;
+            difference.kind = "hand";
+            pair.differences.push_back(difference);
+        }
+    } else {
+        pair.edits = source.edits;
+        std::size_t handMade = pair.edits.size();
+        if (source.autodiff) {
+            AutoDiffOptions options;
+            options.count = source.autodiff->count;
+            options.seed = source.autodiff->seed;
+            options.harder = harder;
+            options.safeX = safeX;
+            options.kinds = source.autodiff->kinds;
+            for (const Rect& area : source.autodiff->avoid)
+                options.avoid.push_back(area.mapped(pair.crop.x, pair.crop.y, pair.scale));
+            for (const Edit& edit : source.edits)
+                options.avoid.push_back(edit.extent().mapped(pair.crop.x, pair.crop.y, pair.scale));
+            std::vector<Edit> drafts = AutoDiff::generate(pair.original, options);
+            for (std::size_t i = 0; i < drafts.size(); ++i) {
+                const auto& drop = source.autodiff->drop;
+                if (std::find(drop.begin(), drop.end(), int(i)) == drop.end())
+                    pair.edits.push_back(drafts[i].mapped(-pair.crop.x * pair.scale, -pair.crop.y * pair.scale, 1 / pair.scale));
+            }
+        }
+        pair.altered = pair.original;
+        std::vector<Edit> applied;
+        for (std::size_t i = 0; i < pair.edits.size(); ++i) {
+            Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
+            EditRenderer::apply(pair.original, pair.altered, working);
+            Rect area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
+            Raster before = pair.original.region(int(area.x), int(area.y), int(area.width), int(area.height));
+            Raster after = pair.altered.region(int(area.x), int(area.y), int(area.width), int(area.height));
+            Raster change = ChangeMap::compute(before, after);
+            Rect local = ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
+            if (local.isEmpty()) {
+                // A generated draft can come out blank at full size (its object dissolved);
+                // it is left out. A hand-made edit that does nothing is a mistake.
+                if (i >= handMade) {
+                    pair.altered.paste(before, int(area.x), int(area.y));
+                    continue;
+                }
+                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
+                                  ") changes nothing that can be seen");
+            }
+            applied.push_back(pair.edits[i]);
+            PairDifference difference;
+            DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
+            difference.bounds = local.translated(area.x, area.y).inflated(2).intersection({0, 0, double(width), double(height)});
+            difference.rating = score.rating;
+            difference.score = score.score;
+            difference.kind = Edit::kindName(working.kind);
+            pair.differences.push_back(difference);
+        }
+        pair.edits = applied;
+    }
+
+    for (std::size_t i = 0; i < pair.differences.size(); ++i)
+        for (std::size_t j = i + 1; j < pair.differences.size(); ++j)
+            if (pair.differences[i].bounds.intersects(pair.differences[j].bounds))
+                throw SourceError(source.id + ": differences " + std::to_string(i) + " and " + std::to_string(j) + " overlap");
+
+    // What the game never shows of the altered copy is made the original.
+    Raster cleaned = pair.original;
+    for (const PairDifference& difference : pair.differences) {
+        const Rect& b = difference.bounds;
+        cleaned.paste(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)), int(b.x), int(b.y));
+    }
+    pair.altered = std::move(cleaned);
+    return pair;
+}
+
+} // namespace album
