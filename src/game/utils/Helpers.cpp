@@ -2,6 +2,8 @@
 
 #include "game/data/Tallyhawk.h"
 #include "game/utils/createUID.h"
+#include "platform/display/Framework.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
@@ -188,6 +190,43 @@ display::Rectangle Helpers::getVisibleImageRegion(double targetWidth, double tar
 bool Helpers::isIPad()
 {
     return platform::Device::osName().find("iPad") != std::string::npos;
+}
+
+void Helpers::enableScreenDimming(bool enabled)
+{
+    if (auto* framework = display::Framework::current())
+        framework->setScreenDimmingEnabled(enabled);
+}
+
+void Helpers::onSystemBackButton(const std::shared_ptr<display::DisplayObject>& target,
+                                 std::function<void(display::KeyboardEvent&)> callback, int priority)
+{
+    using display::Event;
+    // Held by the target's own listeners only: the key listener lives while the target
+    // is on the stage, and the target is never held.
+    struct Registration {
+        std::weak_ptr<display::DisplayObject> target;
+        std::function<void(display::KeyboardEvent&)> callback;
+        int priority;
+        display::ScopedListener keyListener;
+
+        void attach()
+        {
+            auto t = target.lock();
+            if (!t || !t->stage())
+                return;
+            keyListener = t->stage()->addEventListener(Event::KEY_DOWN, [this](Event& e) {
+                auto& key = static_cast<display::KeyboardEvent&>(e);
+                auto t = target.lock();
+                if (key.isBackKey() && t && t->stage())
+                    callback(key);
+            }, priority);
+        }
+    };
+    auto registration = std::make_shared<Registration>(Registration{target, std::move(callback), priority, {}});
+    target->addEventListener(Event::ADDED_TO_STAGE, [registration](Event&) { registration->attach(); });
+    target->addEventListener(Event::REMOVED_FROM_STAGE, [registration](Event&) { registration->keyListener.reset(); });
+    registration->attach();
 }
 
 std::string Helpers::wrapNativePlayerID(std::string_view nativeID)

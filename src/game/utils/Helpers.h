@@ -7,7 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+namespace display {
+class DisplayObject;
+class KeyboardEvent;
+}
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +23,8 @@
 // What the whole game shares: the four log functions and their line forms, texts with
 // placeholders, a path lookup into parsed JSON, small collection, random and date
 // utilities, the visible region of a photograph, the wrapping of game-service player
-// IDs, and the one-time move of stored files out of the cache directory.
+// IDs, the one-time move of stored files out of the cache directory, the system back
+// key and the screen's idle mode.
 //
 // Log lines, one per call, go to platform::Log (standard output and the --log file):
 //   [Info] text                 [Warning] text
@@ -110,6 +118,18 @@ public:
                                                     double textureHeight, double safeX);
 
     static bool isIPad();
+
+    // Lets the screen dim and lock as usual (true), or keeps it awake (false: during
+    // play). Goes to the running display framework's window; without one it does nothing.
+    static void enableScreenDimming(bool enabled);
+
+    // While target is on the stage, calls callback with every key-down of the system
+    // back key (Android's back, Escape on a desktop), in order of priority: dialogs use
+    // 10 and stop the event, so panels and game views (0) do not see it. The callback
+    // may call preventDefault so that the system does not act on the key as well. The
+    // registration follows the target on and off the stage and never keeps it alive.
+    static void onSystemBackButton(const std::shared_ptr<display::DisplayObject>& target,
+                                   std::function<void(display::KeyboardEvent&)> callback, int priority = 0);
 
     // The 16-character seeded identifier of a game service's player ID: the form in which
     // the game stores and compares every player ID but "guest".

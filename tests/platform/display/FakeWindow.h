@@ -39,12 +39,14 @@ public:
     void setScreenSaverEnabled(bool enabled) override { screenSaver = enabled; }
     bool isScreenSaverEnabled() const override { return screenSaver; }
     void setFullScreen(bool) override {}
+    void setTextInputActive(bool active) override { textInput = active; }
     void performBackKeyDefault() override { ++backDefaults; }
 
     FakeDevice device;
     int presents = 0;
     int backDefaults = 0;
     bool screenSaver = true;
+    bool textInput = false;
 };
 
 } // namespace testsupport

@@ -107,3 +107,16 @@ TEST_F(PainterFixture, ShortTextsShareOneDrawCallLongOnesGetTheirOwn)
     EXPECT_EQ(list.commands[1].kind, RenderCommandKind::DrawMesh);
     Font::reset();
 }
+
+TEST_F(PainterFixture, PixelSnappingMovesUnrotatedMeshesToWholePixels)
+{
+    auto line = stage.addChild(std::make_shared<Quad>(10, 1));
+    line->setPosition(10.3, 20.8);
+    line->setPixelSnapping(true);
+    painter.beginFrame();
+    painter.beginPass({0, 0, 200, 200}, 100, 100, true);  // two pixels per point
+    painter.renderRoot(stage);
+    painter.finishFrame();
+    EXPECT_FLOAT_EQ(painter.renderList().vertices[0].x, 10.5f);
+    EXPECT_FLOAT_EQ(painter.renderList().vertices[0].y, 21.0f);
+}
