@@ -40,9 +40,8 @@ LevelImage::LevelImage(double width, double height, std::shared_ptr<ImageData> i
 
 void LevelImage::setSize(double width, double height)
 {
-    Rectangle visible = Helpers::getVisibleImageRegion(width, height, imageData_->imageWidth(), imageData_->imageHeight(),
-                                                       imageData_->safeX());
-    region_ = display::Rectangle(visible.x, visible.y, visible.width, visible.height);
+    region_ = Helpers::getVisibleImageRegion(width, height, imageData_->imageWidth(), imageData_->imageHeight(),
+                                             imageData_->safeX());
     if (picture_)
         content_->removeChild(picture_, true);
     picture_.reset();
