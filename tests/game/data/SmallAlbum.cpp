@@ -23,6 +23,20 @@ struct Photo {
 };
 const Photo kPhotos[] = {{"coffee", "coffee.jpg"}, {"rocket", "rocket.jpg"}, {"cups", "coffee.jpg"}};
 
+// The photo at half its size (each pixel the mean of four): enough for pictures of
+// dimension 512, and quick to build.
+platform::Bitmap halved(const platform::Bitmap& photo)
+{
+    platform::Bitmap half(photo.width / 2, photo.height / 2);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (int c = 0; c < 4; ++c)
+                half.pixel(x, y)[c] = std::uint8_t((photo.pixel(2 * x, 2 * y)[c] + photo.pixel(2 * x + 1, 2 * y)[c] +
+                                                    photo.pixel(2 * x, 2 * y + 1)[c] + photo.pixel(2 * x + 1, 2 * y + 1)[c] + 2) /
+                                                   4);
+    return half;
+}
+
 // The altered copy: three solid blocks, left, middle and right of the photo, which the
 // differences name with ratings 1, 2 and 3.
 nlohmann::json writeAlteredCopy(const std::filesystem::path& photo, const std::filesystem::path& out)
@@ -53,7 +67,8 @@ std::filesystem::path build(const std::filesystem::path& workspace)
     for (const Photo& photo : kPhotos) {
         std::filesystem::path copy = sources / "photos" / photo.file;
         if (!FileSystem::exists(copy))
-            FileSystem::writeFileAtomic(copy, FileSystem::readFile(photos / photo.file));
+            FileSystem::writeFileAtomic(
+                copy, platform::ImageCodec::encodeJpeg(halved(platform::ImageCodec::decode(FileSystem::readFile(photos / photo.file))), 92));
         std::string altered = std::string("photos/") + photo.id + "-altered.png";
         nlohmann::json source = {{"photo", std::string("photos/") + photo.file},
                                  {"altered", altered},
