@@ -85,6 +85,14 @@ void Mesh::setBatchable(bool batchable)
     }
 }
 
+void Mesh::setPixelSnapping(bool snapping)
+{
+    if (snapping != pixelSnapping_) {
+        pixelSnapping_ = snapping;
+        setRequiresRedraw();
+    }
+}
+
 Rectangle Mesh::bounds(const DisplayObject* targetSpace) const
 {
     return vertices_.bounds(transformationMatrixTo(targetSpace));

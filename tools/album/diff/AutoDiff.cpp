@@ -15,7 +15,7 @@ namespace album {
 
 namespace {
 
-constexpr int kDraftsPerDifference = 60;
+constexpr int kDraftsPerDifference = 40;
 constexpr EditKind kAllKinds[] = {EditKind::Remove, EditKind::Add,    EditKind::Move,
                                   EditKind::Recolour, EditKind::Mirror, EditKind::Stretch};
 // How often each kind is drafted before it has been used; use makes a kind rarer, so a
@@ -163,7 +163,9 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
                 int off = std::abs(judgement.score.rating - tierRating(slot.tier));
                 if (round == 0 && off > 0)
                     continue;
-                double quality = -judgement.flaws - off - 0.3 * uses[std::size_t(kind)];
+                // A little chance in the choice: another seed picks among the good drafts
+                // differently, so an author can ask for alternatives.
+                double quality = -judgement.flaws - off - 0.3 * uses[std::size_t(kind)] + random.uniform(0, 0.6);
                 if (quality > bestQuality) {
                     bestQuality = quality;
                     best = edit;

@@ -25,9 +25,11 @@ double number(const nlohmann::json& json, const char* key, double fallback)
     return value.get<double>();
 }
 
-double rounded(double value, double step)
+// Rounded to a number of decimals, as written (1.14, not 1.1400000000000001).
+double rounded(double value, int decimals)
 {
-    return std::round(value / step) * step;
+    double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
 }
 
 } // namespace
@@ -79,18 +81,18 @@ nlohmann::json Edit::toJson() const
         json["from_y"] = std::lround(fromY);
         break;
     case EditKind::Recolour:
-        json["hue"] = rounded(hue, 1);
-        json["saturation"] = rounded(saturation, 0.01);
-        json["lightness"] = rounded(lightness, 0.01);
+        json["hue"] = rounded(hue, 0);
+        json["saturation"] = rounded(saturation, 2);
+        json["lightness"] = rounded(lightness, 2);
         json["select"] = selectColour ? "colour" : "object";
         if (selectColour)
-            json["tolerance"] = rounded(tolerance, 0.01);
+            json["tolerance"] = rounded(tolerance, 2);
         break;
     case EditKind::Mirror:
         break;
     case EditKind::Stretch:
-        json["scale_x"] = rounded(scaleX, 0.01);
-        json["scale_y"] = rounded(scaleY, 0.01);
+        json["scale_x"] = rounded(scaleX, 2);
+        json["scale_y"] = rounded(scaleY, 2);
         break;
     }
     return json;

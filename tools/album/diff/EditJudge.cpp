@@ -44,12 +44,16 @@ EditJudge::EditJudge(const Raster& original) : original_(original), scratch_(ori
 
 double EditJudge::surfaceMismatch(const Rect& area, double dx, double dy) const
 {
+    // Compared on the box's rim: the surroundings of the object, not the object.
     Rect box = area.roundedOut();
+    int rim = std::max(2, int(std::min(box.width, box.height) * 0.25));
     double target = 0, source = 0, colour = 0;
     long count = 0;
     int ox = int(std::lround(dx)), oy = int(std::lround(dy));
     for (int y = int(box.y); y < int(box.bottom()); y += 2)
         for (int x = int(box.x); x < int(box.right()); x += 2) {
+            if (x >= box.x + rim && y >= box.y + rim && x < box.right() - rim && y < box.bottom() - rim)
+                continue;
             target += *detail_.clamped(x, y);
             source += *detail_.clamped(x + ox, y + oy);
             colour += Colour::difference(original_.clamped(x, y), original_.clamped(x + ox, y + oy));

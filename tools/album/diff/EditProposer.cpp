@@ -71,18 +71,9 @@ std::optional<Rect> EditProposer::fitObject(double x, double y, Tier tier) const
         if (!found.whole())
             continue;
         // Tighten the box to the object, keeping a margin of background on every side.
-        int left = int(box.width), top = int(box.height), right = -1, bottom = -1;
-        for (int j = 0; j < found.mask.height(); ++j)
-            for (int i = 0; i < found.mask.width(); ++i)
-                if (*found.mask.at(i, j) > 0.5f) {
-                    left = std::min(left, i);
-                    right = std::max(right, i);
-                    top = std::min(top, j);
-                    bottom = std::max(bottom, j);
-                }
-        if (right < 0)
+        if (found.bounds.isEmpty())
             continue;
-        Rect object{box.x + left, box.y + top, double(right - left + 1), double(bottom - top + 1)};
+        Rect object = found.bounds.translated(box.x, box.y);
         double margin = std::max(3.0, 0.35 * std::max(object.width, object.height));
         Rect fitted = object.inflated(margin).roundedOut();
         if (picture.contains(fitted) && ObjectMask::find(picture_, fitted).whole())

@@ -153,7 +153,7 @@ namespace {
 FoundObject objectOf(const Raster& original, const Rect& box, const Edit& edit)
 {
     if (!edit.wholeBox)
-        return ObjectMask::find(original, box);
+        return ObjectMask::find(original, box, ObjectMask::Masks::Make);
     Rect r = box.roundedOut();
     FoundObject whole;
     whole.mask = Mask::ellipse(int(r.width), int(r.height));

@@ -37,6 +37,8 @@ SdlWindow::SdlWindow(const Options& options)
         throw SdlError("GL ES 3 context cannot be made: " + error);
     }
     SDL_GL_MakeCurrent(window_, context_);
+    // Desktop SDL starts with text input on; it belongs to a focused text field.
+    SDL_StopTextInput();
     if (options.vsync && !options.headless)
         SDL_GL_SetSwapInterval(1);
     try {
@@ -117,6 +119,14 @@ bool SdlWindow::isScreenSaverEnabled() const
 void SdlWindow::setFullScreen(bool fullScreen)
 {
     SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::setTextInputActive(bool active)
+{
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void SdlWindow::performBackKeyDefault()
