@@ -149,20 +149,6 @@ double Helpers::getRandomNumber(double min, double max)
     return min + unseededRandom() * (max - min);
 }
 
-std::optional<double> Helpers::getLaterDate(std::optional<double> a, std::optional<double> b)
-{
-    if (a && b)
-        return *a > *b ? a : b;
-    return a ? a : b;
-}
-
-std::optional<double> Helpers::getSoonerDate(std::optional<double> a, std::optional<double> b)
-{
-    if (a && b)
-        return *a < *b ? a : b;
-    return a ? a : b;
-}
-
 std::string Helpers::escapeHtml(std::string_view text)
 {
     constexpr std::string_view kBlanks = " \t\n\r\f\v";
@@ -183,8 +169,8 @@ std::string Helpers::escapeHtml(std::string_view text)
     return out;
 }
 
-Rectangle& Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                          double safeX, Rectangle& out)
+display::Rectangle& Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                   double textureHeight, double safeX, display::Rectangle& out)
 {
     double aspect = targetWidth / targetHeight;
     out.width = std::min(textureHeight * aspect, textureWidth);
@@ -194,10 +180,10 @@ Rectangle& Helpers::getVisibleImageRegion(double targetWidth, double targetHeigh
     return out;
 }
 
-Rectangle Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                         double safeX)
+display::Rectangle Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                  double textureHeight, double safeX)
 {
-    Rectangle region;
+    display::Rectangle region;
     return getVisibleImageRegion(targetWidth, targetHeight, textureWidth, textureHeight, safeX, region);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "game/utils/Instant.h"
 #include "game/utils/PairwiseShuffle.h"
-#include "game/utils/Rectangle.h"
 #include "game/utils/TextArg.h"
+#include "platform/display/Rectangle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,20 +102,20 @@ public:
         pairwiseShuffle(list, [] { return unseededRandom(); });
     }
 
-    // Dates are ms since 1970 UTC. The later (sooner) of two, the second when equal;
-    // whichever is present when one is missing.
-    static std::optional<double> getLaterDate(std::optional<double> a, std::optional<double> b);
-    static std::optional<double> getSoonerDate(std::optional<double> a, std::optional<double> b);
+    // The later (sooner) of two instants, the second when equal; whichever is present
+    // when one is missing.
+    static Instant getLaterDate(const Instant& a, const Instant& b) { return laterOf(a, b); }
+    static Instant getSoonerDate(const Instant& a, const Instant& b) { return soonerOf(a, b); }
 
     // Character data for the HTML text fields: trimmed, with &, < and > escaped.
     static std::string escapeHtml(std::string_view text);
 
     // The part of a texture shown in a target area when the photograph is scaled to the
     // target's height, centred on safeX as far as the texture allows.
-    static Rectangle& getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                            double safeX, Rectangle& out);
-    static Rectangle getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                           double safeX);
+    static display::Rectangle& getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                     double textureHeight, double safeX, display::Rectangle& out);
+    static display::Rectangle getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                    double textureHeight, double safeX);
 
     static bool isIPad();
 

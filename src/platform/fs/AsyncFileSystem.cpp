@@ -1,10 +1,6 @@
 #include "platform/fs/AsyncFileSystem.h"
 
-#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/WorkerThread.h"
-
-#include <cerrno>
-#include <exception>
 
 namespace platform {
 
@@ -16,36 +12,7 @@ WorkerThread& worker()
     return thread;
 }
 
-void postError(const RunLoop::IoToken& token, const FileError& error, AsyncFileSystem::ErrorCallback onError)
-{
-    token.post([token, error, onError = std::move(onError)] {
-        if (onError)
-            onError(error);
-    });
-}
-
-// Runs work() on the worker and posts its outcome: onComplete(result) or onError.
-template <typename Work, typename Complete>
-void runJob(Work work, Complete onComplete, AsyncFileSystem::ErrorCallback onError)
-{
-    auto token = RunLoop::main().beginIo();
-    worker().run([token, work = std::move(work), onComplete = std::move(onComplete), onError = std::move(onError)]() mutable {
-        try {
-            auto result = work();
-            token.post([token, result = std::move(result), onComplete = std::move(onComplete)]() mutable {
-                if (onComplete)
-                    onComplete(std::move(result));
-            });
-        } catch (const FileError& error) {
-            postError(token, error, std::move(onError));
-        } catch (const std::exception& error) {
-            // std::filesystem and allocation failures: still the world's, still reported.
-            postError(token, FileError(error.what(), EIO), std::move(onError));
-        }
-    });
-}
-
-// Operations without a result complete with this, so one runJob serves all.
+// Operations without a result complete with this, so one run() serves all.
 struct Done {};
 
 std::function<void(Done)> ignoringDone(std::function<void()> onComplete)
@@ -57,14 +24,28 @@ std::function<void(Done)> ignoringDone(std::function<void()> onComplete)
 
 } // namespace
 
+void AsyncFileSystem::schedule(std::function<void(const RunLoop::IoToken& token)> job)
+{
+    auto token = RunLoop::main().beginIo();
+    worker().run([token, job = std::move(job)] { job(token); });
+}
+
+void AsyncFileSystem::postError(const RunLoop::IoToken& token, const FileError& error, ErrorCallback onError)
+{
+    token.post([token, error, onError = std::move(onError)] {
+        if (onError)
+            onError(error);
+    });
+}
+
 void AsyncFileSystem::readFile(const Path& path, std::function<void(Bytes)> onComplete, ErrorCallback onError)
 {
-    runJob([path] { return FileSystem::readFile(path); }, std::move(onComplete), std::move(onError));
+    run<Bytes>([path] { return FileSystem::readFile(path); }, std::move(onComplete), std::move(onError));
 }
 
 void AsyncFileSystem::writeFileAtomic(const Path& path, Bytes data, std::function<void()> onComplete, ErrorCallback onError)
 {
-    runJob(
+    run<Done>(
         [path, data = std::move(data)] {
             FileSystem::writeFileAtomic(path, data);
             return Done{};
@@ -75,7 +56,7 @@ void AsyncFileSystem::writeFileAtomic(const Path& path, Bytes data, std::functio
 void AsyncFileSystem::move(const Path& from, const Path& to, FileSystem::Overwrite overwrite, std::function<void()> onComplete,
                            ErrorCallback onError)
 {
-    runJob(
+    run<Done>(
         [from, to, overwrite] {
             FileSystem::move(from, to, overwrite);
             return Done{};
@@ -85,7 +66,7 @@ void AsyncFileSystem::move(const Path& from, const Path& to, FileSystem::Overwri
 
 void AsyncFileSystem::remove(const Path& path, std::function<void()> onComplete, ErrorCallback onError)
 {
-    runJob(
+    run<Done>(
         [path] {
             FileSystem::remove(path);
             return Done{};
