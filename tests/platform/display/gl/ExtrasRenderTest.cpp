@@ -12,10 +12,13 @@
 #include "platform/display/Light.h"
 #include "platform/display/LightStyle.h"
 #include "platform/display/MaskStyle.h"
+#include "platform/display/ParticleSystem.h"
 #include "platform/display/Quad.h"
 #include "platform/display/RenderTexture.h"
 #include "platform/display/TextField.h"
 #include "support/TempDir.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <numbers>
@@ -315,4 +318,44 @@ TEST_F(Scene, TexturesSurviveARecreatedContext)
     EXPECT_EQ(differing, 0);
     listening.remove();
     Font::reset();
+}
+
+TEST_F(Scene, AParticleSystemEmitsAndCompletes)
+{
+    auto config = ParticleConfig::fromJson(nlohmann::json::parse(R"({
+        "maxParticles": 40, "duration": 0.5, "lifespan": 0.4, "lifespanVariance": 0.1,
+        "emitAngle": 0, "emitAngleVariance": 180, "speed": 30, "sourcePositionVariance": [10, 10],
+        "startSize": 6, "endSize": 2, "startColor": [1, 0.8, 0, 1], "endColor": [1, 0.8, 0, 0.5], "blend": "add"})"));
+    auto sparks = stage().addChild(std::make_shared<ParticleSystem>(config, Texture::white()));
+    sparks->setEmitterPosition(50, 50);
+    sparks->setRandomSeed(7);
+    framework->juggler().add(sparks);
+    int completions = 0;
+    sparks->addEventListener(Event::COMPLETE, [&](Event&) { ++completions; });
+    sparks->start();
+    auto lit = [&] {
+        int count = 0;
+        for (double y = 20; y < 80; y += 1)
+            for (double x = 20; x < 80; x += 1)
+                count += red(at(x, y)) > 100;
+        return count;
+    };
+    for (int frame = 0; frame < 18; ++frame)
+        framework->advanceTime(1.0 / 60);
+    snap();
+    EXPECT_GT(sparks->numParticles(), 10);
+    EXPECT_GT(lit(), 60);
+    EXPECT_EQ(framework->statistics().drawCalls, 1);
+    // The emitter stops at 0.5 s; the last particle dies between 0.8 and 1 s.
+    for (int frame = 0; frame < 30; ++frame)
+        framework->advanceTime(1.0 / 60);
+    EXPECT_FALSE(sparks->isEmitting());
+    EXPECT_EQ(completions, 0);
+    for (int frame = 0; frame < 15; ++frame)
+        framework->advanceTime(1.0 / 60);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(sparks->numParticles(), 0);
+    snap();
+    EXPECT_EQ(lit(), 0);
+    framework->juggler().remove(sparks.get());
 }
