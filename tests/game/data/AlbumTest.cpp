@@ -10,7 +10,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 
-#include "SmallAlbum.h"
+#include "support/album/SmallAlbum.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"

@@ -51,7 +51,7 @@ public:
     void present() override;
     void setScreenSaverEnabled(bool enabled) override;
     bool isScreenSaverEnabled() const override;
-    void setFullScreen(bool fullScreen) override;
+    void setDisplayMode(DisplayMode mode) override;
     void setTextInputActive(bool active) override;
     void performBackKeyDefault() override;
 
