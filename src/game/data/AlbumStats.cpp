@@ -19,8 +19,11 @@ constexpr double kDayMs = 86400000.0;
 std::string joined(const std::vector<int>& values, const char* separator)
 {
     std::string out;
-    for (int value : values)
-        out += (out.empty() ? "" : separator) + std::to_string(value);
+    for (int value : values) {
+        if (!out.empty())
+            out += separator;
+        out += std::to_string(value);
+    }
     return out;
 }
 

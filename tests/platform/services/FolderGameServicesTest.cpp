@@ -274,7 +274,7 @@ TEST_F(FolderGameServicesTest, LeaderboardPagesRankTheBestScoreOfEachPlayerInThe
     std::vector<std::unique_ptr<FolderGameServices>> players;
     for (int i = 1; i <= 6; ++i) {
         players.push_back(std::make_unique<FolderGameServices>(
-            shared.path(), GameServicePlayer{"p" + std::to_string(i), "Player " + std::to_string(i)}));
+            shared.path(), GameServicePlayer{std::string("p") + std::to_string(i), std::string("Player ") + std::to_string(i)}));
         signIn(*players.back());
     }
     FileSystem::writeTextFileAtomic(shared / "players/p1/profile.json", R"({"alias": "Player 1", "friends": ["p2", "p3"]})");
