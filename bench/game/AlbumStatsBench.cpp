@@ -136,5 +136,3 @@ void ChooseLevelImageFromTenRecords(benchmark::State& state)
 BENCHMARK(ChooseLevelImageFromTenRecords);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 
 #include "game/data/Tallyhawk.h"
 #include "game/utils/createUID.h"
+#include "platform/display/Framework.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
@@ -147,20 +149,6 @@ double Helpers::getRandomNumber(double min, double max)
     return min + unseededRandom() * (max - min);
 }
 
-std::optional<double> Helpers::getLaterDate(std::optional<double> a, std::optional<double> b)
-{
-    if (a && b)
-        return *a > *b ? a : b;
-    return a ? a : b;
-}
-
-std::optional<double> Helpers::getSoonerDate(std::optional<double> a, std::optional<double> b)
-{
-    if (a && b)
-        return *a < *b ? a : b;
-    return a ? a : b;
-}
-
 std::string Helpers::escapeHtml(std::string_view text)
 {
     constexpr std::string_view kBlanks = " \t\n\r\f\v";
@@ -181,8 +169,8 @@ std::string Helpers::escapeHtml(std::string_view text)
     return out;
 }
 
-Rectangle& Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                          double safeX, Rectangle& out)
+display::Rectangle& Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                   double textureHeight, double safeX, display::Rectangle& out)
 {
     double aspect = targetWidth / targetHeight;
     out.width = std::min(textureHeight * aspect, textureWidth);
@@ -192,16 +180,53 @@ Rectangle& Helpers::getVisibleImageRegion(double targetWidth, double targetHeigh
     return out;
 }
 
-Rectangle Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                         double safeX)
+display::Rectangle Helpers::getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                  double textureHeight, double safeX)
 {
-    Rectangle region;
+    display::Rectangle region;
     return getVisibleImageRegion(targetWidth, targetHeight, textureWidth, textureHeight, safeX, region);
 }
 
 bool Helpers::isIPad()
 {
     return platform::Device::osName().find("iPad") != std::string::npos;
+}
+
+void Helpers::enableScreenDimming(bool enabled)
+{
+    if (auto* framework = display::Framework::current())
+        framework->setScreenDimmingEnabled(enabled);
+}
+
+void Helpers::onSystemBackButton(const std::shared_ptr<display::DisplayObject>& target,
+                                 std::function<void(display::KeyboardEvent&)> callback, int priority)
+{
+    using display::Event;
+    // Held by the target's own listeners only: the key listener lives while the target
+    // is on the stage, and the target is never held.
+    struct Registration {
+        std::weak_ptr<display::DisplayObject> target;
+        std::function<void(display::KeyboardEvent&)> callback;
+        int priority;
+        display::ScopedListener keyListener;
+
+        void attach()
+        {
+            auto t = target.lock();
+            if (!t || !t->stage())
+                return;
+            keyListener = t->stage()->addEventListener(Event::KEY_DOWN, [this](Event& e) {
+                auto& key = static_cast<display::KeyboardEvent&>(e);
+                auto t = target.lock();
+                if (key.isBackKey() && t && t->stage())
+                    callback(key);
+            }, priority);
+        }
+    };
+    auto registration = std::make_shared<Registration>(Registration{target, std::move(callback), priority, {}});
+    target->addEventListener(Event::ADDED_TO_STAGE, [registration](Event&) { registration->attach(); });
+    target->addEventListener(Event::REMOVED_FROM_STAGE, [registration](Event&) { registration->keyListener.reset(); });
+    registration->attach();
 }
 
 std::string Helpers::wrapNativePlayerID(std::string_view nativeID)

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "game/utils/Instant.h"
 #include "game/utils/PairwiseShuffle.h"
-#include "game/utils/Rectangle.h"
 #include "game/utils/TextArg.h"
+#include "platform/display/Rectangle.h"
 
 #include <nlohmann/json.hpp>
 
+namespace display {
+class DisplayObject;
+class KeyboardEvent;
+}
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +23,8 @@
 // What the whole game shares: the four log functions and their line forms, texts with
 // placeholders, a path lookup into parsed JSON, small collection, random and date
 // utilities, the visible region of a photograph, the wrapping of game-service player
-// IDs, and the one-time move of stored files out of the cache directory.
+// IDs, the one-time move of stored files out of the cache directory, the system back
+// key and the screen's idle mode.
 //
 // Log lines, one per call, go to platform::Log (standard output and the --log file):
 //   [Info] text                 [Warning] text
@@ -93,22 +102,34 @@ public:
         pairwiseShuffle(list, [] { return unseededRandom(); });
     }
 
-    // Dates are ms since 1970 UTC. The later (sooner) of two, the second when equal;
-    // whichever is present when one is missing.
-    static std::optional<double> getLaterDate(std::optional<double> a, std::optional<double> b);
-    static std::optional<double> getSoonerDate(std::optional<double> a, std::optional<double> b);
+    // The later (sooner) of two instants, the second when equal; whichever is present
+    // when one is missing.
+    static Instant getLaterDate(const Instant& a, const Instant& b) { return laterOf(a, b); }
+    static Instant getSoonerDate(const Instant& a, const Instant& b) { return soonerOf(a, b); }
 
     // Character data for the HTML text fields: trimmed, with &, < and > escaped.
     static std::string escapeHtml(std::string_view text);
 
     // The part of a texture shown in a target area when the photograph is scaled to the
     // target's height, centred on safeX as far as the texture allows.
-    static Rectangle& getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                            double safeX, Rectangle& out);
-    static Rectangle getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth, double textureHeight,
-                                           double safeX);
+    static display::Rectangle& getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                     double textureHeight, double safeX, display::Rectangle& out);
+    static display::Rectangle getVisibleImageRegion(double targetWidth, double targetHeight, double textureWidth,
+                                                    double textureHeight, double safeX);
 
     static bool isIPad();
+
+    // Lets the screen dim and lock as usual (true), or keeps it awake (false: during
+    // play). Goes to the running display framework's window; without one it does nothing.
+    static void enableScreenDimming(bool enabled);
+
+    // While target is on the stage, calls callback with every key-down of the system
+    // back key (Android's back, Escape on a desktop), in order of priority: dialogs use
+    // 10 and stop the event, so panels and game views (0) do not see it. The callback
+    // may call preventDefault so that the system does not act on the key as well. The
+    // registration follows the target on and off the stage and never keeps it alive.
+    static void onSystemBackButton(const std::shared_ptr<display::DisplayObject>& target,
+                                   std::function<void(display::KeyboardEvent&)> callback, int priority = 0);
 
     // The 16-character seeded identifier of a game service's player ID: the form in which
     // the game stores and compares every player ID but "guest".

@@ -135,7 +135,9 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
                 if (error.empty())
                     error = "unknown failure";
             }
-            loop->post([stored, store = std::move(store), error = std::move(error), token]() mutable {
+            // The token travels with the completion: the worker keeps no copy that
+            // could hold the virtual clock after the completion ran.
+            loop->post([stored, store = std::move(store), error = std::move(error), token = std::move(token)]() mutable {
                 stored(std::move(store), std::move(error));
             });
         });

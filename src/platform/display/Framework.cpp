@@ -64,6 +64,8 @@ void Framework::createRoot()
 
 void Framework::start()
 {
+    if (!started_)
+        touches_.reset();  // what came while stopped is dropped
     started_ = true;
     renderingSuspended_ = false;
     if (!frameListener_)

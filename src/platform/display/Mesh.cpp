@@ -85,6 +85,14 @@ void Mesh::setBatchable(bool batchable)
     }
 }
 
+void Mesh::setPixelSnapping(bool snapping)
+{
+    if (snapping != pixelSnapping_) {
+        pixelSnapping_ = snapping;
+        setRequiresRedraw();
+    }
+}
+
 Rectangle Mesh::bounds(const DisplayObject* targetSpace) const
 {
     return vertices_.bounds(transformationMatrixTo(targetSpace));
@@ -107,7 +115,10 @@ void Mesh::render(Painter& painter)
 
 void Mesh::dispose()
 {
+    // The texture may be shared: only this mesh's hold on it goes.
     gpuCache_.release();
+    texture_.reset();
+    style_.reset();
     DisplayObject::dispose();
 }
 

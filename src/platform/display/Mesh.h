@@ -53,6 +53,10 @@ public:
     bool batchable() const { return batchable_; }
     void setBatchable(bool batchable);
 
+    // Moves an unrotated mesh to whole pixels of the screen when it is drawn.
+    bool pixelSnapping() const { return pixelSnapping_; }
+    void setPixelSnapping(bool snapping);
+
     // Changes whenever vertices, indices or texture change.
     std::uint64_t version() const { return version_; }
     MeshGpuCache& gpuCache() const { return gpuCache_; }
@@ -72,6 +76,7 @@ private:
     TextureSmoothing smoothing_ = TextureSmoothing::Bilinear;
     bool repeat_ = false;
     bool batchable_ = true;
+    bool pixelSnapping_ = false;
     std::uint64_t version_ = 1;
     mutable MeshGpuCache gpuCache_;
 };

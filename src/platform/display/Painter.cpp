@@ -3,6 +3,8 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Mesh.h"
 
+#include <cmath>
+
 
 namespace display {
 
@@ -36,6 +38,7 @@ void Painter::beginPass(const Rectangle& viewport, double width, double height, 
     pass.firstCommand = std::uint32_t(list_.commands.size());
     list_.passes.push_back(pass);
     batchOpen_ = false;
+    pixelsPerPoint_ = width > 0 ? viewport.width / width : 1;
 }
 
 void Painter::closePass()
@@ -110,7 +113,12 @@ void Painter::appendBatched(const Mesh& mesh, const BatchState& batch)
     const State& s = states_.back();
     const Matrix& m = s.modelview;
     const float a = float(m.a), b = float(m.b), c = float(m.c), d = float(m.d);
-    const float tx = float(m.tx), ty = float(m.ty);
+    float tx = float(m.tx), ty = float(m.ty);
+    if (mesh.pixelSnapping() && m.b == 0 && m.c == 0) {
+        // Unrotated meshes land on whole pixels: thin lines stay crisp.
+        tx = float(std::round(m.tx * pixelsPerPoint_) / pixelsPerPoint_);
+        ty = float(std::round(m.ty * pixelsPerPoint_) / pixelsPerPoint_);
+    }
     const float alpha = float(s.alpha);
     float u0 = 0, v0 = 0, us = 1, vs = 1;
     if (const Texture* texture = mesh.texture().get()) {
@@ -124,12 +132,21 @@ void Painter::appendBatched(const Mesh& mesh, const BatchState& batch)
     const std::uint32_t base = std::uint32_t(list_.vertices.size());
     list_.vertices.resize(base + vertices.size());
     BatchVertex* out = list_.vertices.data() + base;
+    // Neighbouring vertices mostly share colour and alpha: pack each run once.
+    Rgb lastColor = vertices.size() ? ~vertices[0].color : 0;
+    float lastAlpha = -1;
+    std::uint32_t packed = 0;
     for (const Vertex& v : vertices) {
         out->x = a * v.x + c * v.y + tx;
         out->y = b * v.x + d * v.y + ty;
         out->u = u0 + v.u * us;
         out->v = v0 + v.v * vs;
-        out->color = Color::premultiplied(v.color, v.alpha * alpha);
+        if (v.color != lastColor || v.alpha != lastAlpha) {
+            lastColor = v.color;
+            lastAlpha = v.alpha;
+            packed = Color::premultiplied(v.color, v.alpha * alpha);
+        }
+        out->color = packed;
         ++out;
     }
 

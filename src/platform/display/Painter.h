@@ -14,8 +14,11 @@
 // Non-batchable meshes become commands of their own.
 //
 // The arrays keep their capacity between frames: a steady frame allocates nothing.
-// Masks and filters wrap renderObject: that is where a stencil pass or a render target
-// changes the state of the batches drawn inside.
+//
+// Extension points: masks and filters wrap renderObject (a stencil level or a render
+// target becomes part of the BatchState of what is drawn inside, or a pass of its own);
+// a 3D container's children are batched in the container's plane with its 3D transform
+// in their BatchState; styles come with their meshes.
 
 namespace display {
 
@@ -55,6 +58,9 @@ public:
     void finishFrame();
 
     const State& state() const { return states_.back(); }
+    // Within an object's render: scales the alpha of what it draws next (a pressed
+    // button dims itself this way without changing its own alpha).
+    void multiplyAlpha(double factor) { states_.back().alpha *= factor; }
     const RenderList& renderList() const { return list_; }
     const Statistics& statistics() const { return stats_; }
 
@@ -67,6 +73,7 @@ private:
     Statistics stats_;
     bool batchingEnabled_ = true;
     bool batchOpen_ = false;
+    double pixelsPerPoint_ = 1;  // of the current pass
 };
 
 } // namespace display

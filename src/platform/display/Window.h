@@ -26,6 +26,9 @@ public:
     virtual void setScreenSaverEnabled(bool enabled) = 0;
     virtual bool isScreenSaverEnabled() const = 0;
     virtual void setFullScreen(bool fullScreen) = 0;
+    // Typed text ("textInput") and an on-screen keyboard where there is one, while a
+    // text input has the focus.
+    virtual void setTextInputActive(bool active) = 0;
     // What the system does with a back key nobody prevented: on Android, leave the app;
     // on a desktop nothing.
     virtual void performBackKeyDefault() = 0;

@@ -114,9 +114,11 @@ struct HttpClient::Worker {
         if (it == running.end())
             return;
         curl_multi_remove_handle(multi, easy);
+        // Counted out before the transfer's I/O token can go: once the token is gone a
+        // virtual-time loop moves on at once and must not still see the transfer.
+        --active;
         fn(**it);
         running.erase(it);
-        --active;
     }
 
     CURLM* multi = nullptr;

@@ -13,7 +13,7 @@
 #include <numeric>
 
 using game::Helpers;
-using game::Rectangle;
+using display::Rectangle;
 using platform::FileSystem;
 
 TEST(Helpers, PlaceholdersAreFilledOnceFromTheArgumentsGiven)

@@ -66,7 +66,7 @@ Raster ObjectMask::maximum(const Raster& a, const Raster& b)
     return out;
 }
 
-FoundObject ObjectMask::find(const Raster& picture, const Rect& box)
+FoundObject ObjectMask::find(const Raster& picture, const Rect& box, Masks masks)
 {
     Rect r = box.roundedOut();
     int bw = std::max(1, int(r.width)), bh = std::max(1, int(r.height));
@@ -134,11 +134,18 @@ FoundObject ObjectMask::find(const Raster& picture, const Rect& box)
     Raster object(w, h, 1);
     long inside = 0, objectPixels = 0, edge = 0, edgeTouched = 0;
     double contrast = 0;
+    int left = w, top = h, right = -1, bottom = -1;
     for (int y = rim; y < h - rim; ++y)
         for (int x = rim; x < w - rim; ++x) {
             double d = Colour::difference(region.at(x, y), background.at(x, y));
             bool on = d > threshold;
             contrast += on ? d : 0;
+            if (on) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
             *object.at(x, y) = on ? 1.0f : 0.0f;
             ++inside;
             objectPixels += on;
@@ -150,13 +157,18 @@ FoundObject ObjectMask::find(const Raster& picture, const Rect& box)
     FoundObject found;
     found.rimError = rimError;
     found.contrast = objectPixels ? contrast / double(objectPixels) : 0;
-    found.tight = resized(Blur::gaussian(object, 0.7), bw, bh);
+    if (right >= 0)
+        found.bounds = {left / factor, top / factor, (right - left + 1) / factor, (bottom - top + 1) / factor};
     found.share = inside ? double(objectPixels) / double(inside) : 0;
     found.rimContact = edge ? double(edgeTouched) / double(edge) : 0;
-    // Grown a little and softened, so the object's own soft edge goes with it, then
-    // held to zero on the rim where the blend takes its anchor.
+    if (masks == Masks::Skip)
+        return found;
+    found.tight = resized(Blur::gaussian(object, 0.7), bw, bh);
+    // Grown and softened, so that the mask is still solid at the object's own soft edge
+    // (no ghost of its outline stays behind), then held to zero on the rim where the
+    // blend takes its anchor.
     int grow = std::max(1, int(std::lround(std::min(w, h) * 0.05)));
-    Raster grown = Blur::box(object, grow);
+    Raster grown = Blur::box(object, 2 * grow);
     for (float& v : grown.data())
         v = v > 0.02f ? 1.0f : 0.0f;
     Raster soft = Blur::gaussian(grown, grow * 0.8);

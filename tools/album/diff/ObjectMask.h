@@ -17,8 +17,10 @@
 namespace album {
 
 struct FoundObject {
+    // Made only when asked for (ObjectMask::Masks::Make):
     Raster mask;           // box-sized, soft, 0 on the rim, a little larger than the object
     Raster tight;          // the object's own pixels, softened by a pixel
+    Rect bounds;           // the object's pixels, in box pixels
     double contrast = 0;   // mean difference of the object's pixels from the background
     double share = 0;      // object pixels / pixels inside the rim
     double rimContact = 0; // share of the rim's inner edge that the object touches
@@ -28,7 +30,7 @@ struct FoundObject {
     // a new colour only needs the object to stand out from its rim by three times as
     // much (an orange leaf on green moss).
     static constexpr double kPlainRim = 0.035;
-    bool bounded() const { return share >= 0.03 && share <= 0.75 && rimContact < 0.03; }
+    bool bounded() const { return share >= 0.03 && share <= 0.8 && rimContact < 0.03; }
     bool whole() const { return bounded() && rimError < kPlainRim; }
     bool standsOut() const { return bounded() && (rimError < kPlainRim || rimError < contrast / 3); }
     bool empty() const { return share < 0.015; }
@@ -38,8 +40,10 @@ class ObjectMask {
 public:
     static constexpr int kWorkingSide = 64;
 
+    // Judging a box needs the numbers only; rendering needs the masks too.
+    enum class Masks { Skip, Make };
     // box: whole pixels inside the picture.
-    static FoundObject find(const Raster& picture, const Rect& box);
+    static FoundObject find(const Raster& picture, const Rect& box, Masks masks = Masks::Skip);
     // Scales a mask to another size with bilinear sampling.
     static Raster resized(const Raster& mask, int width, int height);
     static Raster maximum(const Raster& a, const Raster& b);

@@ -2,28 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace album {
 
 namespace {
 
-// Running-sum box filter along a line of n samples, stride apart, channels wide.
-void boxLine(const float* in, float* out, int n, std::size_t stride, int channels, int radius, std::vector<double>& sums)
+// Running-sum box filter along a line of n samples, stride apart, channels wide; the
+// line's ends repeat. in and out must not overlap.
+void boxLine(const float* in, float* out, int n, std::size_t stride, int channels, int radius)
 {
     double norm = 1.0 / double(2 * radius + 1);
-    for (int c = 0; c < channels; ++c) {
-        auto value = [&](int i) { return double(in[std::size_t(std::clamp(i, 0, n - 1)) * stride + std::size_t(c)]); };
-        double sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += value(i);
-        sums.resize(std::size_t(n));
-        for (int i = 0; i < n; ++i) {
-            sums[std::size_t(i)] = sum;
-            sum += value(i + radius + 1) - value(i - radius);
-        }
-        for (int i = 0; i < n; ++i)
-            out[std::size_t(i) * stride + std::size_t(c)] = float(sums[std::size_t(i)] * norm);
+    double sum[4] = {0, 0, 0, 0};
+    for (int i = -radius; i <= radius; ++i) {
+        const float* p = in + std::size_t(std::clamp(i, 0, n - 1)) * stride;
+        for (int c = 0; c < channels; ++c)
+            sum[c] += p[c];
+    }
+    for (int i = 0; i < n; ++i) {
+        float* o = out + std::size_t(i) * stride;
+        for (int c = 0; c < channels; ++c)
+            o[c] = float(sum[c] * norm);
+        const float* add = in + std::size_t(std::min(i + radius + 1, n - 1)) * stride;
+        const float* drop = in + std::size_t(std::max(i - radius, 0)) * stride;
+        for (int c = 0; c < channels; ++c)
+            sum[c] += double(add[c]) - double(drop[c]);
     }
 }
 
@@ -35,13 +37,12 @@ Raster Blur::box(const Raster& source, int radius)
         return source;
     int w = source.width(), h = source.height(), ch = source.channels();
     Raster horizontal(w, h, ch);
-    std::vector<double> sums;
     for (int y = 0; y < h; ++y)
-        boxLine(source.at(0, y), horizontal.at(0, y), w, std::size_t(ch), ch, radius, sums);
+        boxLine(source.at(0, y), horizontal.at(0, y), w, std::size_t(ch), ch, radius);
     Raster out(w, h, ch);
     std::size_t rowStride = std::size_t(w) * std::size_t(ch);
     for (int x = 0; x < w; ++x)
-        boxLine(horizontal.at(x, 0), out.at(x, 0), h, rowStride, ch, radius, sums);
+        boxLine(horizontal.at(x, 0), out.at(x, 0), h, rowStride, ch, radius);
     return out;
 }
 

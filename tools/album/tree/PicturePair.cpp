@@ -37,7 +37,10 @@ Raster decodePhoto(const std::filesystem::path& path)
 int PicturePair::workingHeight(double cropHeight)
 {
     int height = std::min(kLargestPictureHeight, int(std::floor(cropHeight * kMaxUpscale)));
-    return height - height % 2;  // keeps the width, 1.5 x height, whole
+    // A multiple of 16 keeps the altered picture, stacked below the original, on the
+    // JPEG's block grid, so that both compress alike outside the differences (and the
+    // width, 1.5 x height, stays whole).
+    return std::max(16, height - height % 16);
 }
 
 PicturePair PicturePair::make(const ImageSource& source, bool harder)

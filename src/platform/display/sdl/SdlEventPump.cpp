@@ -135,8 +135,11 @@ void SdlEventPump::handle(const SDL_Event& event)
             framework_.stage().setRequiresRedraw();
         else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !mouseDown_)
             framework_.touchProcessor().enqueue(TouchProcessor::MOUSE_ID, TouchPhase::Ended, -1, -1);
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_)
+            framework_.touchProcessor().cancelTouches();  // the press belongs to someone else now
         break;
     case SDL_APP_WILLENTERBACKGROUND:
+        framework_.touchProcessor().cancelTouches();
         platform::AppLifecycle::notifyDeactivated();
         break;
     case SDL_APP_DIDENTERFOREGROUND:

@@ -14,7 +14,9 @@ union SDL_Event;
 //    key are the back key; typed text becomes "textInput";
 //  - a resized window resizes the viewport;
 //  - SDL's application events (a phone's app going to the background and back)
-//    deactivate and activate the app (platform::AppLifecycle);
+//    deactivate and activate the app (platform::AppLifecycle); touches that are down
+//    when the app goes to the background, or the window loses the focus, are
+//    cancelled;
 //  - quitting (closing the window, SIGTERM) first deactivates the app, so what is saved
 //    on deactivation is saved on a desktop too, then calls onQuit (by default it stops
 //    the run loop).

@@ -52,6 +52,7 @@ public:
     void setScreenSaverEnabled(bool enabled) override;
     bool isScreenSaverEnabled() const override;
     void setFullScreen(bool fullScreen) override;
+    void setTextInputActive(bool active) override;
     void performBackKeyDefault() override;
 
     SDL_Window* handle() const { return window_; }
