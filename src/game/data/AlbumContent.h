@@ -9,8 +9,8 @@
 
 // What the player and the game session ask of an album's content: its name, whether
 // its manifest has been read, its standard and bonus image ranges, and whether an
-// image's data file is on the device. The album store implements it; the rest of the
-// game's progress code needs no more of the album than this.
+// image's data file is on the device. The album store (Album) implements it; the
+// player needs no more of the album than this, so its tests run without a server.
 
 namespace game {
 
@@ -25,8 +25,8 @@ public:
                       std::function<void(const std::string& message)> onError) = 0;
 
     virtual int totalNumImages() const = 0;
-    virtual IndexRange standardImageRange() const = 0;
-    virtual IndexRange bonusImageRange() const = 0;
+    virtual const IndexRange& standardImageRange() const = 0;
+    virtual const IndexRange& bonusImageRange() const = 0;
     virtual bool isImageAvailable(int imageIndex) const = 0;
 };
 

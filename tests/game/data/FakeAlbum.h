@@ -35,12 +35,14 @@ public:
         }));
     }
     int totalNumImages() const override { return 60; }
-    game::IndexRange standardImageRange() const override { return {0, 50}; }
-    game::IndexRange bonusImageRange() const override { return {50, 10}; }
+    const game::IndexRange& standardImageRange() const override { return standard_; }
+    const game::IndexRange& bonusImageRange() const override { return bonus_; }
     bool isImageAvailable(int) const override { return true; }
 
 private:
     std::string name_;
+    game::IndexRange standard_{0, 50};
+    game::IndexRange bonus_{50, 10};
     bool initialized_ = false;
     platform::Lifetime lifetime_;
 };
