@@ -1,5 +1,6 @@
 #include "game/data/GameMode.h"
 
+#include "game/data/AlbumStats.h"
 #include "game/data/BonusGameMode.h"
 #include "game/data/Config.h"
 #include "game/data/ClassicGameMode.h"
@@ -23,6 +24,11 @@ LeaderboardService leaderboardService = LeaderboardService::GameCenter;
 GameMode::GameMode(std::string id, std::string gameCenterGlobalID, std::string gameCenterClubID)
     : id_(std::move(id)), gameCenterGlobalID_(std::move(gameCenterGlobalID)), gameCenterClubID_(std::move(gameCenterClubID))
 {
+}
+
+int GameMode::getNumPlayableImages(const AlbumStats& albumStats) const
+{
+    return albumStats.getNumOwnedImagesInRange(imageRange_);
 }
 
 GameMode* GameMode::fromID(std::string_view id)

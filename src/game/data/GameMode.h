@@ -23,6 +23,8 @@ namespace game {
 // Google Play's are opaque IDs that the service issued (settings).
 enum class LeaderboardService { GameCenter, GooglePlay };
 
+class AlbumStats;
+
 class GameMode {
 public:
     static constexpr int kNumDiffsToFind = 4;
@@ -60,6 +62,8 @@ public:
     // until the album sets it.
     const IndexRange& imageRange() const { return imageRange_; }
     void setImageRange(const IndexRange& range) { imageRange_ = range; }
+    // The owned images of the mode's range: the Classic scores grow with it.
+    int getNumPlayableImages(const AlbumStats& albumStats) const;
 
     // Seconds; -1 when a level has no time limit.
     virtual double getLevelTime(int levelIndex) const;

@@ -25,9 +25,19 @@ std::shared_ptr<const Sound> SoundDecoder::decode(const Bytes& data)
     AudioDevice* device = AudioDevice::currentLocked();
     if (!device || !device->isOpen())
         throw SoundDecodeError("Audio does not decode: no audio device is open");
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1);
-    if (!chunk)
-        throw SoundDecodeError(std::string("Audio does not decode: ") + Mix_GetError());
+    // Closed here: SDL_mixer 2.6 leaves it open when no decoder takes the data.
+    SDL_RWops* source = SDL_RWFromConstMem(data.data(), int(data.size()));
+    if (!source)
+        throw SoundDecodeError(std::string("Audio does not decode: ") + SDL_GetError());
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 0);
+    SDL_RWclose(source);
+    if (!chunk) {
+        const std::string reason = Mix_GetError();
+        // SDL frees the error text it keeps per thread only for threads it made; ours
+        // (the workers that decode) would leak it.
+        SDL_TLSCleanup();
+        throw SoundDecodeError("Audio does not decode: " + reason);
+    }
     std::vector<std::int16_t> samples(chunk->alen / sizeof(std::int16_t));
     std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
     Mix_FreeChunk(chunk);

@@ -52,6 +52,15 @@ void DisplayObject::markTransformChanged()
     setRequiresRedraw();
 }
 
+bool DisplayObject::setTransformPart(double& part, double value)
+{
+    if (part == value)
+        return false;
+    part = value;
+    markTransformChanged();
+    return true;
+}
+
 void DisplayObject::setRequiresRedraw() const
 {
     if (stage_)
@@ -60,18 +69,12 @@ void DisplayObject::setRequiresRedraw() const
 
 void DisplayObject::setX(double value)
 {
-    if (x_ != value) {
-        x_ = value;
-        markTransformChanged();
-    }
+    setTransformPart(x_, value);
 }
 
 void DisplayObject::setY(double value)
 {
-    if (y_ != value) {
-        y_ = value;
-        markTransformChanged();
-    }
+    setTransformPart(y_, value);
 }
 
 void DisplayObject::setPosition(double px, double py)
@@ -82,18 +85,12 @@ void DisplayObject::setPosition(double px, double py)
 
 void DisplayObject::setPivotX(double value)
 {
-    if (pivotX_ != value) {
-        pivotX_ = value;
-        markTransformChanged();
-    }
+    setTransformPart(pivotX_, value);
 }
 
 void DisplayObject::setPivotY(double value)
 {
-    if (pivotY_ != value) {
-        pivotY_ = value;
-        markTransformChanged();
-    }
+    setTransformPart(pivotY_, value);
 }
 
 void DisplayObject::setPivot(double px, double py)
@@ -104,20 +101,14 @@ void DisplayObject::setPivot(double px, double py)
 
 void DisplayObject::setScaleX(double value)
 {
-    if (scaleX_ != value) {
-        scaleX_ = value;
-        markTransformChanged();
+    if (setTransformPart(scaleX_, value))
         onScaleChanged();
-    }
 }
 
 void DisplayObject::setScaleY(double value)
 {
-    if (scaleY_ != value) {
-        scaleY_ = value;
-        markTransformChanged();
+    if (setTransformPart(scaleY_, value))
         onScaleChanged();
-    }
 }
 
 void DisplayObject::setScale(double value)
@@ -128,29 +119,17 @@ void DisplayObject::setScale(double value)
 
 void DisplayObject::setRotation(double radians)
 {
-    radians = normalizeAngle(radians);
-    if (rotation_ != radians) {
-        rotation_ = radians;
-        markTransformChanged();
-    }
+    setTransformPart(rotation_, normalizeAngle(radians));
 }
 
 void DisplayObject::setSkewX(double radians)
 {
-    radians = normalizeAngle(radians);
-    if (skewX_ != radians) {
-        skewX_ = radians;
-        markTransformChanged();
-    }
+    setTransformPart(skewX_, normalizeAngle(radians));
 }
 
 void DisplayObject::setSkewY(double radians)
 {
-    radians = normalizeAngle(radians);
-    if (skewY_ != radians) {
-        skewY_ = radians;
-        markTransformChanged();
-    }
+    setTransformPart(skewY_, normalizeAngle(radians));
 }
 
 void DisplayObject::alignPivot(Align horizontal, Align vertical)
@@ -179,38 +158,31 @@ double DisplayObject::height() const
 
 void DisplayObject::setWidth(double value)
 {
-    // Measured without the scale, so that a scale of 0 can be recovered from.
-    double current = width();
-    if (scaleX_ == 0 || current == 0) {
-        double saved = scaleX_;
-        scaleX_ = 1;
-        matrixDirty_ = true;
-        current = width();
-        scaleX_ = saved;
-        matrixDirty_ = true;
-        if (current == 0)
-            return;
-        setScaleX(value / current);
-    } else {
-        setScaleX(scaleX_ * value / current);
-    }
+    resizeAlong(scaleX_, value, [this] { return width(); }, [this](double s) { setScaleX(s); });
 }
 
 void DisplayObject::setHeight(double value)
 {
-    double current = height();
-    if (scaleY_ == 0 || current == 0) {
-        double saved = scaleY_;
-        scaleY_ = 1;
+    resizeAlong(scaleY_, value, [this] { return height(); }, [this](double s) { setScaleY(s); });
+}
+
+void DisplayObject::resizeAlong(double& scale, double value, const std::function<double()>& measure,
+                                const std::function<void(double)>& setScale)
+{
+    double current = measure();
+    if (scale == 0 || current == 0) {
+        // Measured at scale 1, so that a scale of 0 can be recovered from.
+        double saved = scale;
+        scale = 1;
         matrixDirty_ = true;
-        current = height();
-        scaleY_ = saved;
+        current = measure();
+        scale = saved;
         matrixDirty_ = true;
         if (current == 0)
             return;
-        setScaleY(value / current);
+        setScale(value / current);
     } else {
-        setScaleY(scaleY_ * value / current);
+        setScale(scale * value / current);
     }
 }
 

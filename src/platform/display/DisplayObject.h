@@ -6,6 +6,7 @@
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,9 @@ private:
     friend class Container;
     friend class Stage;
     void markTransformChanged();
+    bool setTransformPart(double& part, double value);
+    void resizeAlong(double& scale, double value, const std::function<double()>& measure,
+                     const std::function<void(double)>& setScale);
     // Called by containers as the object enters or leaves a stage.
     virtual void setStage(Stage* stage) { stage_ = stage; }
 

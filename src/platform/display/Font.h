@@ -23,6 +23,9 @@ public:
 
     const std::string& name() const { return name_; }
     FontFace& face(bool bold) const { return bold && bold_ ? *bold_ : *regular_; }
+    // For fonts made of other fonts' faces ("Ubuntu-TTF": the light face, bold the bold).
+    const std::shared_ptr<FontFace>& regularFace() const { return regular_; }
+    const std::shared_ptr<FontFace>& boldFace() const { return bold_; }
     bool isSyntheticBold(bool bold) const { return bold && !bold_; }
 
     static void registerFont(std::shared_ptr<Font> font);

@@ -45,16 +45,12 @@ Matrix Matrix::inverted() const
 
 Rectangle Matrix::transformRect(const Rectangle& r) const
 {
-    Point p[4] = {transformPoint(r.x, r.y), transformPoint(r.right(), r.y), transformPoint(r.x, r.bottom()),
-                  transformPoint(r.right(), r.bottom())};
-    double l = p[0].x, t = p[0].y, rt = p[0].x, bt = p[0].y;
-    for (auto& q : p) {
-        l = std::min(l, q.x);
-        t = std::min(t, q.y);
-        rt = std::max(rt, q.x);
-        bt = std::max(bt, q.y);
-    }
-    return {l, t, rt - l, bt - t};
+    BoundsBuilder bounds;
+    bounds.add(transformPoint(r.x, r.y));
+    bounds.add(transformPoint(r.right(), r.y));
+    bounds.add(transformPoint(r.x, r.bottom()));
+    bounds.add(transformPoint(r.right(), r.bottom()));
+    return bounds.result();
 }
 
 } // namespace display

@@ -115,7 +115,10 @@ void Mesh::render(Painter& painter)
 
 void Mesh::dispose()
 {
+    // The texture may be shared: only this mesh's hold on it goes.
     gpuCache_.release();
+    texture_.reset();
+    style_.reset();
     DisplayObject::dispose();
 }
 

@@ -56,4 +56,29 @@ struct Rectangle {
     bool operator==(const Rectangle& o) const = default;
 };
 
+// The bounds of points added one by one; without any point, an empty rectangle at the
+// origin.
+class BoundsBuilder {
+public:
+    void add(double px, double py)
+    {
+        if (empty_) {
+            l_ = r_ = px;
+            t_ = b_ = py;
+            empty_ = false;
+            return;
+        }
+        l_ = std::min(l_, px);
+        t_ = std::min(t_, py);
+        r_ = std::max(r_, px);
+        b_ = std::max(b_, py);
+    }
+    void add(const Point& p) { add(p.x, p.y); }
+    Rectangle result() const { return {l_, t_, r_ - l_, b_ - t_}; }
+
+private:
+    bool empty_ = true;
+    double l_ = 0, t_ = 0, r_ = 0, b_ = 0;
+};
+
 } // namespace display

@@ -133,20 +133,22 @@ void FolderGameServices::signIn(Done onSignedIn, ErrorCallback onError)
     if (std::string bad = checkName("player ID", player_->id); !bad.empty())
         return answerError(std::move(onError), bad);
     std::string alias = player_->alias;
-    perform<Nothing>(
+    perform<std::string>(
         Needs::Folder,
         [alias](const Paths& paths) {
             FileLock lock(paths.lock(), FileLock::Mode::Exclusive);
             Profile profile = readProfile(paths.profile(), paths.playerID);
             bool known = FileSystem::exists(paths.profile());
             if (!known || (!alias.empty() && alias != profile.alias)) {
-                nlohmann::json json = {{"alias", alias.empty() ? profile.alias : alias}, {"friends", profile.friends}};
+                profile.alias = alias.empty() ? profile.alias : alias;
+                nlohmann::json json = {{"alias", profile.alias}, {"friends", profile.friends}};
                 FileSystem::writeTextFileAtomic(paths.profile(), json.dump(1, '\t'));
             }
-            return Nothing{};
+            return profile.alias;
         },
-        [this, onSignedIn = std::move(onSignedIn)](Nothing) {
+        [this, onSignedIn = std::move(onSignedIn)](std::string knownAlias) {
             signedIn_ = true;
+            player_->alias = std::move(knownAlias);
             if (onSignedIn)
                 onSignedIn();
         },
@@ -155,12 +157,25 @@ void FolderGameServices::signIn(Done onSignedIn, ErrorCallback onError)
 
 void FolderGameServices::loadPlayer(std::function<void(GameServicePlayer)> onLoaded, ErrorCallback onError)
 {
+    // Offline, the player who signed in here is still known, as on a phone.
+    if (signedIn_ && !online_) {
+        RunLoop::main().post(lifetime_.guard([player = *player_, onLoaded = std::move(onLoaded)] {
+            if (onLoaded)
+                onLoaded(player);
+        }));
+        return;
+    }
     perform<GameServicePlayer>(
         Needs::SignedIn,
         [](const Paths& paths) {
             return GameServicePlayer{paths.playerID, readProfile(paths.profile(), paths.playerID).alias};
         },
-        std::move(onLoaded), std::move(onError));
+        [this, onLoaded = std::move(onLoaded)](GameServicePlayer player) {
+            player_->alias = player.alias;
+            if (onLoaded)
+                onLoaded(std::move(player));
+        },
+        std::move(onError));
 }
 
 void FolderGameServices::listSavedGames(std::function<void(std::vector<SavedGame>)> onListed, ErrorCallback onError)

@@ -29,7 +29,8 @@
 // and stores nothing until the conflict is resolved.
 //
 // The folder missing, or the device put offline (setOnline), makes every request fail
-// as an unreachable service does; the device stays signed in, as phones do offline.
+// as an unreachable service does; the device stays signed in, and the player who signed
+// in is still known, as phones do offline.
 //
 // File work runs on the shared file worker (AsyncFileSystem::run); answers come on the
 // loop and are dropped once the object is gone. Loop thread only.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 #include <optional>
 
 using game::CachingDataLoader;
@@ -127,16 +129,26 @@ TEST_F(CachingDataLoaderTest, FailuresCacheNothing)
 
 TEST_F(CachingDataLoaderTest, AddressesWithEqualHashesShareOneCopy)
 {
-    // Two addresses of this server that differ in their last two characters and hash alike.
-    std::string first = server.url("/x0"), second;
-    for (char c = '0'; c <= 'z' && second.empty(); ++c)
-        for (char d = '0'; d <= 'z' && second.empty(); ++d) {
-            std::string candidate = server.url(std::string("/") + c + d);
-            if (candidate != first && CachingDataLoader::hashString(candidate) == CachingDataLoader::hashString(first))
-                second = candidate;
-        }
+    // Two addresses of this server that hash alike. Which ones depends on the server's
+    // port, so search three-character paths until two collide (a 32-bit hash of
+    // 200,000 paths has many collisions).
+    std::string first, second;
+    std::unordered_map<std::string, std::string> seen;
+    const std::string chars = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (char a : chars)
+        for (char b : chars)
+            for (char c : chars) {
+                if (!second.empty())
+                    break;
+                std::string candidate = server.url(std::string("/") + a + b + c);
+                auto [it, added] = seen.emplace(CachingDataLoader::hashString(candidate), candidate);
+                if (!added) {
+                    first = it->second;
+                    second = candidate;
+                }
+            }
     ASSERT_FALSE(second.empty());
-    FileSystem::writeTextFileAtomic(site / "x0", "first");
+    FileSystem::writeTextFileAtomic(site / first.substr(first.rfind('/') + 1), "first");
     CachingDataLoader loader;
     EXPECT_EQ(load(loader, first), "first");
     EXPECT_EQ(load(loader, second), "first");

@@ -4,18 +4,21 @@
 #include "album/diff/EditProposer.h"
 #include "album/diff/NarrowestView.h"
 #include "album/diff/SaliencyMap.h"
+#include "album/diff/Segmentation.h"
 #include "album/imaging/Colour.h"
 #include "album/imaging/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace album {
 
 namespace {
 
-constexpr int kDraftsPerDifference = 40;
+constexpr int kDraftsPerDifference = 30;
+// Segments about as finely split as a viewer names things in a picture.
+constexpr double kSegmentationScale = 1.2;
+constexpr int kMinSegmentPixels = 40;
 constexpr EditKind kAllKinds[] = {EditKind::Remove, EditKind::Add,    EditKind::Move,
                                   EditKind::Recolour, EditKind::Mirror, EditKind::Stretch};
 // How often each kind is drafted before it has been used; use makes a kind rarer, so a
@@ -98,14 +101,9 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
     double H = kAnalysisHeight, W = width;
     double safeX = options.safeX * scale;
 
-    std::vector<std::unique_ptr<SaliencyMap>> maps;
-    const SaliencyMap* byTier[3];
-    for (Tier tier : {Tier::Easy, Tier::Normal, Tier::Hard}) {
-        double objectSize = H * (EditProposer::minSize(tier) + EditProposer::maxSize(tier)) / 2 * 0.55;
-        maps.push_back(std::make_unique<SaliencyMap>(picture, objectSize));
-        byTier[int(tier)] = maps.back().get();
-    }
-    EditProposer proposer(picture, byTier, isColourful(picture));
+    SaliencyMap saliency(picture, H * 0.08);
+    Segmentation segmentation(picture, kSegmentationScale, kMinSegmentPixels);
+    EditProposer proposer(picture, segmentation, saliency, isColourful(picture));
     EditJudge judge(picture);
 
     std::vector<EditKind> kinds = options.kinds;
@@ -138,16 +136,21 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
     for (const Slot& slot : plan(options.count, options.harder)) {
         std::optional<Edit> best;
         double bestQuality = -1e9;
-        // A second round takes any rating when the picture has no place for this one.
-        for (int round = 0; round < 2 && !best; ++round)
-            for (int draft = 0; draft < kDraftsPerDifference; ++draft) {
+        // A second round takes any rating when the picture has no place for this one; a
+        // third drafts recolours only, the kind that most pictures offer most of.
+        for (int round = 0; round < 3 && !best; ++round)
+            for (int draft = 0; draft < kDraftsPerDifference * (round == 2 ? 2 : 1); ++draft) {
                 double total = 0;
                 std::vector<double> weights;
                 for (EditKind kind : kinds) {
                     double w = baseWeight(kind) / (1 + 1.5 * uses[std::size_t(kind)]);
+                    if (round == 2 && kind != EditKind::Recolour)
+                        w = 0;
                     weights.push_back(w);
                     total += w;
                 }
+                if (total <= 0)
+                    break;
                 double pick = random.uniform() * total;
                 std::size_t k = 0;
                 while (k + 1 < kinds.size() && pick >= weights[k])

@@ -25,10 +25,10 @@ public:
     static constexpr int HARD = 3;
     // A pixel counts as changed above this perceived difference.
     static constexpr float kChangedAbove = 0.05f;
-    static constexpr double kEasyFrom = 0.022;
-    static constexpr double kHardBelow = 0.011;
+    static constexpr double kEasyFrom = 0.016;
+    static constexpr double kHardBelow = 0.007;
     // Below this a difference is a few faint pixels, not a fair puzzle.
-    static constexpr double kFairFrom = 0.005;
+    static constexpr double kFairFrom = 0.003;
 
     static DifferenceScore rate(const Raster& change, const Rect& bounds, int pictureHeight);
     static int ratingFor(double score);

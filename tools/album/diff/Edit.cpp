@@ -42,6 +42,10 @@ Edit Edit::mapped(double originX, double originY, double scale) const
     out.fromY = fromY * scale;
     out.toX = toX * scale;
     out.toY = toY * scale;
+    if (seedX)
+        out.seedX = (*seedX - originX) * scale;
+    if (seedY)
+        out.seedY = (*seedY - originY) * scale;
     return out;
 }
 
@@ -68,8 +72,16 @@ nlohmann::json Edit::toJson() const
                            {"y", std::lround(area.y)},
                            {"width", std::lround(area.width)},
                            {"height", std::lround(area.height)}};
-    if (wholeBox)
+    if (mask == EditMask::Box)
         json["mask"] = "box";
+    if (mask == EditMask::Region) {
+        json["mask"] = "region";
+        json["tolerance"] = rounded(tolerance, 2);
+        if (seedX && seedY) {
+            json["seed_x"] = std::lround(*seedX);
+            json["seed_y"] = std::lround(*seedY);
+        }
+    }
     switch (kind) {
     case EditKind::Move:
         json["to_x"] = std::lround(toX);
@@ -84,9 +96,6 @@ nlohmann::json Edit::toJson() const
         json["hue"] = rounded(hue, 0);
         json["saturation"] = rounded(saturation, 2);
         json["lightness"] = rounded(lightness, 2);
-        json["select"] = selectColour ? "colour" : "object";
-        if (selectColour)
-            json["tolerance"] = rounded(tolerance, 2);
         break;
     case EditKind::Mirror:
         break;
@@ -121,13 +130,20 @@ Edit Edit::fromJson(const nlohmann::json& json)
     edit.lightness = number(json, "lightness", 0);
     edit.tolerance = number(json, "tolerance", 0.12);
     std::string mask = json.value("mask", "object");
-    if (mask != "object" && mask != "box")
-        throw EditError("an edit's mask is \"object\" or \"box\", not \"" + mask + "\"");
-    edit.wholeBox = mask == "box";
-    std::string select = json.value("select", "object");
-    if (select != "object" && select != "colour")
-        throw EditError("a recolour edit selects \"object\" or \"colour\", not \"" + select + "\"");
-    edit.selectColour = select == "colour";
+    if (mask == "object")
+        edit.mask = EditMask::Object;
+    else if (mask == "region")
+        edit.mask = EditMask::Region;
+    else if (mask == "box")
+        edit.mask = EditMask::Box;
+    else
+        throw EditError("an edit's mask is \"object\", \"region\" or \"box\", not \"" + mask + "\"");
+    if (json.contains("seed_x") || json.contains("seed_y")) {
+        edit.seedX = number(json, "seed_x", edit.area.centerX());
+        edit.seedY = number(json, "seed_y", edit.area.centerY());
+        if (!edit.area.contains({*edit.seedX, *edit.seedY, 0, 0}))
+            throw EditError("an edit's seed lies outside its area");
+    }
     edit.scaleX = number(json, "scale_x", 1);
     edit.scaleY = number(json, "scale_y", 1);
     if (edit.isClone() && edit.fromX == 0 && edit.fromY == 0)

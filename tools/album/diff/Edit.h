@@ -4,26 +4,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 // One change a puzzle maker makes to a photo, as an image's source records it (in the
 // photo's pixels) and as the renderer applies it (in the working picture's pixels).
 //
-// The object of an edit is what ObjectMask finds in its box. Kinds and their fields:
+// What an edit works on is its object, chosen by `mask`:
+//   "object"  (the default) the thing ObjectMask finds standing out from the box's rim
+//   "region"  the region of like colour (within `tolerance`) that holds the point `seed`
+//             (the box's centre unless given): a hull, a cloud, a cup's inside
+//   "box"     the whole box, a soft-edged rounded rectangle: for hand-made changes to
+//             things that are neither
+// Kinds and their fields:
 //   remove    the object in `area` is covered with what lies at the offset `from`
-//   add       the object in the box at `from` (an offset from `area`) appears in `area`
+//   add       the object of the box at `from` (an offset from `area`) appears in `area`
 //   move      the object in `area` goes to the offset `to`; its old place is covered
 //             with what lies at `from`
-//   recolour  the object in `area` (select "object"), or the colour region around the
-//             area's centre (select "colour", colours as alike as `tolerance`), turns
-//             by `hue` degrees, its chroma is scaled by `saturation` and its lightness
-//             moved by `lightness`
+//   recolour  the object in `area` turns by `hue` degrees, its chroma is scaled by
+//             `saturation` and its lightness moved by `lightness`
 //   mirror    the object in `area` is flipped left to right
 //   stretch   the object in `area` grows by scale_x, scale_y, standing on its base
-// Every kind blends through a soft mask that is zero at its box's border. With
-// "mask": "box" a hand-made edit takes its whole box (a soft-edged rounded box) instead
-// of the object found in it: for changes to things that are not separate objects.
+// Every kind blends through a soft mask that is zero at its box's border.
 
 namespace album {
 
@@ -33,6 +36,7 @@ public:
 };
 
 enum class EditKind { Remove, Add, Move, Recolour, Mirror, Stretch };
+enum class EditMask { Object, Region, Box };
 
 struct Edit {
     EditKind kind = EditKind::Remove;
@@ -44,9 +48,10 @@ struct Edit {
     double hue = 0;
     double saturation = 1;
     double lightness = 0;
+    EditMask mask = EditMask::Object;
     double tolerance = 0.12;
-    bool selectColour = false;
-    bool wholeBox = false;
+    std::optional<double> seedX;
+    std::optional<double> seedY;
     double scaleX = 1;
     double scaleY = 1;
 

@@ -77,41 +77,29 @@ Judgement EditJudge::judge(const Edit& edit)
         return judgement;
 
     double flaws = 0;
-    switch (edit.kind) {
-    case EditKind::Remove:
-    case EditKind::Move:
-    case EditKind::Mirror:
-    case EditKind::Stretch: {
-        FoundObject object = ObjectMask::find(original_, area);
-        if (!object.whole())
-            return judgement;
-        flaws += object.rimContact * 10;
-        if (edit.kind == EditKind::Move) {
-            Rect destination = area.translated(edit.toX, edit.toY);
-            FoundObject there = ObjectMask::find(original_, destination);
-            if (destination.intersects(area) || !there.empty() || there.rimError >= FoundObject::kPlainRim)
-                return judgement;
+    // What the edit works on must be a whole thing.
+    auto whole = [&](const FoundObject& object) {
+        switch (edit.mask) {
+        case EditMask::Object:
+            return edit.kind == EditKind::Recolour ? object.standsOut() : object.whole();
+        case EditMask::Region:
+            return object.bounded();
+        case EditMask::Box:
+            break;
         }
-        break;
-    }
-    case EditKind::Add: {
-        FoundObject object = ObjectMask::find(original_, area.translated(edit.fromX, edit.fromY));
-        FoundObject destination = ObjectMask::find(original_, area);
-        if (!object.whole() || !destination.empty() || destination.rimError >= FoundObject::kPlainRim)
+        return true;
+    };
+    Rect objectBox = edit.kind == EditKind::Add ? area.translated(edit.fromX, edit.fromY) : area;
+    FoundObject object = EditRenderer::objectOf(original_, objectBox, edit);
+    if (!whole(object))
+        return judgement;
+    flaws += object.rimContact * 10;
+    // A copy lands on, and a moved thing goes to, a plain place.
+    if (edit.kind == EditKind::Add || edit.kind == EditKind::Move) {
+        Rect destination = edit.kind == EditKind::Add ? area : area.translated(edit.toX, edit.toY);
+        FoundObject there = ObjectMask::find(original_, destination);
+        if (destination.intersects(objectBox) || !there.empty() || there.rimError >= FoundObject::kPlainRim)
             return judgement;
-        flaws += object.rimContact * 10;
-        break;
-    }
-    case EditKind::Recolour: {
-        FoundObject region =
-            edit.selectColour ? EditRenderer::recolourRegion(original_, area, edit.tolerance) : ObjectMask::find(original_, area);
-        if (!edit.selectColour && !region.standsOut())
-            return judgement;
-        if (region.share < 0.08 || region.share > 0.85 || region.rimContact > 0.02)
-            return judgement;
-        flaws += region.rimContact * 10;
-        break;
-    }
     }
     if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move) {
         double mismatch = surfaceMismatch(area, edit.fromX, edit.fromY);
@@ -132,13 +120,25 @@ Judgement EditJudge::judge(const Edit& edit)
     Raster before = original_.region(x, y, w, h), after = scratch_.region(x, y, w, h);
     Raster change = ChangeMap::compute(before, after);
     Raster perceived = ChangeMap::perceived(before, after, original_.height());
+    // A removed or moved thing is gone: its place now joins its surroundings. A copied or
+    // moved thing is there, whole, where it went.
+    auto presentIn = [&](const Raster& picture, const Rect& box) {
+        return whole(EditRenderer::objectOf(picture, box, edit));
+    };
     bool gone = true, there = true;
     if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move)
-        gone = ObjectMask::find(scratch_, area).empty();
+        gone = !presentIn(scratch_, area);
     if (edit.kind == EditKind::Add)
-        there = ObjectMask::find(scratch_, area).whole();
-    if (edit.kind == EditKind::Move)
-        there = ObjectMask::find(scratch_, area.translated(edit.toX, edit.toY)).whole();
+        there = presentIn(scratch_, area);
+    if (edit.kind == EditKind::Move) {
+        Edit moved = edit;
+        moved.area = area.translated(edit.toX, edit.toY);
+        if (moved.seedX)
+            moved.seedX = *moved.seedX + edit.toX;
+        if (moved.seedY)
+            moved.seedY = *moved.seedY + edit.toY;
+        there = whole(EditRenderer::objectOf(scratch_, moved.area, moved));
+    }
     scratch_.paste(original_.region(x, y, w, h), x, y);
 
     if (!gone || !there || borderChange(change) > kMaxBorderChange)

@@ -3,8 +3,8 @@
 #include "album/diff/EditRenderer.h"
 #include "album/diff/ObjectMask.h"
 #include "album/imaging/Colour.h"
-#include <algorithm>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -12,6 +12,10 @@
 namespace album {
 
 namespace {
+
+// How far the surroundings of a removed or copied colour region may stray from a smooth
+// surface: grass or gravel, not a row of boats.
+constexpr double kPlainishRim = 0.055;
 
 int index(Tier tier)
 {
@@ -34,72 +38,43 @@ double strength(Tier tier, SeededRandom& random, double hardLo, double normalLo,
 
 } // namespace
 
-EditProposer::EditProposer(const Raster& picture, const SaliencyMap* saliency[3], bool colourful)
-    : picture_(picture), saliency_{saliency[0], saliency[1], saliency[2]}, colourful_(colourful)
+EditProposer::EditProposer(const Raster& picture, const Segmentation& segmentation, const SaliencyMap& saliency, bool colourful)
+    : picture_(picture), saliency_(saliency), colourful_(colourful)
 {
+    double h = picture.height();
+    for (const Segment& segment : segmentation.segments()) {
+        double size = std::sqrt(double(segment.pixels)) / h;
+        double compact = segment.pixels / segment.bounds.area();
+        if (compact < 0.25 || std::max(segment.bounds.width, segment.bounds.height) > 0.32 * h)
+            continue;
+        for (Tier tier : {Tier::Easy, Tier::Normal, Tier::Hard})
+            if (size >= minSize(tier) && size <= maxSize(tier))
+                candidates_[index(tier)].push_back(&segment);
+    }
 }
 
 double EditProposer::minSize(Tier tier)
 {
-    static constexpr double sizes[] = {0.15, 0.11, 0.075};
+    static constexpr double sizes[] = {0.07, 0.045, 0.025};
     return sizes[index(tier)];
 }
 
 double EditProposer::maxSize(Tier tier)
 {
-    static constexpr double sizes[] = {0.23, 0.16, 0.11};
+    static constexpr double sizes[] = {0.22, 0.095, 0.06};
     return sizes[index(tier)];
 }
 
-Rect EditProposer::areaAround(double x, double y, Tier tier, SeededRandom& random) const
+const Segment* EditProposer::drawSegment(Tier tier, SeededRandom& random) const
 {
-    double side = picture_.height() * random.uniform(minSize(tier), maxSize(tier));
-    double aspect = std::sqrt(random.uniform(0.7, 1.45));
-    double w = side * aspect, h = side / aspect;
-    return Rect{x - w / 2, y - h / 2, w, h}.roundedOut();
+    const auto& list = candidates_[index(tier)];
+    return list.empty() ? nullptr : list[std::size_t(random.below(int(list.size())))];
 }
 
-std::optional<Rect> EditProposer::fitObject(double x, double y, Tier tier) const
+Rect EditProposer::boxAround(const Segment& segment, double margin) const
 {
-    Rect picture{0, 0, double(picture_.width()), double(picture_.height())};
-    double h = picture_.height();
-    for (double side = h * 0.03; side <= h * maxSize(tier); side *= 1.3) {
-        Rect box = Rect{x - side / 2, y - side / 2, side, side}.roundedOut();
-        if (!picture.contains(box))
-            continue;
-        FoundObject found = ObjectMask::find(picture_, box);
-        if (!found.whole())
-            continue;
-        // Tighten the box to the object, keeping a margin of background on every side.
-        if (found.bounds.isEmpty())
-            continue;
-        Rect object = found.bounds.translated(box.x, box.y);
-        double margin = std::max(3.0, 0.35 * std::max(object.width, object.height));
-        Rect fitted = object.inflated(margin).roundedOut();
-        if (picture.contains(fitted) && ObjectMask::find(picture_, fitted).whole())
-            return fitted;
-        return box;
-    }
-    return std::nullopt;
-}
-
-std::optional<Rect> EditProposer::fitRegion(double x, double y, Tier tier, double tolerance) const
-{
-    Rect picture{0, 0, double(picture_.width()), double(picture_.height())};
-    double h = picture_.height();
-    for (double side = h * 0.04; side <= h * maxSize(tier) * 1.2; side *= 1.25) {
-        Rect box = Rect{x - side / 2, y - side / 2, side, side}.roundedOut();
-        if (!picture.contains(box))
-            continue;
-        FoundObject region = EditRenderer::recolourRegion(picture_, box, tolerance);
-        if (region.share > 0.85)
-            continue;
-        if (region.share < 0.08)
-            return std::nullopt;
-        if (region.rimContact < 0.02)
-            return box;
-    }
-    return std::nullopt;
+    double m = std::max(3.0, margin * std::max(segment.bounds.width, segment.bounds.height));
+    return segment.bounds.inflated(m).roundedOut();
 }
 
 double EditProposer::ringDistance(const Rect& area, double dx, double dy) const
@@ -122,47 +97,38 @@ double EditProposer::ringDistance(const Rect& area, double dx, double dy) const
     return count ? sum / double(count) : std::numeric_limits<double>::max();
 }
 
-std::optional<Edit> EditProposer::proposeRemove(Tier tier, SeededRandom& random) const
+std::optional<Edit> EditProposer::proposeRemove(const Segment& segment, SeededRandom& random) const
 {
-    double x, y;
-    saliency_[index(tier)]->draw(random, SaliencyMap::Draw::Objects, x, y);
-    std::optional<Rect> object = fitObject(x, y, tier);
-    if (!object)
-        return std::nullopt;
     Edit edit;
     edit.kind = EditKind::Remove;
-    edit.area = *object;
+    edit.area = boxAround(segment, 0.35);
     double best = std::numeric_limits<double>::max();
     double start = random.uniform(0, 2 * std::numbers::pi);
     for (int k = 0; k < 12; ++k) {
         double angle = start + k * std::numbers::pi / 4;
         double reach = random.uniform(1.05, 1.6);
-        double dx = std::cos(angle) * edit.area.width * reach, dy = std::sin(angle) * edit.area.height * reach;
+        double dx = std::round(std::cos(angle) * edit.area.width * reach), dy = std::round(std::sin(angle) * edit.area.height * reach);
         double distance = ringDistance(edit.area, dx, dy);
         if (distance < best) {
             best = distance;
-            edit.fromX = std::round(dx);
-            edit.fromY = std::round(dy);
+            edit.fromX = dx;
+            edit.fromY = dy;
         }
     }
     return edit;
 }
 
-std::optional<Edit> EditProposer::proposeAdd(Tier tier, SeededRandom& random) const
+std::optional<Edit> EditProposer::proposeAdd(const Segment& segment, SeededRandom& random) const
 {
-    double sx, sy;
-    saliency_[index(tier)]->draw(random, SaliencyMap::Draw::Objects, sx, sy);
-    std::optional<Rect> object = fitObject(sx, sy, tier);
-    if (!object)
-        return std::nullopt;
+    Rect object = boxAround(segment, 0.35);
     Edit edit;
     edit.kind = EditKind::Add;
     double best = std::numeric_limits<double>::max();
     for (int k = 0; k < 10; ++k) {
         double x, y;
-        saliency_[index(tier)]->draw(random, SaliencyMap::Draw::Empty, x, y);
-        Rect area = Rect{x - object->width / 2, y - object->height / 2, object->width, object->height}.roundedOut();
-        double dx = object->x - area.x, dy = object->y - area.y;
+        saliency_.draw(random, SaliencyMap::Draw::Empty, x, y);
+        Rect area = Rect{x - object.width / 2, y - object.height / 2, object.width, object.height}.roundedOut();
+        double dx = object.x - area.x, dy = object.y - area.y;
         if (std::abs(dx) < area.width * 1.1 && std::abs(dy) < area.height * 1.1)
             continue;
         double distance = ringDistance(area, dx, dy);
@@ -178,21 +144,15 @@ std::optional<Edit> EditProposer::proposeAdd(Tier tier, SeededRandom& random) co
     return edit;
 }
 
-std::optional<Edit> EditProposer::proposeMove(Tier tier, SeededRandom& random) const
+std::optional<Edit> EditProposer::proposeMove(const Segment& segment, SeededRandom& random) const
 {
-    double x, y;
-    saliency_[index(tier)]->draw(random, SaliencyMap::Draw::Objects, x, y);
-    std::optional<Rect> object = fitObject(x, y, tier);
-    if (!object)
-        return std::nullopt;
     Edit edit;
     edit.kind = EditKind::Move;
-    edit.area = *object;
-    // Mostly sideways, as things on the ground move.
+    edit.area = boxAround(segment, 0.35);
+    // Mostly sideways, as things on the ground move; far enough that the old and the new
+    // place are separate boxes, near enough that both make one compact difference.
     double angle = random.uniform() < 0.7 ? (random.uniform() < 0.5 ? 0 : std::numbers::pi) + random.uniform(-0.3, 0.3)
                                           : random.uniform(0, 2 * std::numbers::pi);
-    // Far enough that the old and the new place are separate boxes, near enough that
-    // both make one compact difference.
     double reach = random.uniform(1.05, 1.4);
     edit.toX = std::round(std::cos(angle) * edit.area.width * reach);
     edit.toY = std::round(std::sin(angle) * edit.area.height * reach);
@@ -215,71 +175,94 @@ std::optional<Edit> EditProposer::proposeMove(Tier tier, SeededRandom& random) c
     return edit;
 }
 
-std::optional<Edit> EditProposer::proposeRecolour(Tier tier, SeededRandom& random) const
+bool EditProposer::selectRegion(Edit& edit, const Segment& segment, const Rect& box) const
+{
+    edit.mask = EditMask::Region;
+    // The seed is kept relative to the edit's area; an added copy's region is found at
+    // its source box.
+    edit.seedX = segment.seedX + (edit.area.x - box.x);
+    edit.seedY = segment.seedY + (edit.area.y - box.y);
+    double segmentShare = segment.pixels / box.area(), bestRatio = 1e9;
+    for (double tolerance : {0.06, 0.1, 0.15}) {
+        FoundObject region = EditRenderer::colourRegion(picture_, box, tolerance, segment.seedX, segment.seedY);
+        if (!region.bounded())
+            continue;
+        double ratio = std::abs(std::log(region.share / segmentShare));
+        if (ratio < bestRatio) {
+            bestRatio = ratio;
+            edit.tolerance = tolerance;
+        }
+    }
+    return bestRatio <= std::log(1.8);
+}
+
+std::optional<Edit> EditProposer::proposeRecolour(const Segment& segment, Tier tier, SeededRandom& random) const
 {
     Edit edit;
     edit.kind = EditKind::Recolour;
-    // Either a whole object that stands out, or a colour region (drawn from plain places,
-    // the insides of things) that ends inside a box.
-    double x, y;
-    if (random.uniform() < 0.5) {
-        saliency_[index(tier)]->draw(random, SaliencyMap::Draw::Objects, x, y);
-        std::optional<Rect> object = fitObject(x, y, tier);
-        if (!object)
-            return std::nullopt;
-        edit.area = *object;
-    } else {
-        saliency_[index(tier)]->draw(random, SaliencyMap::Draw::Empty, x, y);
-        edit.selectColour = true;
-        edit.tolerance = random.uniform(0.09, 0.15);
-        std::optional<Rect> region = fitRegion(x, y, tier, edit.tolerance);
-        if (!region)
-            return std::nullopt;
-        edit.area = *region;
-    }
-    double chroma = Colour::chroma(picture_.clamped(int(edit.area.centerX()), int(edit.area.centerY())));
-    if (colourful_ && chroma > 0.04) {
+    edit.area = boxAround(segment, 0.2);
+    if (!selectRegion(edit, segment, edit.area))
+        return std::nullopt;
+    double chroma = Colour::chroma(segment.colour);
+    if (colourful_ && chroma > 0.035) {
         double turn = strength(tier, random, 40, 75, 115, 180);
         edit.hue = random.uniform() < 0.5 ? -turn : turn;
         edit.saturation = random.uniform(1.0, 1.3);
     } else {
-        double amount = strength(tier, random, 0.15, 0.25, 0.4, 0.55);
-        edit.lightness = Colour::luma(picture_.clamped(int(edit.area.centerX()), int(edit.area.centerY()))) > 0.5 ? -amount : amount;
+        double amount = strength(tier, random, 0.2, 0.3, 0.45, 0.6);
+        edit.lightness = Colour::luma(segment.colour) > 0.5 ? -amount : amount;
     }
     return edit;
 }
 
 std::optional<Edit> EditProposer::propose(EditKind kind, Tier tier, SeededRandom& random) const
 {
+    const Segment* segment = drawSegment(tier, random);
+    if (!segment)
+        return std::nullopt;
+    std::optional<Edit> edit;
     switch (kind) {
-    case EditKind::Remove:
-        return proposeRemove(tier, random);
-    case EditKind::Add:
-        return proposeAdd(tier, random);
-    case EditKind::Move:
-        return proposeMove(tier, random);
     case EditKind::Recolour:
-        return proposeRecolour(tier, random);
+        return proposeRecolour(*segment, tier, random);
+    case EditKind::Remove:
+        edit = proposeRemove(*segment, random);
+        break;
+    case EditKind::Add:
+        edit = proposeAdd(*segment, random);
+        break;
+    case EditKind::Move:
+        edit = proposeMove(*segment, random);
+        break;
     case EditKind::Mirror:
     case EditKind::Stretch:
+        edit = Edit{};
+        edit->kind = kind;
+        edit->area = boxAround(*segment, 0.35);
         break;
     }
-    double x, y;
-    saliency_[index(tier)]->draw(random, SaliencyMap::Draw::Objects, x, y);
-    std::optional<Rect> object = fitObject(x, y, tier);
-    if (!object)
+    if (!edit)
         return std::nullopt;
-    Edit edit;
-    edit.kind = kind;
-    edit.area = *object;
+    Rect objectBox = kind == EditKind::Add ? edit->area.translated(edit->fromX, edit->fromY) : edit->area;
+    // A whole object on a plain rim is taken as found. Failing one, a removed or copied
+    // thing may be a colour region, if what lies around it is plain enough to fill or to
+    // land on; mirrored, stretched and moved things must be whole objects.
+    FoundObject found = ObjectMask::find(picture_, objectBox);
+    if (!found.whole()) {
+        bool regionKind = kind == EditKind::Remove || kind == EditKind::Add;
+        if (!regionKind || found.rimError >= kPlainishRim || !selectRegion(*edit, *segment, objectBox))
+            return std::nullopt;
+    }
     if (kind == EditKind::Stretch) {
-        // Room above: a stretched thing grows upwards from where it stands.
-        edit.area = Rect{object->x, object->y - object->height * 0.5, object->width, object->height * 1.5}.roundedOut();
         double scale = strength(tier, random, 1.2, 1.32, 1.45, 1.65);
-        if (random.uniform() < 0.65)
-            edit.scaleY = scale;
-        else
-            edit.scaleX = scale;
+        Rect object = segment->bounds;
+        if (random.uniform() < 0.65) {
+            edit->scaleY = scale;
+            // Room above: a stretched thing grows upwards from where it stands.
+            edit->area = edit->area.united(object.translated(0, -object.height * (scale - 1)).inflated(3)).roundedOut();
+        } else {
+            edit->scaleX = scale;
+            edit->area = edit->area.inflated(object.width * (scale - 1) / 2).roundedOut();
+        }
     }
     return edit;
 }

@@ -29,13 +29,10 @@ int rounded(double value)
     return int(std::lround(value));
 }
 
-FoundObject objectOf(const Raster& original, const Rect& box, const Edit& edit);
-
 void recolour(const Raster& original, Raster& altered, const Edit& edit)
 {
     PixelBox box = pixelBox(edit.area);
-    Raster mask = edit.selectColour ? EditRenderer::recolourRegion(original, edit.area, edit.tolerance).mask
-                                    : objectOf(original, edit.area, edit).tight;
+    Raster mask = EditRenderer::objectOf(original, edit.area, edit).tight;
     for (int j = 0; j < box.h; ++j)
         for (int i = 0; i < box.w; ++i) {
             int x = box.x + i, y = box.y + j;
@@ -75,20 +72,44 @@ double baseOf(const Raster& mask)
 
 } // namespace
 
-FoundObject EditRenderer::recolourRegion(const Raster& original, const Rect& area, double tolerance)
+FoundObject EditRenderer::objectOf(const Raster& original, const Rect& box, const Edit& edit)
+{
+    switch (edit.mask) {
+    case EditMask::Object:
+        return ObjectMask::find(original, box, ObjectMask::Masks::Make);
+    case EditMask::Region: {
+        // The seed moves with the box (an added copy's object is found at its source).
+        double dx = box.x - edit.area.x, dy = box.y - edit.area.y;
+        return colourRegion(original, box, edit.tolerance, edit.seedX.value_or(edit.area.centerX()) + dx,
+                            edit.seedY.value_or(edit.area.centerY()) + dy);
+    }
+    case EditMask::Box:
+        break;
+    }
+    Rect r = box.roundedOut();
+    FoundObject whole;
+    whole.mask = Mask::ellipse(int(r.width), int(r.height));
+    whole.tight = whole.mask;
+    whole.share = 1;
+    return whole;
+}
+
+FoundObject EditRenderer::colourRegion(const Raster& original, const Rect& area, double tolerance, double seedX, double seedY)
 {
     PixelBox box = pixelBox(area);
     double factor = double(ObjectMask::kWorkingSide) / std::min(box.w, box.h);
     int w = std::max(8, rounded(box.w * factor)), h = std::max(8, rounded(box.h * factor));
     Raster region = Blur::gaussian(Resampler::resize(original, Rect{double(box.x), double(box.y), double(box.w), double(box.h)}, w, h), 0.8);
 
-    // The region's colour is taken at its centre, smoothed so that grain does not decide.
-    Raster smooth = Blur::gaussian(region, 2.5);
+    // The region's colour is taken at the seed, smoothed so that grain does not decide.
+    int seedI = std::clamp(rounded((seedX - box.x) * factor - 0.5), 0, w - 1);
+    int seedJ = std::clamp(rounded((seedY - box.y) * factor - 0.5), 0, h - 1);
+    Raster smooth = Blur::gaussian(region, 1.5);
     float reference[3] = {0, 0, 0};
     int samples = 0;
-    for (int j = -3; j <= 3; ++j)
-        for (int i = -3; i <= 3; ++i, ++samples) {
-            const float* p = smooth.clamped(w / 2 + i, h / 2 + j);
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i, ++samples) {
+            const float* p = smooth.clamped(seedI + i, seedJ + j);
             for (int c = 0; c < 3; ++c)
                 reference[c] += p[c];
         }
@@ -106,8 +127,8 @@ FoundObject EditRenderer::recolourRegion(const Raster& original, const Rect& are
     // The region is what connects to the centre: a second cup of the same colour in the
     // box stays as it is.
     Raster connected(w, h, 1);
-    std::vector<int> stack{(h / 2) * w + w / 2};
-    *connected.at(w / 2, h / 2) = 1;
+    std::vector<int> stack{seedJ * w + seedI};
+    *connected.at(seedI, seedJ) = 1;
     while (!stack.empty()) {
         int p = stack.back();
         stack.pop_back();
@@ -142,26 +163,16 @@ FoundObject EditRenderer::recolourRegion(const Raster& original, const Rect& are
         }
     found.share = inside ? covered / double(inside) : 0;
     found.rimContact = edge ? touched / double(edge) : 0;
-    Raster mask = Mask::product(similar, Mask::ellipse(w, h, 0.8, 0.97));
-    found.mask = ObjectMask::resized(mask, box.w, box.h);
+    Raster window = Mask::ellipse(w, h, 0.8, 0.97);
+    found.tight = ObjectMask::resized(Mask::product(similar, window), box.w, box.h);
+    // For clones: grown and softened like an object's mask, so no outline stays behind.
+    int grow = std::max(1, rounded(std::min(w, h) * 0.05));
+    Raster grown = Blur::box(connected, 2 * grow);
+    for (float& v : grown.data())
+        v = v > 0.02f ? 1.0f : 0.0f;
+    found.mask = ObjectMask::resized(Mask::product(Blur::gaussian(grown, grow * 0.8), window), box.w, box.h);
     return found;
 }
-
-namespace {
-
-// The object an edit works on: found in the box, or the whole box for a "box" edit.
-FoundObject objectOf(const Raster& original, const Rect& box, const Edit& edit)
-{
-    if (!edit.wholeBox)
-        return ObjectMask::find(original, box, ObjectMask::Masks::Make);
-    Rect r = box.roundedOut();
-    FoundObject whole;
-    whole.mask = Mask::ellipse(int(r.width), int(r.height));
-    whole.tight = whole.mask;
-    return whole;
-}
-
-} // namespace
 
 void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit)
 {
@@ -169,18 +180,18 @@ void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& ed
     int fromX = rounded(edit.fromX), fromY = rounded(edit.fromY);
     switch (edit.kind) {
     case EditKind::Remove: {
-        FoundObject object = objectOf(original, edit.area, edit);
+        FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
         break;
     }
     case EditKind::Add: {
         Rect source = edit.area.roundedOut().translated(fromX, fromY);
-        FoundObject object = objectOf(original, source, edit);
+        FoundObject object = EditRenderer::objectOf(original, source, edit);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
         break;
     }
     case EditKind::Move: {
-        FoundObject object = objectOf(original, edit.area, edit);
+        FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
         SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, box.x + rounded(edit.toX),
                              box.y + rounded(edit.toY));
@@ -190,13 +201,13 @@ void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& ed
         recolour(original, altered, edit);
         break;
     case EditKind::Mirror: {
-        FoundObject object = objectOf(original, edit.area, edit);
+        FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         Raster mask = ObjectMask::maximum(object.mask, object.mask.mirroredHorizontally());
         SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h).mirroredHorizontally(), mask, box.x, box.y);
         break;
     }
     case EditKind::Stretch: {
-        FoundObject object = objectOf(original, edit.area, edit);
+        FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         double cx = box.w / 2.0, cy = edit.scaleY > 1 ? baseOf(object.mask) : box.h / 2.0;
         Raster content = original.region(box.x, box.y, box.w, box.h);
         Raster mask = ObjectMask::maximum(object.mask, scaledAbout(object.mask, cx, cy, edit.scaleX, edit.scaleY));

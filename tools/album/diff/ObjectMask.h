@@ -30,7 +30,7 @@ struct FoundObject {
     // a new colour only needs the object to stand out from its rim by three times as
     // much (an orange leaf on green moss).
     static constexpr double kPlainRim = 0.035;
-    bool bounded() const { return share >= 0.03 && share <= 0.75 && rimContact < 0.03; }
+    bool bounded() const { return share >= 0.03 && share <= 0.8 && rimContact < 0.03; }
     bool whole() const { return bounded() && rimError < kPlainRim; }
     bool standsOut() const { return bounded() && (rimError < kPlainRim || rimError < contrast / 3); }
     bool empty() const { return share < 0.015; }
@@ -38,7 +38,7 @@ struct FoundObject {
 
 class ObjectMask {
 public:
-    static constexpr int kWorkingSide = 48;
+    static constexpr int kWorkingSide = 64;
 
     // Judging a box needs the numbers only; rendering needs the masks too.
     enum class Masks { Skip, Make };

@@ -7,6 +7,16 @@
 namespace display::gl {
 
 namespace {
+template <typename GetParameter, typename GetLog>
+std::string infoLog(GLuint object, GetParameter getParameter, GetLog getLog)
+{
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(std::size_t(std::max(length, 1)), '\0');
+    getLog(object, GLsizei(log.size()), nullptr, log.data());
+    return log.data();
+}
+
 GLuint compile(GLenum kind, const std::string& source)
 {
     GLuint shader = glCreateShader(kind);
@@ -16,12 +26,9 @@ GLuint compile(GLenum kind, const std::string& source)
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(std::size_t(std::max(length, 1)));
-        glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        std::string log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
-        throw std::runtime_error(std::string("GL shader does not compile: ") + log.data());
+        throw std::runtime_error("GL shader does not compile: " + log);
     }
     return shader;
 }
@@ -46,12 +53,9 @@ GlProgram::GlProgram(const std::string& vertexSource, const std::string& fragmen
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(std::size_t(std::max(length, 1)));
-        glGetProgramInfoLog(program_, GLsizei(log.size()), nullptr, log.data());
+        std::string log = infoLog(program_, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(program_);
-        throw std::runtime_error(std::string("GL program does not link: ") + log.data());
+        throw std::runtime_error("GL program does not link: " + log);
     }
 }
 

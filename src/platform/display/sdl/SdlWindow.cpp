@@ -10,6 +10,11 @@ SdlWindow::SdlWindow(const Options& options)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
+    // One extra hold on the GL library keeps the driver loaded for the life of the
+    // program: a window made after another reuses it, and the driver's own leftovers
+    // stay attributable (to suppress them in leak checks).
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -58,7 +63,8 @@ SdlWindow::~SdlWindow()
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_EnableScreenSaver();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL's video stays up until the program ends: quitting it unloads the GL driver,
+    // and the driver's own leftovers could no longer be told from ours.
 }
 
 int SdlWindow::drawableWidth() const
