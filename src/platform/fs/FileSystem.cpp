@@ -14,22 +14,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, const std::string& reason)
+[[noreturn]] void fail(const std::string& what, const fs::path& path, int code)
 {
-    throw FileError(what + " " + path.string() + ": " + reason);
+    throw FileError(what + " " + path.string() + ": " + std::strerror(code), code);
 }
 
-std::string errnoText()
+[[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error)
 {
-    return std::strerror(errno);
+    throw FileError(what + " " + path.string() + ": " + error.message(), error.value());
 }
 
 // A name no other writer in this process or another one picks at the same moment.
 fs::path temporarySibling(const fs::path& path)
 {
     static std::atomic<unsigned> counter{0};
-    return path.parent_path() /
-           ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::string name = ".";  // built by appending: g++ 12 warns falsely on "." + string
+    name += path.filename().string();
+    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return path.parent_path() / name;
 }
 
 } // namespace
@@ -50,7 +52,7 @@ Bytes FileSystem::readFile(const Path& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        fail("Cannot open", path, errnoText());
+        fail("Cannot open", path, errno);
     Bytes data;
     std::uint8_t chunk[65536];
     for (;;) {
@@ -58,9 +60,9 @@ Bytes FileSystem::readFile(const Path& path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            std::string reason = errnoText();
+            int code = errno;
             ::close(fd);
-            fail("Cannot read", path, reason);
+            fail("Cannot read", path, code);
         }
         if (n == 0)
             break;
@@ -82,7 +84,7 @@ void FileSystem::writeFileAtomic(const Path& path, const Bytes& data)
     fs::path temp = temporarySibling(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        fail("Cannot create", temp, errnoText());
+        fail("Cannot create", temp, errno);
     const std::uint8_t* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
@@ -90,23 +92,23 @@ void FileSystem::writeFileAtomic(const Path& path, const Bytes& data)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            std::string reason = errnoText();
+            int code = n < 0 ? errno : ENOSPC;
             ::close(fd);
             ::unlink(temp.c_str());
-            fail("Cannot write", path, reason);
+            fail("Cannot write", path, code);
         }
         p += n;
         left -= std::size_t(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string reason = errnoText();
+        int code = errno;
         ::unlink(temp.c_str());
-        fail("Cannot write", path, reason);
+        fail("Cannot write", path, code);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string reason = errnoText();
+        int code = errno;
         ::unlink(temp.c_str());
-        fail("Cannot replace", path, reason);
+        fail("Cannot replace", path, code);
     }
 }
 
@@ -119,16 +121,16 @@ void FileSystem::move(const Path& from, const Path& to, Overwrite overwrite)
 {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(from, error)))
-        fail("Cannot move", from, "no such file or directory");
+        fail("Cannot move", from, ENOENT);
     if (overwrite == Overwrite::No && fs::exists(fs::symlink_status(to, error)))
-        fail("Cannot move " + from.string() + " to", to, "the destination exists");
+        fail("Cannot move " + from.string() + " to", to, EEXIST);
     if (to.has_parent_path())
         createDirectories(to.parent_path());
     fs::rename(from, to, error);
     if (!error)
         return;
     if (error != std::errc::cross_device_link)
-        fail("Cannot move " + from.string() + " to", to, error.message());
+        fail("Cannot move " + from.string() + " to", to, error);
     // Another file system: copy next to the destination, rename into place, delete.
     fs::path temp = temporarySibling(to);
     fs::copy(from, temp, fs::copy_options::recursive, error);
@@ -136,7 +138,7 @@ void FileSystem::move(const Path& from, const Path& to, Overwrite overwrite)
         fs::rename(temp, to, error);
     if (error) {
         fs::remove_all(temp);
-        fail("Cannot move " + from.string() + " to", to, error.message());
+        fail("Cannot move " + from.string() + " to", to, error);
     }
     fs::remove_all(from, error);
 }
@@ -146,7 +148,7 @@ void FileSystem::remove(const Path& path)
     std::error_code error;
     fs::remove(path, error);
     if (error && error != std::errc::no_such_file_or_directory)
-        fail("Cannot delete", path, error.message());
+        fail("Cannot delete", path, error);
 }
 
 void FileSystem::removeAll(const Path& path)
@@ -154,7 +156,7 @@ void FileSystem::removeAll(const Path& path)
     std::error_code error;
     fs::remove_all(path, error);
     if (error && error != std::errc::no_such_file_or_directory)
-        fail("Cannot delete", path, error.message());
+        fail("Cannot delete", path, error);
 }
 
 void FileSystem::createDirectories(const Path& path)
@@ -162,7 +164,7 @@ void FileSystem::createDirectories(const Path& path)
     std::error_code error;
     fs::create_directories(path, error);
     if (error)
-        fail("Cannot create directory", path, error.message());
+        fail("Cannot create directory", path, error);
 }
 
 std::vector<std::string> FileSystem::list(const Path& directory)
@@ -172,7 +174,7 @@ std::vector<std::string> FileSystem::list(const Path& directory)
     for (auto it = fs::directory_iterator(directory, error); !error && it != fs::directory_iterator(); it.increment(error))
         names.push_back(it->path().filename().string());
     if (error)
-        fail("Cannot list", directory, error.message());
+        fail("Cannot list", directory, error);
     std::sort(names.begin(), names.end());
     return names;
 }

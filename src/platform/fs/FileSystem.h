@@ -8,7 +8,8 @@
 #include <vector>
 
 // Synchronous whole-file operations on the device's file system. Every failure throws
-// FileError with a message that names the path and the system's reason.
+// FileError with a message that names the path and the system's reason, and the
+// system's error number as its code.
 //
 // Writes that replace a file go to a temporary file in the same directory, are flushed
 // and then renamed into place: a crash or a full disk never leaves a half-written
@@ -19,7 +20,12 @@ namespace platform {
 
 class FileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    FileError(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    // The errno value of the failed call.
+    int code() const { return code_; }
+
+private:
+    int code_;
 };
 
 class FileSystem {

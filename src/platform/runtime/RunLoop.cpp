@@ -57,7 +57,34 @@ RunLoop::RunLoop(Options options)
     steadyOriginMs_ = steadyMs();
 }
 
-RunLoop::~RunLoop() = default;
+RunLoop::~RunLoop()
+{
+    // Completions still queued hold I/O tokens, which hold the inbox: drop them now
+    // (outside the lock, since a token's end takes it) so nothing keeps the inbox alive.
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->closed = true;
+        dropped.swap(inbox_->posted);
+    }
+}
+
+void RunLoop::Inbox::push(std::function<void()> fn)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (closed)
+            return;  // fn is destroyed outside the lock, on return
+        posted.push_back(std::move(fn));
+    }
+    signal.notify_all();
+}
+
+void RunLoop::IoToken::post(std::function<void()> fn) const
+{
+    if (state_)
+        state_->inbox->push(std::move(fn));
+}
 
 RunLoop& RunLoop::main()
 {
@@ -129,11 +156,7 @@ bool RunLoop::isTimerActive(TimerId id) const
 
 void RunLoop::post(std::function<void()> fn)
 {
-    {
-        std::lock_guard lock(inbox_->mutex);
-        inbox_->posted.push_back(std::move(fn));
-    }
-    inbox_->signal.notify_all();
+    inbox_->push(std::move(fn));
 }
 
 RunLoop::IoToken RunLoop::beginIo()
@@ -280,6 +303,11 @@ void RunLoop::runOnce(double maxWaitMs)
         double wait = std::min(nextDue - real, maxWaitMs);
         if (!pollers_.empty())
             wait = std::min(wait, 1000.0 / options_.frameRate);
+        // A turn that delivered completions does not sleep: whoever drives the loop
+        // (runUntil, a caller waiting for a load) must see them without waiting for
+        // the next timer.
+        if (delivered)
+            wait = 0;
         if (wait > 0)
             waitRealMs(wait);
         nowMs_ = std::max(nowMs_, steadyMs() - steadyOriginMs_);

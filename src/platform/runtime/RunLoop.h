@@ -44,10 +44,16 @@ public:
 
     // Held while an operation's completion is still to come. The last copy to go
     // (normally inside the posted completion, after it ran) ends the operation.
+    // A worker posts its completion through the token: that stays safe when the loop
+    // that issued it is gone (the completion is then dropped), where a RunLoop&
+    // captured by the worker would dangle.
     class IoToken {
     public:
         IoToken() = default;
         bool isActive() const { return state_ != nullptr; }
+        // Thread-safe. Like RunLoop::post on the issuing loop; a no-op for an empty
+        // token or after that loop was destroyed.
+        void post(std::function<void()> fn) const;
 
     private:
         friend class RunLoop;
@@ -155,6 +161,8 @@ private:
         std::condition_variable signal;
         std::vector<std::function<void()>> posted;
         std::atomic<int> pendingIo{0};
+        bool closed = false;  // the loop is gone: posts are dropped
+        void push(std::function<void()> fn);
     };
     std::shared_ptr<Inbox> inbox_;
     bool stopRequested_ = false;

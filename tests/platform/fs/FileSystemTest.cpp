@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using platform::FileError;
@@ -60,6 +62,7 @@ TEST(FileSystem, ErrorsNameThePath)
         FAIL();
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find("missing"), std::string::npos);
+        EXPECT_EQ(error.code(), ENOENT);
     }
     EXPECT_NO_THROW(FileSystem::remove(dir / "missing"));
 }

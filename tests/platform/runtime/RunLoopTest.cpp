@@ -157,3 +157,30 @@ TEST(RunLoop, RealTimeSleepsUntilTheTimer)
     EXPECT_TRUE(fired);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
 }
+
+TEST(RunLoop, CompletionPostedThroughATokenAfterTheLoopIsGoneIsDropped)
+{
+    auto loop = std::make_unique<RunLoop>(virtualTime());
+    auto token = loop->beginIo();
+    bool ran = false;
+    token.post([token, &ran] { ran = true; });  // queued, holding its own token
+    loop.reset();                               // drops the queue and breaks the cycle
+    token.post([&ran] { ran = true; });         // the loop is gone: nothing happens
+    EXPECT_FALSE(ran);
+}
+
+TEST(RunLoop, RealTimeSeesACompletionWithoutWaitingForTheNextTimer)
+{
+    RunLoop loop;
+    bool completed = false;
+    loop.setTimeout(5000, [] {});
+    auto token = loop.beginIo();
+    std::thread worker([&loop, &completed, token = std::move(token)]() mutable {
+        loop.post([&completed, token] { completed = true; });
+        token = {};
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(loop.runUntil([&] { return completed; }, 10000));
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}

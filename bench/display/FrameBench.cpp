@@ -1,0 +1,145 @@
+// A frame of 1,000 images from one atlas and 2,000 glyphs of text (100 short text
+// fields), painted with batching and, in the same run, without it: the CPU time of
+// traversing the tree and building the frame's batches (GPU excluded), with the draw
+// calls each way. The last cases render the frame on the real GL renderer (llvmpipe
+// headless), batched and not: in a tiny window (the CPU cost of painting and GL calls)
+// and at a phone's size.
+
+#include "platform/display/Font.h"
+#include "platform/display/Framework.h"
+#include "platform/display/Image.h"
+#include "platform/display/Painter.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/display/sdl/SdlWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+// Every allocation of the program is counted, so a frame can show that it needs none.
+// (The replacement pair is malloc and free underneath, which GCC cannot see.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+using namespace display;
+
+namespace {
+constexpr int kImages = 1000;
+constexpr int kTexts = 100;
+constexpr int kGlyphsPerText = 20;
+
+std::string regionName(int i)
+{
+    std::string name = "r";
+    name += std::to_string(i);
+    return name;
+}
+
+void buildScene(Stage& stage)
+{
+    static bool fonts = [] {
+        Font::registerFont("Ubuntu-R", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf");
+        return true;
+    }();
+    (void)fonts;
+    // One 512 x 512 atlas of 64 regions.
+    auto sheet = Texture::fromColor(512, 512, Color::WHITE);
+    TextureAtlas atlas(sheet);
+    for (int i = 0; i < 64; ++i)
+        atlas.addRegion(regionName(i), {double(i % 8) * 64, double(i / 8) * 64, 64, 64});
+    auto images = stage.addChild(std::make_shared<Container>());
+    for (int i = 0; i < kImages; ++i) {
+        auto image = images->addChild(std::make_shared<Image>(atlas.texture(regionName(i % 64))));
+        image->setPosition(i % 40 * 8, i / 40 * 18);
+        image->setScale(0.25);
+        image->setRotation(i * 0.01);
+        image->setColor(i % 2 ? 0xFFC30B : 0xFFFFFF);
+    }
+    TextFormat format;
+    format.font = "Ubuntu-R";
+    format.size = 12;
+    format.color = 0x000000;
+    auto texts = stage.addChild(std::make_shared<Container>());
+    for (int i = 0; i < kTexts; ++i) {
+        std::string text = "Level ";
+        text += std::to_string(100 + i);
+        text += " score 9876";
+        text.resize(kGlyphsPerText, 'x');
+        auto field = texts->addChild(std::make_shared<TextField>(160, 16, text, format));
+        field->setPosition(i % 2 * 160, i / 2 * 9);
+    }
+}
+
+void paintFrame(benchmark::State& state)
+{
+    const bool batching = state.range(0) != 0;
+    Stage stage(320, 480);
+    buildScene(stage);
+    Painter painter;
+    painter.setBatchingEnabled(batching);
+    auto paint = [&] {
+        painter.beginFrame();
+        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.renderRoot(stage);
+        painter.finishFrame();
+    };
+    paint();  // glyphs into the atlas, buffers to their size
+    long before = allocations.load();
+    for (auto _ : state) {
+        paint();
+        benchmark::DoNotOptimize(painter.renderList().vertices.data());
+    }
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["drawCalls"] = painter.statistics().drawCalls;
+    state.counters["objects"] = painter.statistics().drawnObjects;
+    state.counters["vertices"] = double(painter.renderList().vertices.size());
+    state.SetLabel(batching ? "batched" : "one draw call per object");
+}
+BENCHMARK(paintFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// range(0): batching on or off; range(1): window width in pixels. A tiny window leaves
+// llvmpipe almost nothing to fill, so the time is the CPU's: painting plus GL calls.
+void renderFrameOnGl(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int width = int(state.range(1));
+    sdl::SdlWindow window({"bench", width, width * 3 / 2, true});
+    platform::RunLoop loop({platform::TimeMode::Virtual});
+    Framework framework([] { return std::make_shared<Container>(); }, &window, loop, {320, 480});
+    buildScene(framework.stage());
+    framework.painter().setBatchingEnabled(state.range(0) != 0);
+    framework.render();
+    long before = allocations.load();
+    for (auto _ : state)
+        framework.render();
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["drawCalls"] = framework.statistics().drawCalls;
+    state.SetLabel(std::string(state.range(0) ? "batched" : "unbatched") +
+                   (width < 100 ? ", llvmpipe, 8 x 12 pixels" : ", llvmpipe, 640 x 960 pixels"));
+}
+BENCHMARK(renderFrameOnGl)->Args({1, 8})->Args({0, 8})->Args({1, 640})->Args({0, 640})->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

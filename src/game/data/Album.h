@@ -1,0 +1,166 @@
+#pragma once
+
+#include "game/data/Config.h"
+#include "game/data/ImageCredits.h"
+#include "game/utils/IndexRange.h"
+#include "platform/display/EventDispatcher.h"
+#include "platform/runtime/Lifetime.h"
+#include "platform/runtime/RunLoop.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display {
+class TextureAtlas;
+}
+
+// The content side of one album: its manifest (which images exist, in which order,
+// with which version, credits and safe centre), a local store that mirrors the album
+// server's files for this device's image dimension and texture format, the downloads
+// of the image data files it is told to fetch, and the thumbnail atlas. Everything
+// outside names an image by its index; IDs appear only in file names and the manifest.
+// Which images the player owns is not its business (the album statistics know).
+//
+// The store lies in the game's cache directory, "albums/<name>/<dimension>/<format>/",
+// beside the server's "/media/quibly/albums/<name>/<dimension>/<format>/": status.json,
+// manifest.json, thumbs/thumbs.atf, thumbs/thumbs.xml, images/<ID>.atf, and the
+// device's own versions.json (the version of each file downloaded).
+//
+// Hazards. Everything from the server is outside input: an image ID that is not
+// letters, digits, "-" and "_" never becomes a path (the image is left out of the
+// album with a warning), and a version is recorded only once its file is in place, so
+// a download broken off at any byte leaves the previous file and version as they were
+// and is fetched again on its next turn. Failed downloads retry after RETRY_DELAY on
+// the run loop's clock, for as long as the album lives.
+//
+// Owned by the player. Loop thread only; completions that arrive after the album is
+// gone are dropped and its transfers stopped.
+
+namespace game {
+
+class ImageData;
+
+class Album : public display::EventDispatcher {
+public:
+    // Raised after each image download, with the image ID as its data.
+    static constexpr const char* IMAGE_DOWNLOADED = "imageDownloaded";
+    // Seconds before a failed step is tried again: 1 until any album has read a
+    // manifest, 30 from then on (class-wide).
+    static inline double RETRY_DELAY = 1;
+
+    static constexpr const char* STATUS_FILE = "status.json";
+    static constexpr const char* MANIFEST_FILE = "manifest.json";
+    static constexpr const char* VERSIONS_FILE = "versions.json";
+    static constexpr const char* THUMB_TEXTURE_FILE = "thumbs/thumbs.atf";
+    static constexpr const char* THUMB_XML_FILE = "thumbs/thumbs.xml";
+    static constexpr const char* THUMB_ATLAS_NAME = "thumbs";
+
+    using ManifestCallback = std::function<void(const nlohmann::json& manifest)>;
+    using AtlasCallback = std::function<void(std::shared_ptr<display::TextureAtlas> atlas)>;
+    using ErrorCallback = std::function<void(const std::string& message)>;
+
+    explicit Album(std::string name = Config::DEFAULT_ALBUM_NAME);
+    ~Album() override;
+
+    // Brings the manifest up to date with the server and reads it; works offline on a
+    // local copy. onComplete gets the manifest (at once when it was read before).
+    void init(ManifestCallback onComplete, ErrorCallback onError);
+    bool isInitialized() const { return manifest_.has_value(); }
+
+    const std::string& name() const { return name_; }
+    int totalNumImages() const { return int(imageIDs_.size()); }
+    const IndexRange& standardImageRange() const { return standardRange_; }
+    const IndexRange& bonusImageRange() const { return bonusRange_; }
+
+    // None for an index outside the album.
+    std::optional<std::string> getImageID(int index) const;
+    // Whether the image's data file is in the local store.
+    bool isImageAvailable(int index) const;
+    // A new, unloaded ImageData of the image's local file; null when it is not present.
+    std::shared_ptr<ImageData> getImageData(int index) const;
+    // Throws std::logic_error "Album not initialized!" before init has completed.
+    ImageCredits getImageCredits(int index) const;
+    // The entry's safe_x_ratio (0 when it has none); 0.5 before init has completed.
+    double getImageSafeXRatio(int index) const;
+    // count distinct random indices of range (the standard range by default): all of
+    // them when count exceeds its length. Sorted ascending, or in drawing order.
+    std::vector<int> getRandomImageIndices(int count, std::optional<IndexRange> range = std::nullopt,
+                                           bool sorted = true) const;
+
+    // Queues images for download: a list given to an empty queue is taken as it is, and
+    // added to a busy one without the indices it already holds.
+    void downloadImages(const std::vector<int>& indices);
+    // Empties the queue; a download in progress still completes.
+    void clearDownloadQueue();
+    const std::vector<int>& downloadQueue() const { return queue_; }
+
+    // Brings the thumbnail atlas up to date and loads it, its regions named by image
+    // IDs; textureScale is the asset scale of the game's textures. Throws
+    // std::logic_error before init has completed.
+    void loadThumbAtlas(AtlasCallback onComplete, ErrorCallback onError, double textureScale = 1);
+
+    // The device's share of every album path: "<dimension>/<format>". The dimension
+    // follows the stage height in device pixels, the format the render profile of the
+    // GPU. Chosen once at start-up; until then 1024 and "etc2".
+    static void chooseDeviceProfile(double stageHeightPixels, std::string_view renderProfile);
+    static int imageDimension();
+    static const std::string& textureFormat();
+    static int imageDimensionFor(double stageHeightPixels);
+    static std::string textureFormatFor(std::string_view renderProfile, bool iOS);
+    // Whether an image ID may become part of a file name.
+    static bool isValidImageID(std::string_view id);
+    // RETRY_DELAY and the device profile as at start (tests).
+    static void resetClassState();
+
+    // Where the album's files lie: relative paths are "<dimension>/<format>/<own path>".
+    std::string resolvePath(std::string_view ownPath) const;
+    std::string getRemoteUrl(std::string_view ownPath) const;
+    std::filesystem::path getLocalUrl(std::string_view ownPath) const;
+    std::filesystem::path getBasePath() const;
+    static std::string getImagePath(std::string_view imageID);
+
+private:
+    enum class StatusCheck { Failed, Unchanged, Changed };
+
+    void downloadStatus(std::function<void(StatusCheck result)> onResult);
+    std::string getLocalVersion() const;
+    void downloadManifest(ManifestCallback onComplete, ErrorCallback onError);
+    void readManifest(ManifestCallback onComplete, ErrorCallback onError);
+    // Throws std::runtime_error for a manifest that is no object or lacks an ID list.
+    void useManifest(nlohmann::json manifest);
+
+    void downloadNextImage();
+    void downloadThumbAtlas(std::function<void(const std::optional<std::string>& error)> onEnd);
+    void endThumbDownload(const std::function<void(const std::optional<std::string>&)>& onEnd,
+                          const std::optional<std::string>& error);
+
+    nlohmann::json readVersionsFile() const;
+    void setVersionInfo(const std::string& member, const std::optional<std::string>& version) const;
+    std::optional<std::string> manifestVersion(std::string_view path) const;
+    static std::optional<std::string> tableVersion(const nlohmann::json& table, const std::string& member);
+
+    void retryLater(std::function<void()> step);
+    void downloadFile(std::string_view ownPath, std::function<void()> onComplete, std::function<void(const std::string&)> onError);
+
+    std::string name_;
+    std::optional<nlohmann::json> manifest_;
+    std::vector<platform::TimerId> retryTimers_;
+    std::vector<int> queue_;
+    bool queueWorking_ = false;
+    nlohmann::json versions_;  // the versions table of the working run
+    std::vector<std::string> imageIDs_;
+    IndexRange standardRange_;
+    IndexRange bonusRange_;
+    // Present while a thumbnail download runs: the requests that wait for it.
+    std::unique_ptr<std::vector<std::function<void(const std::optional<std::string>&)>>> thumbWaiters_;
+    platform::Lifetime lifetime_;
+};
+
+} // namespace game

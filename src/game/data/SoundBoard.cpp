@@ -1,0 +1,146 @@
+#include "game/data/SoundBoard.h"
+
+#include "game/data/Config.h"
+#include "game/utils/Helpers.h"
+#include "platform/audio/SoundDecoder.h"
+#include "platform/fs/Directories.h"
+#include "platform/fs/FileSystem.h"
+
+namespace game {
+
+// Runs on the asset loader's worker, so it holds what it needs to find the board
+// rather than asking the board's lifetime from that thread.
+class SoundBoard::MusicReader : public display::AssetReader {
+public:
+    MusicReader(SoundBoard* board, std::weak_ptr<char> alive) : board_(board), alive_(std::move(alive)) {}
+
+    bool canRead(const display::AssetFile& file) const override
+    {
+        return file.extension == "mp3" && file.path.parent_path().filename() == "music";
+    }
+    Store read(const display::AssetFile& file) const override
+    {
+        auto sound = platform::SoundDecoder::decodeFile(file.path);
+        return [board = board_, alive = alive_, name = file.name, sound](display::AssetManager&) {
+            if (!alive.expired())
+                board->addMusic(name, sound);
+        };
+    }
+
+private:
+    SoundBoard* board_;
+    std::weak_ptr<char> alive_;
+};
+
+SoundBoard::SoundBoard(platform::SoundEffectPlayer& effects, platform::MusicMixer& mixer, display::Juggler& mainClock)
+    : effects_(effects), mixer_(mixer), clock_(mainClock)
+{
+}
+
+std::shared_ptr<display::AssetReader> SoundBoard::musicReader()
+{
+    return std::make_shared<MusicReader>(this, lifetime_.watch());
+}
+
+void SoundBoard::addMusic(const std::string& name, std::shared_ptr<const platform::Sound> sound)
+{
+    musicSounds_[name] = std::move(sound);
+}
+
+void SoundBoard::playMusic(double fadeTime)
+{
+    if (!Config::musicEnabled())
+        return;
+    completeFade();
+    if (!music_) {
+        auto sound = musicSounds_.find(MUSIC);
+        if (sound == musicSounds_.end())
+            return;
+        music_ = std::make_unique<LoopingChannel>(sound->second, mixer_, clock_, MUSIC_VOLUME);
+        music_->play();
+        return;
+    }
+    if (music_->isPlaying())
+        return;
+    music_->setVolume(0);
+    music_->play();
+    fadeMusic(MUSIC_VOLUME, fadeTime, {});
+}
+
+void SoundBoard::pauseMusic(double fadeTime)
+{
+    completeFade();
+    if (!music_ || !music_->isPlaying())
+        return;
+    if (fadeTime > 0)
+        fadeMusic(0, fadeTime, [this] { music_->pause(); });
+    else
+        music_->pause();
+}
+
+void SoundBoard::fadeMusic(double volume, double seconds, std::function<void()> onComplete)
+{
+    LoopingChannel* channel = music_.get();
+    std::weak_ptr<char> alive = lifetime_.watch();
+    fade_ = clock_.tween(channel, seconds);
+    fade_->animate({[channel, alive] { return alive.expired() ? 0.0 : channel->volume(); },
+                    [channel, alive](double v) {
+                        if (!alive.expired())
+                            channel->setVolume(v);
+                    }},
+                   volume);
+    if (onComplete)
+        fade_->onComplete(lifetime_.guard(std::move(onComplete)));
+}
+
+void SoundBoard::completeFade()
+{
+    if (auto fade = std::move(fade_))
+        fade->complete();
+}
+
+void SoundBoard::playSound(const std::string& name, std::function<void(platform::StreamId)> onStart)
+{
+    if (!Config::soundEnabled())
+        return;
+    if (auto known = soundIDs_.find(name); known != soundIDs_.end()) {
+        start(known->second, onStart);
+        return;
+    }
+    const auto file = platform::Directories::application() / "assets/audio/fx" / (name + ".mp3");
+    if (!platform::FileSystem::exists(file)) {
+        Helpers::logWarning("Sound not found: {0}", name);
+        return;
+    }
+    effects_.load(
+        file,
+        lifetime_.guard([this, name, onStart](platform::SoundId id) {
+            soundIDs_[name] = id;
+            start(id, onStart);
+        }),
+        [name](const std::string& message) {
+            Helpers::logError("AssetLoadError", "Could not load asset {0}: {1}", name, message);
+        });
+}
+
+void SoundBoard::start(platform::SoundId id, const std::function<void(platform::StreamId)>& onStart)
+{
+    const platform::StreamId stream = effects_.play(id);
+    if (onStart)
+        onStart(stream);
+}
+
+void SoundBoard::playTriumphSound()
+{
+    if (!Config::musicEnabled() && !Config::soundEnabled())
+        return;
+    if (!Config::musicEnabled()) {
+        playSound(TRIUMPH_SOUND);
+        return;
+    }
+    pauseMusic(0.5);
+    clock_.delayedCall(0.5, lifetime_.guard([this] { playSound(TRIUMPH_SOUND); }));
+    clock_.delayedCall(10.5, lifetime_.guard([this] { playMusic(); }));
+}
+
+} // namespace game

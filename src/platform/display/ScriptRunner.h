@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/runtime/Lifetime.h"
+#include "platform/runtime/RunLoop.h"
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Plays a script of automated input into a framework: JSON lines, each starting when
+// the loop clock reaches "at" (seconds since the loop began) or when a log line
+// containing the text of "wait" has been written (since the previous wait matched),
+// and doing at most one action:
+//
+//   {"at": 2.0, "tap": [160, 400]}
+//   {"at": 3.5, "swipe": [40, 300, 260, 300, 0.3]}         x1 y1 x2 y2 seconds
+//   {"at": 4, "drag": [[10, 10], [50, 80], [90, 90]], "seconds": 0.5}
+//   {"at": 5, "pinch": [160, 240, 100, 200, 0.4]}          centre, distances, seconds
+//   {"at": 6, "back": true}
+//   {"at": 7, "key": "Enter"}    a name, one character, or a key code; "ctrl", "shift"
+//   {"at": 8, "text": "Anna"}
+//   {"at": 9, "screenshot": "pause.png"}
+//   {"wait": "Activated level 0", "tap": [100, 100]}
+//   {"at": 30, "quit": true}
+//
+// Steps run in order: a step waits for the one before it. Coordinates are stage
+// points, and touches go into the framework's touch queue as real input does. Lines
+// that are empty or start with '#' are skipped; any other line that is not a step
+// makes load() throw ScriptError naming the line. Screenshot names are relative to
+// the screenshot folder (the working directory unless set).
+//
+// Loop thread only; the framework must outlive the runner.
+
+namespace display {
+
+class Framework;
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(Framework& framework, platform::RunLoop& loop);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    void load(std::string_view script);
+    void loadFile(const std::filesystem::path& path);
+    void setScreenshotFolder(std::filesystem::path folder) { screenshotFolder_ = std::move(folder); }
+    // What "quit" does; by default it stops the loop.
+    void setOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
+
+    void start();
+    bool isFinished() const { return next_ >= steps_.size(); }
+    std::size_t stepCount() const { return steps_.size(); }
+
+private:
+    enum class Action { None, Tap, Swipe, Drag, Pinch, Back, Key, Text, Screenshot, Quit };
+    struct Step {
+        int line = 0;
+        bool waits = false;
+        double at = 0;
+        std::string waitFor;
+        Action action = Action::None;
+        std::vector<double> numbers;               // tap, swipe, pinch
+        std::vector<std::pair<double, double>> points;  // drag
+        double seconds = 0;
+        std::string text;                          // key, text, screenshot
+        int keyCode = 0, charCode = 0;
+        bool ctrl = false, shift = false;
+    };
+
+    void schedule();
+    void run(const Step& step);
+    // Moves fingers along paths over a time, one position per frame.
+    void gesture(std::vector<std::vector<std::pair<double, double>>> paths, double seconds);
+    void onLogLine(std::string_view line);
+
+    Framework& framework_;
+    platform::RunLoop& loop_;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    bool started_ = false;
+    bool scheduled_ = false;
+    std::vector<std::string> logLines_;  // since the last wait matched
+    int logObserver_ = 0;
+    int nextFingerId_ = 500;
+    std::filesystem::path screenshotFolder_;
+    std::function<void()> onQuit_;
+    platform::Lifetime lifetime_;
+};
+
+} // namespace display

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/runtime/RunLoop.h"
+
+#include <functional>
+#include <map>
+
+union SDL_Event;
+
+// Reads SDL's events once per turn of the run loop and hands them to the framework:
+//  - the mouse is one finger (hovering while no button is down), SDL's touch fingers
+//    are fingers; positions become stage points;
+//  - keys become "keyDown" / "keyUp" with desktop key codes; Escape and Android's back
+//    key are the back key; typed text becomes "textInput";
+//  - a resized window resizes the viewport;
+//  - SDL's application events (a phone's app going to the background and back)
+//    deactivate and activate the app (platform::AppLifecycle); touches that are down
+//    when the app goes to the background, or the window loses the focus, are
+//    cancelled;
+//  - quitting (closing the window, SIGTERM) first deactivates the app, so what is saved
+//    on deactivation is saved on a desktop too, then calls onQuit (by default it stops
+//    the run loop).
+//
+// Loop thread only; the framework and the window must outlive the pump.
+
+namespace display {
+class Framework;
+}
+
+namespace display::sdl {
+
+class SdlWindow;
+
+class SdlEventPump {
+public:
+    SdlEventPump(Framework& framework, SdlWindow& window, platform::RunLoop& loop);
+    ~SdlEventPump();
+    SdlEventPump(const SdlEventPump&) = delete;
+    SdlEventPump& operator=(const SdlEventPump&) = delete;
+
+    void setOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
+    // Reads every pending event.
+    void poll();
+    // Handles one event (tests feed their own).
+    void handle(const SDL_Event& event);
+
+    // SDL's key code to the framework's.
+    static int keyCode(int sdlKey, int sdlScancode);
+
+private:
+    int fingerId(long long sdlFinger);
+
+    Framework& framework_;
+    SdlWindow& window_;
+    platform::RunLoop& loop_;
+    platform::ListenerId poller_;
+    std::function<void()> onQuit_;
+    bool mouseDown_ = false;
+    std::map<long long, int> fingers_;
+    int nextFinger_ = 1;
+};
+
+} // namespace display::sdl

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+
+// Where the program keeps its files. Everything the device gives the game lies below
+// one device root, so tests and several simulated devices on one machine never share
+// a file:
+//   storage    ROOT/storage   settings, saved-game cache, leaderboards (kept)
+//   cache      ROOT/cache     the platform's cache directory (the system may clear it);
+//   gameCache  ROOT/cache/com.orvane.quibly.go   the game's own cache folder
+//   temporary  ROOT/tmp       downloads in flight
+// Without a device root (no --data-dir) the user's XDG directories serve:
+// $XDG_DATA_HOME/quibly for storage, $XDG_CACHE_HOME/quibly for the cache and its
+// "tmp" folder for temporary files.
+//
+// The application directory holds what the build installed: assets/ and config/. It
+// is the source tree unless set otherwise.
+//
+// Class-level; set up once at start-up on the loop thread, read from any thread after.
+// Nothing here creates the folders: the writers create what they need.
+
+namespace platform {
+
+class Directories {
+public:
+    using Path = std::filesystem::path;
+
+    static void useDeviceRoot(const Path& root);
+    static void useUserDirectories();
+    static void setApplicationDirectory(const Path& directory);
+
+    static Path applicationStorage();
+    static Path cache();
+    static Path gameCache();
+    static Path temporary();
+    static Path application();
+
+    // The user's directories and the built-in application directory.
+    static void reset();
+};
+
+} // namespace platform

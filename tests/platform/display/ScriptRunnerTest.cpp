@@ -1,0 +1,131 @@
+#include "FakeWindow.h"
+
+#include "platform/display/Framework.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Quad.h"
+#include "platform/display/ScriptRunner.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/runtime/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace display;
+
+namespace {
+struct ScriptFixture : ::testing::Test {
+    platform::RunLoop loop{{platform::TimeMode::Virtual, 60}};
+    testsupport::FakeWindow window;
+    Framework framework{[] { return std::make_shared<Container>(); }, &window, loop, {320, 480}};
+    std::shared_ptr<Quad> pad = framework.stage().addChild(std::make_shared<Quad>(320, 480));
+    std::vector<std::string> events;
+    testsupport::LogCapture log;
+
+    void SetUp() override
+    {
+        framework.start();
+        pad->addEventListener(Event::TOUCH, [this](Event& e) {
+            auto& te = static_cast<TouchEvent&>(e);
+            for (Touch* t : te.getTouches(pad.get())) {
+                static const char* phases[] = {"began", "moved", "stationary", "ended", "hover"};
+                Point p = t->location(pad.get());
+                std::ostringstream line;
+                line << phases[int(t->phase())] << ' ' << int(p.x) << ',' << int(p.y) << " t=" << int(loop.nowMs());
+                events.push_back(line.str());
+            }
+        });
+    }
+    void run(const std::string& script, double ms)
+    {
+        ScriptRunner runner(framework, loop);
+        runner.load(script);
+        runner.start();
+        loop.runFor(ms);
+        EXPECT_TRUE(runner.isFinished());
+    }
+};
+} // namespace
+
+TEST_F(ScriptFixture, TapsAndSwipesGoThroughTheTouchPath)
+{
+    run("{\"at\": 0.5, \"tap\": [100, 200]}\n"
+        "# a comment\n"
+        "\n"
+        "{\"at\": 1.0, \"swipe\": [10, 300, 110, 300, 0.1]}\n",
+        2000);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_TRUE(events[0].starts_with("began 100,200 t=5"));  // in the first frame after 0.5 s
+    EXPECT_TRUE(events[1].starts_with("ended 100,200"));
+    EXPECT_TRUE(events[2].starts_with("began 10,300 t=10"));
+    EXPECT_TRUE(events.back().starts_with("ended 110,300"));
+    // Six frames of movement in 0.1 s at 60 frames per second.
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.starts_with("moved"); }), 5);
+}
+
+TEST_F(ScriptFixture, PinchMovesTwoFingersApart)
+{
+    run(R"({"at": 0.1, "pinch": [160, 240, 100, 200, 0.1]})", 1000);
+    auto has = [&](const char* start) {
+        return std::any_of(events.begin(), events.end(), [&](auto& e) { return e.starts_with(start); });
+    };
+    EXPECT_TRUE(has("began 110,240"));
+    EXPECT_TRUE(has("began 210,240"));
+    EXPECT_TRUE(has("ended 60,240"));
+    EXPECT_TRUE(has("ended 260,240"));
+}
+
+TEST_F(ScriptFixture, WaitsForLogLinesAndSendsKeysAndText)
+{
+    std::vector<std::string> keys;
+    framework.stage().addEventListener(Event::KEY_DOWN, [&](Event& e) {
+        auto& k = static_cast<KeyboardEvent&>(e);
+        keys.push_back(std::to_string(k.keyCode()) + (k.ctrlKey() ? "+ctrl" : ""));
+    });
+    framework.stage().addEventListener(Event::TEXT_INPUT, [&](Event& e) { keys.push_back(e.data().toString()); });
+    // The line the script waits for comes at 2 s; an earlier one does not count twice.
+    loop.setTimeout(200, [] { platform::Log::write("[Info] Activated level 0"); });
+    loop.setTimeout(2000, [] { platform::Log::write("[Info] Activated level 1"); });
+    run("{\"wait\": \"Activated level\", \"key\": \"x\", \"ctrl\": true}\n"
+        "{\"wait\": \"Activated level\", \"back\": true}\n"
+        "{\"at\": 0, \"text\": \"Anna\"}\n"
+        "{\"at\": 0, \"key\": 13}\n",
+        3000);
+    EXPECT_EQ(keys, (std::vector<std::string>{"88+ctrl", std::to_string(Keyboard::BACK), "Anna", "13"}));
+}
+
+TEST_F(ScriptFixture, ScreenshotsAreWrittenAndQuitStopsTheLoop)
+{
+    testsupport::TempDir dir;
+    ScriptRunner runner(framework, loop);
+    runner.setScreenshotFolder(dir.path());
+    runner.load("{\"at\": 0.2, \"screenshot\": \"shot.png\"}\n{\"at\": 0.3, \"quit\": true}");
+    runner.start();
+    loop.run();
+    EXPECT_NEAR(loop.nowMs(), 300, 20);
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST_F(ScriptFixture, BadLinesAreRefusedWithTheirNumber)
+{
+    const char* bad[] = {
+        "{\"tap\": [1, 2]}",                     // neither at nor wait
+        "{\"at\": 1, \"tap\": [1]}",             // too few numbers
+        "{\"at\": 1, \"tap\": [1, 2], \"back\": true}",  // two actions
+        "{\"at\": 1, \"jump\": true}",           // unknown action
+        "{\"at\": \"soon\"}",
+        "{\"at\": 1, \"key\": \"NoSuchKey\"}",
+        "not json",
+    };
+    for (const char* line : bad) {
+        ScriptRunner runner(framework, loop);
+        try {
+            runner.load(std::string("{\"at\": 0}\n") + line);
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const ScriptError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("Script line 2: ")) << e.what();
+        }
+    }
+}

@@ -1,0 +1,157 @@
+#include "platform/display/Framework.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Quad.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/display/sdl/SdlEventPump.h"
+#include "platform/display/sdl/SdlWindow.h"
+#include "platform/runtime/AppLifecycle.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+using namespace display;
+
+namespace {
+// A 160 x 240 point stage in a 320 x 480 window: window coordinates are halved.
+struct PumpFixture : ::testing::Test {
+    sdl::SdlWindow window{{"pump test", 320, 480, true}};
+    platform::RunLoop loop{{platform::TimeMode::Virtual}};
+    Framework framework{[] { return std::make_shared<Container>(); }, &window, loop, {160, 240}};
+    sdl::SdlEventPump pump{framework, window, loop};
+    std::shared_ptr<Quad> pad = framework.stage().addChild(std::make_shared<Quad>(160, 240));
+    std::vector<std::string> touches;
+
+    void SetUp() override
+    {
+        platform::AppLifecycle::reset();
+        framework.start();
+        pad->addEventListener(Event::TOUCH, [this](Event& e) {
+            for (Touch* t : static_cast<TouchEvent&>(e).getTouches(pad.get())) {
+                static const char* phases[] = {"began", "moved", "stationary", "ended", "hover"};
+                std::ostringstream line;
+                line << t->id() << ' ' << phases[int(t->phase())] << ' ' << t->globalX() << ',' << t->globalY();
+                if (t->cancelled())
+                    line << " cancelled";
+                touches.push_back(line.str());
+            }
+        });
+    }
+    void TearDown() override { platform::AppLifecycle::reset(); }
+
+    void mouse(Uint32 type, int x, int y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = SDL_BUTTON_LEFT;
+        }
+        pump.handle(e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        pump.handle(e);
+    }
+    void frame() { framework.advanceTime(1.0 / 60); }
+};
+} // namespace
+
+TEST_F(PumpFixture, TheMouseIsOneFingerInStagePoints)
+{
+    mouse(SDL_MOUSEMOTION, 20, 20);
+    frame();
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    frame();
+    mouse(SDL_MOUSEMOTION, 120, 210);
+    frame();
+    mouse(SDL_MOUSEBUTTONUP, 120, 210);
+    frame();
+    EXPECT_EQ(touches, (std::vector<std::string>{"0 hover 10,10", "0 began 50,100", "0 moved 60,105", "0 ended 60,105"}));
+}
+
+TEST_F(PumpFixture, TwoFingersAndACancelledTouch)
+{
+    finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 99, 0.75f, 0.5f);
+    frame();
+    finger(SDL_FINGERMOTION, 99, 0.5f, 0.5f);
+    frame();
+    ASSERT_EQ(touches.size(), 4u);
+    EXPECT_EQ(touches[0], "1 began 40,120");
+    EXPECT_EQ(touches[1], "2 began 120,120");
+    EXPECT_EQ(touches[2], "1 stationary 40,120");  // the round of the second finger's move
+    EXPECT_EQ(touches[3], "2 moved 80,120");
+    touches.clear();
+
+    // The app goes to the background with both fingers down.
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    pump.handle(background);
+    EXPECT_FALSE(platform::AppLifecycle::isActive());
+    EXPECT_EQ(touches, (std::vector<std::string>{"1 ended 40,120 cancelled", "2 ended 80,120 cancelled"}));
+    touches.clear();
+    finger(SDL_FINGERUP, 77, 0.25f, 0.5f);  // the lift of a cancelled finger is no tap
+    frame();
+    EXPECT_TRUE(touches.empty());
+    SDL_Event foreground{};
+    foreground.type = SDL_APP_DIDENTERFOREGROUND;
+    pump.handle(foreground);
+    EXPECT_TRUE(platform::AppLifecycle::isActive());
+}
+
+TEST_F(PumpFixture, EscapeIsTheBackKeyAndQuittingDeactivatesFirst)
+{
+    std::vector<int> keys;
+    framework.stage().addEventListener(Event::KEY_DOWN, [&](Event& e) {
+        keys.push_back(static_cast<KeyboardEvent&>(e).keyCode());
+    });
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    pump.handle(key);
+    key.key.keysym.sym = SDLK_x;
+    key.key.keysym.mod = KMOD_LCTRL;
+    pump.handle(key);
+    EXPECT_EQ(keys, (std::vector<int>{Keyboard::BACK, 'X'}));
+
+    std::vector<std::string> order;
+    platform::AppLifecycle::addListener({nullptr, [&] { order.push_back("deactivated"); }});
+    pump.setOnQuit([&] { order.push_back("quit"); });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    pump.handle(quit);
+    EXPECT_EQ(order, (std::vector<std::string>{"deactivated", "quit"}));
+}
+
+TEST_F(PumpFixture, TypedTextAndResizes)
+{
+    std::string typed;
+    framework.stage().addEventListener(Event::TEXT_INPUT, [&](Event& e) { typed += e.data().toString(); });
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "Ann\xC3\xA9");
+    pump.handle(text);
+    EXPECT_EQ(typed, "Ann\xC3\xA9");
+
+    bool resized = false;
+    framework.stage().addEventListener(Event::RESIZE, [&](Event&) { resized = true; });
+    SDL_SetWindowSize(window.handle(), 400, 600);
+    SDL_Event size{};
+    size.type = SDL_WINDOWEVENT;
+    size.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    pump.handle(size);
+    EXPECT_TRUE(resized);
+    EXPECT_EQ(framework.viewport().width, window.drawableWidth());
+}
