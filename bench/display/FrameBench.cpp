@@ -1,8 +1,9 @@
 // A frame of 1,000 images from one atlas and 2,000 glyphs of text (100 short text
 // fields), painted with batching and, in the same run, without it: the CPU time of
 // traversing the tree and building the frame's batches (GPU excluded), with the draw
-// calls each way. A last case renders the batched frame on the real GL renderer
-// (llvmpipe headless), to show the draw calls the GPU gets.
+// calls each way. The last cases render the frame on the real GL renderer (llvmpipe
+// headless), batched and not: in a tiny window (the CPU cost of painting and GL calls)
+// and at a phone's size.
 
 #include "platform/display/Font.h"
 #include "platform/display/Framework.h"
@@ -15,8 +16,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <string>
+
+// Every allocation of the program is counted, so a frame can show that it needs none.
+// (The replacement pair is malloc and free underneath, which GCC cannot see.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 using namespace display;
 
@@ -81,10 +106,12 @@ void paintFrame(benchmark::State& state)
         painter.finishFrame();
     };
     paint();  // glyphs into the atlas, buffers to their size
+    long before = allocations.load();
     for (auto _ : state) {
         paint();
         benchmark::DoNotOptimize(painter.renderList().vertices.data());
     }
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
     state.counters["drawCalls"] = painter.statistics().drawCalls;
     state.counters["objects"] = painter.statistics().drawnObjects;
     state.counters["vertices"] = double(painter.renderList().vertices.size());
@@ -92,21 +119,27 @@ void paintFrame(benchmark::State& state)
 }
 BENCHMARK(paintFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// range(0): batching on or off; range(1): window width in pixels. A tiny window leaves
+// llvmpipe almost nothing to fill, so the time is the CPU's: painting plus GL calls.
 void renderFrameOnGl(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    sdl::SdlWindow window({"bench", 640, 960, true});
+    const int width = int(state.range(1));
+    sdl::SdlWindow window({"bench", width, width * 3 / 2, true});
     platform::RunLoop loop({platform::TimeMode::Virtual});
     Framework framework([] { return std::make_shared<Container>(); }, &window, loop, {320, 480});
     buildScene(framework.stage());
     framework.painter().setBatchingEnabled(state.range(0) != 0);
     framework.render();
+    long before = allocations.load();
     for (auto _ : state)
         framework.render();
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
     state.counters["drawCalls"] = framework.statistics().drawCalls;
-    state.SetLabel(state.range(0) ? "batched, llvmpipe" : "unbatched, llvmpipe");
+    state.SetLabel(std::string(state.range(0) ? "batched" : "unbatched") +
+                   (width < 100 ? ", llvmpipe, 8 x 12 pixels" : ", llvmpipe, 640 x 960 pixels"));
 }
-BENCHMARK(renderFrameOnGl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderFrameOnGl)->Args({1, 8})->Args({0, 8})->Args({1, 640})->Args({0, 640})->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -118,11 +118,10 @@ const std::vector<Option>& table()
          }},
         {"--player", Value::Required, "ID[:ALIAS]", "the player signed in to the game services",
          [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
-             std::size_t colon = v.find(':');
-             std::string id = v.substr(0, colon);
-             if (id.empty())
+             platform::GameServicePlayer player = platform::GameServicePlatform::playerFromArgument(v);
+             if (player.id.empty())
                  fail("--player takes ID[:ALIAS], not \"" + v + "\"");
-             o.player = platform::GameServicePlayer{id, colon == std::string::npos ? id : v.substr(colon + 1)};
+             o.player = player;
          }},
         {"--headless", Value::None, "", "no window: an offscreen GL context",
          [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.headless = true; }},

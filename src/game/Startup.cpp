@@ -8,7 +8,6 @@
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
 #include "game/data/LocalLeaderboard.h"
-#include "game/data/Player.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/Tallyhawk.h"
 #include "game/utils/Animations.h"
@@ -170,7 +169,6 @@ void Startup::initServices()
                                                     ServiceSettings::get("androidLeaderboardClassicClub"));
     GameMode::bonus().setGooglePlayLeaderboardIDs(ServiceSettings::get("androidLeaderboardBonusGlobal"),
                                                   ServiceSettings::get("androidLeaderboardBonusClub"));
-    Player::setAlbumFactory([](const std::string& name) { return std::make_unique<Album>(name); });
     GameKit::init(lifetime_.guard([this] { onGameServicesInitialized(); }));
 
     platform::AppRatingService::Config rating;

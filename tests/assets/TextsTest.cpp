@@ -32,7 +32,7 @@ TEST(Texts, CatalogHoldsTheHundredAndNineteenIdsAndThoseFormedAtRunTime)
 {
     const auto ids = catalog()["texts"]["ids"].get<std::set<std::string>>();
     EXPECT_EQ(ids.size(), 119u);
-    for (const std::string& formed : catalog()["texts"]["formedAtRunTime"]) EXPECT_TRUE(ids.count(formed)) << formed;
+    for (const std::string formed : catalog()["texts"]["formedAtRunTime"]) EXPECT_TRUE(ids.count(formed)) << formed;
 }
 
 TEST(Texts, EveryLanguageHasExactlyTheCatalogIdsWithNonEmptyTexts)
@@ -57,9 +57,11 @@ TEST(Texts, TranslationsKeepThePlaceholdersAndMarkupOfEnglish)
     const nlohmann::json english = language("en");
     for (const std::string& code : languages()) {
         const nlohmann::json table = language(code);
-        for (const auto& [id, text] : english.items())
-            if (table.contains(id))
+        for (const auto& [id, text] : english.items()) {
+            if (table.contains(id)) {
                 EXPECT_EQ(tokens(table[id]), tokens(text)) << code << ": " << id;
+            }
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/image/ImageCodec.h"
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -72,14 +73,6 @@ int main(int argc, char** argv)
         platform::RunLoop& loop = platform::RunLoop::main();
         game::Animations::registerTransitions();
 
-        AssetManager assets(loop);
-        assets.enqueue(options.assets + "/textures/any");
-        assets.enqueue(options.assets + "/textures/2x", 2);
-        assets.enqueue(options.assets + "/fonts/bmp");
-        bool loaded = false;
-        assets.loadQueue([&] { loaded = true; });
-        loop.runUntil([&] { return loaded; }, 60000);
-
         FrameworkOptions frameworkOptions;
         frameworkOptions.stageWidth = stageWidth;
         frameworkOptions.stageHeight = stageHeight;
@@ -87,16 +80,34 @@ int main(int argc, char** argv)
 #ifndef NDEBUG
         frameworkOptions.simulateMultitouch = true;
 #endif
-        Framework* frameworkPtr = nullptr;
-        Framework framework(
-            [&] { return std::make_shared<demo::DemoScene>(assets, frameworkPtr->juggler(), stageWidth, stageHeight); },
-            &window, loop, frameworkOptions);
-        frameworkPtr = &framework;
+        Framework framework([] { return std::make_shared<Container>(); }, &window, loop, frameworkOptions);
         sdl::SdlEventPump pump(framework, window, loop);
         framework.start();
 
+        // The scene joins the root once its assets are in; frames run meanwhile.
+        AssetManager assets(loop);
+        assets.enqueue(options.assets + "/textures/any");
+        assets.enqueue(options.assets + "/textures/2x", 2);
+        assets.enqueue(options.assets + "/fonts/bmp");
+        std::shared_ptr<demo::DemoScene> scene;
+        auto showScene = [&] {
+            if (scene || !assets.getTexture("title") || !framework.root())
+                return;
+            scene = std::make_shared<demo::DemoScene>(assets, framework.juggler(), stageWidth, stageHeight);
+            static_cast<Container*>(framework.root())->addChild(scene);
+        };
+        bool loaded = false;
+        assets.loadQueue([&] {
+            loaded = true;
+            showScene();
+        });
+        framework.addEventListener(Event::ROOT_CREATED, [&](Event&) {
+            if (loaded)
+                showScene();
+        });
+
         loop.setInterval(1000, [&] {
-            if (auto* scene = framework.rootAs<demo::DemoScene>())
+            if (scene)
                 scene->showDrawCalls(framework.statistics().drawCalls);
         });
 
@@ -105,8 +116,10 @@ int main(int argc, char** argv)
             runner.loadFile(options.script);
             runner.start();
         }
+        // The screenshot is taken --at seconds after the scene appeared.
+        std::function<void()> shoot, waitForScene;
         if (!options.screenshot.empty()) {
-            loop.setTimeout(options.at * 1000, [&] {
+            shoot = [&] {
                 platform::Bitmap shot = framework.screenshot();
                 for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
                     shot.pixels[i] = 255;
@@ -114,7 +127,14 @@ int main(int argc, char** argv)
                 std::printf("Screenshot %s: %dx%d, %d draw calls\n", options.screenshot.c_str(), shot.width,
                             shot.height, framework.statistics().drawCalls);
                 loop.stop();
-            });
+            };
+            waitForScene = [&] {
+                if (scene)
+                    loop.setTimeout(options.at * 1000, shoot);
+                else
+                    loop.setTimeout(10, waitForScene);
+            };
+            waitForScene();
         }
         if (options.exitAfter > 0)
             loop.setTimeout(options.exitAfter * 1000, [&] { loop.stop(); });

@@ -41,7 +41,7 @@ class TextureAtlas;
 // and is fetched again on its next turn. Failed downloads retry after RETRY_DELAY on
 // the run loop's clock, for as long as the album lives.
 //
-// Owned by the player. Loop thread only; completions that arrive after the album is
+// Owned by the player, which sees it as its AlbumContent. Loop thread only; completions that arrive after the album is
 // gone are dropped and its transfers stopped.
 
 namespace game {
@@ -77,8 +77,8 @@ public:
 
     const std::string& name() const override { return name_; }
     int totalNumImages() const override { return int(imageIDs_.size()); }
-    IndexRange standardImageRange() const override { return standardRange_; }
-    IndexRange bonusImageRange() const override { return bonusRange_; }
+    const IndexRange& standardImageRange() const override { return standardRange_; }
+    const IndexRange& bonusImageRange() const override { return bonusRange_; }
 
     // None for an index outside the album.
     std::optional<std::string> getImageID(int index) const;

@@ -32,7 +32,8 @@ Rgb multiply(Rgb a, Rgb b)
 
 Rgb interpolate(Rgb a, Rgb b, double ratio)
 {
-    auto mix = [ratio](int x, int y) { return int(std::lround(x + (y - x) * ratio)); };
+    // Overshooting curves may pass a ratio outside 0..1: components stay in range.
+    auto mix = [ratio](int x, int y) { return std::clamp(int(std::lround(x + (y - x) * ratio)), 0, 255); };
     return rgb(mix(red(a), red(b)), mix(green(a), green(b)), mix(blue(a), blue(b)));
 }
 

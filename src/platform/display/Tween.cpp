@@ -1,6 +1,7 @@
 #include "platform/display/Tween.h"
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Mesh.h"
 
 #include <algorithm>
 #include <cassert>
@@ -69,6 +70,28 @@ Tween& Tween::fadeTo(double alpha)
 Tween& Tween::rotateTo(double radians)
 {
     return animate(DisplayProperty::Rotation, radians);
+}
+
+Tween& Tween::animateColor(std::function<Rgb()> getter, std::function<void(Rgb)> setter, Rgb endColor)
+{
+    // Animated as a ratio from 0 to 1; reading the start value remembers the start colour.
+    auto from = std::make_shared<Rgb>(0);
+    TweenProperty ratio(
+        [getter = std::move(getter), from] {
+            *from = getter();
+            return 0.0;
+        },
+        [setter = std::move(setter), from, endColor](double r) { setter(Color::interpolate(*from, endColor, r)); });
+    return animate(std::move(ratio), 1);
+}
+
+Tween& Tween::colorTo(Rgb endColor)
+{
+    auto* mesh = dynamic_cast<Mesh*>(displayRaw_);
+    assert(mesh && "Tween::colorTo: the target is not a mesh");
+    if (!mesh)
+        return *this;
+    return animateColor([mesh] { return mesh->color(); }, [mesh](Rgb c) { mesh->setColor(c); }, endColor);
 }
 
 Tween& Tween::setTransition(std::string_view name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Animatable.h"
+#include "platform/display/Color.h"
 #include "platform/display/Transitions.h"
 #include "platform/display/TweenProperty.h"
 
@@ -41,6 +42,10 @@ public:
     Tween& scaleTo(double scale);
     Tween& fadeTo(double alpha);
     Tween& rotateTo(double radians);
+    // Colours move through their components, not as numbers.
+    Tween& animateColor(std::function<Rgb()> getter, std::function<void(Rgb)> setter, Rgb endColor);
+    // A mesh target's tint (quads, images).
+    Tween& colorTo(Rgb endColor);
 
     Tween& setTransition(std::string_view name);
     Tween& setTransition(Transition transition);

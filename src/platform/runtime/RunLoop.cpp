@@ -320,6 +320,11 @@ void RunLoop::runOnce(double maxWaitMs)
         double wait = std::min(nextDue - real, maxWaitMs);
         if (!pollers_.empty())
             wait = std::min(wait, 1000.0 / options_.frameRate);
+        // A turn that delivered completions does not sleep: whoever drives the loop
+        // (runUntil, a caller waiting for a load) must see them without waiting for
+        // the next timer.
+        if (delivered)
+            wait = 0;
         if (wait > 0)
             waitRealMs(wait);
         nowMs_ = std::max(nowMs_, steadyMs() - steadyOriginMs_);

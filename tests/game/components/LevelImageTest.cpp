@@ -24,6 +24,15 @@ using platform::RunLoop;
 
 namespace {
 
+// One window for the whole run, never closed: closing the last GL context unloads
+// Mesa's driver, which then leaves its own allocations unreachable at exit.
+display::sdl::SdlWindow* offscreenWindow()
+{
+    static display::sdl::SdlWindow* window =
+        new display::sdl::SdlWindow(display::sdl::SdlWindowOptions{.width = 100, .height = 100, .headless = true});
+    return window;
+}
+
 struct Diff {
     double x, y, width, height;
     int rating = Rating::NORMAL;
@@ -208,9 +217,9 @@ TEST_F(LevelImageTest, HitTestsIncludeTheTopLeftEdgesOnly)
 
 TEST_F(LevelImageTest, RendersTheRegionAndThePatchesOfTheAlteredPicture)
 {
-    std::unique_ptr<display::sdl::SdlWindow> window;
+    display::sdl::SdlWindow* window = nullptr;
     try {
-        window = std::make_unique<display::sdl::SdlWindow>(display::sdl::SdlWindowOptions{.width = 100, .height = 100, .headless = true});
+        window = offscreenWindow();
     } catch (const display::sdl::SdlError& error) {
         GTEST_SKIP() << "no GL context: " << error.what();
     }
@@ -224,7 +233,7 @@ TEST_F(LevelImageTest, RendersTheRegionAndThePatchesOfTheAlteredPicture)
             image->addRandomDifferences(1, 0, 0, 0, 0);
             return image;
         },
-        window.get(), RunLoop::main(), {.stageWidth = 100, .stageHeight = 100});
+        window, RunLoop::main(), {.stageWidth = 100, .stageHeight = 100});
     RunLoop::main().runUntil([&] { return image != nullptr; }, 1000);
     framework.start();
     platform::Bitmap shot = framework.screenshot();

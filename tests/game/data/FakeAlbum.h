@@ -36,8 +36,8 @@ public:
         }));
     }
     int totalNumImages() const override { return 60; }
-    game::IndexRange standardImageRange() const override { return {0, 50}; }
-    game::IndexRange bonusImageRange() const override { return {50, 10}; }
+    const game::IndexRange& standardImageRange() const override { return standard_; }
+    const game::IndexRange& bonusImageRange() const override { return bonus_; }
     bool isImageAvailable(int) const override { return true; }
     void downloadImages(const std::vector<int>& indices) override { downloads.push_back(indices); }
     void clearDownloadQueue() override { downloads.push_back({}); }
@@ -47,6 +47,8 @@ public:
 
 private:
     std::string name_;
+    game::IndexRange standard_{0, 50};
+    game::IndexRange bonus_{50, 10};
     bool initialized_ = false;
     platform::Lifetime lifetime_;
 };

@@ -162,6 +162,21 @@ TEST(Tween, CompleteJumpsToTheEndAndGoneTargetsStopQuietly)
     EXPECT_EQ(juggler.size(), 0u);
 }
 
+TEST(Tween, ColoursMoveThroughTheirComponents)
+{
+    Juggler juggler;
+    auto track = std::make_shared<Quad>(10, 10, 0xE0E0E0);
+    juggler.tween(track, 0.2)->colorTo(0x4CD964);
+    juggler.advanceTime(0.1);
+    EXPECT_EQ(track->color(), Color::rgb((0xE0 + 0x4C + 1) / 2, (0xE0 + 0xD9 + 1) / 2, (0xE0 + 0x64) / 2));
+    juggler.advanceTime(0.1);
+    EXPECT_EQ(track->color(), 0x4CD964u);
+    // An overshooting curve keeps every component in range.
+    juggler.tween(track, 1.0, "easeOutBack")->colorTo(0xFFFFFF);
+    juggler.advanceTime(0.5);
+    EXPECT_EQ(Color::red(track->color()), 255);
+}
+
 TEST(Juggler, DelayedCallsNestedClocksAndChangesWhileAdvancing)
 {
     Juggler outer;

@@ -197,3 +197,19 @@ TEST(RunLoop, WithoutAHandlerErrorsReachWhoeverRunsTheLoop)
     loop.setTimeout(0, [] { throw std::runtime_error("timer"); });
     EXPECT_THROW(loop.runFor(10), std::runtime_error);
 }
+
+TEST(RunLoop, RealTimeSeesACompletionWithoutWaitingForTheNextTimer)
+{
+    RunLoop loop;
+    bool completed = false;
+    loop.setTimeout(5000, [] {});
+    auto token = loop.beginIo();
+    std::thread worker([&loop, &completed, token = std::move(token)]() mutable {
+        loop.post([&completed, token] { completed = true; });
+        token = {};
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(loop.runUntil([&] { return completed; }, 10000));
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}

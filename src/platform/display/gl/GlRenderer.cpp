@@ -4,6 +4,7 @@
 #include "platform/display/Texture.h"
 #include "platform/runtime/Log.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace display::gl {
@@ -291,22 +292,20 @@ void GlRenderer::setMatrix(GlProgram& program, const float* mat3, float alpha)
 
 void GlRenderer::uploadFrame(const RenderList& list)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, frameVbo_);
-    std::size_t vbytes = list.vertices.size() * sizeof(BatchVertex);
-    if (vbytes > frameVboCapacity_) {
-        frameVboCapacity_ = std::max(vbytes, frameVboCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(frameVboCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    if (vbytes)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices.data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIbo_);
-    std::size_t ibytes = list.indices.size() * sizeof(std::uint32_t);
-    if (ibytes > frameIboCapacity_) {
-        frameIboCapacity_ = std::max(ibytes, frameIboCapacity_ * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frameIboCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    if (ibytes)
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), list.indices.data());
+    // Each frame orphans the buffers first: the driver hands out fresh storage instead
+    // of waiting until the last frame's draws have read the old one.
+    auto upload = [](GLenum target, GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+        glBindBuffer(target, buffer);
+        if (bytes > capacity)
+            capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+        if (bytes)
+            glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+    };
+    upload(GL_ARRAY_BUFFER, frameVbo_, frameVboCapacity_, list.vertices.data(),
+           list.vertices.size() * sizeof(BatchVertex));
+    upload(GL_ELEMENT_ARRAY_BUFFER, frameIbo_, frameIboCapacity_, list.indices.data(),
+           list.indices.size() * sizeof(std::uint32_t));
 }
 
 void GlRenderer::uploadMeshCache(const Mesh& mesh, TextureSource* texture)
@@ -401,6 +400,18 @@ void GlRenderer::render(const RenderList& list)
         }
     }
     glBindVertexArray(0);
+#ifndef NDEBUG
+    // A GL error is a bug of ours; say so once, with the code, rather than draw wrongly in silence.
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        static bool reported = false;
+        if (!reported) {
+            char code[16];
+            std::snprintf(code, sizeof(code), "0x%04X", error);
+            platform::Log::write(std::string("[Warning] GL error ") + code + " while drawing a frame");
+            reported = true;
+        }
+    }
+#endif
 }
 
 platform::Bitmap GlRenderer::readPixels()
