@@ -137,3 +137,17 @@ TEST(Program, OfflineOnItsFirstStartItAsksToConnectUntilRetryFindsTheServer)
             linkPixels += shot.pixel(x, y)[2] > shot.pixel(x, y)[0] + 60;
     EXPECT_GT(linkPixels, 20) << "no Retry label where the script tapped";
 }
+
+TEST(Program, ABadOptionOrValueIsRefusedWithStatusTwo)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--dpi", "many"}, {"--set", "colour=blue"}, {"--fly"}}) {
+        testsupport::ChildProcess quibly(QUIBLY_PROGRAM, args);
+        EXPECT_EQ(quibly.wait(ProgramRun::kTimeoutMs), 2) << args[0];
+        EXPECT_TRUE(quibly.contains("quibly: ")) << quibly.output();
+        EXPECT_TRUE(quibly.contains("Try 'quibly --help'.")) << quibly.output();
+    }
+    testsupport::ChildProcess help(QUIBLY_PROGRAM, {"--help"});
+    EXPECT_EQ(help.wait(ProgramRun::kTimeoutMs), 0);
+    EXPECT_TRUE(help.contains("--game-services none|folder:DIR"));
+}
