@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 using testsupport::ProgramRun;
 
@@ -150,4 +151,17 @@ TEST(Program, ABadOptionOrValueIsRefusedWithStatusTwo)
     testsupport::ChildProcess help(QUIBLY_PROGRAM, {"--help"});
     EXPECT_EQ(help.wait(ProgramRun::kTimeoutMs), 0);
     EXPECT_TRUE(help.contains("--game-services none|folder:DIR"));
+}
+
+TEST(Program, SigtermQuitsThroughDeactivationSoTheAnalyticsBufferIsKept)
+{
+    ProgramRun device;
+    auto& process = device.launch({}, {});
+    ASSERT_TRUE(process.waitForLine(kActivated, ProgramRun::kTimeoutMs)) << process.output();
+    process.signal(SIGTERM);
+    EXPECT_EQ(process.wait(ProgramRun::kTimeoutMs), 0) << process.output();
+    std::filesystem::path buffer = device.root() / "cache/com.orvane.quibly.go.tallyhawk.buffer";
+    ASSERT_TRUE(std::filesystem::exists(buffer));
+    EXPECT_NE(platform::FileSystem::readTextFile(buffer).find("imageCount"), std::string::npos)
+        << "what was recorded after the last post";
 }
