@@ -4,8 +4,8 @@
 // the audio device, the run loop in real or virtual time, the game services of the
 // command line, the input pump and the script runner, then hands over to Startup.
 // Quitting (window close, Ctrl+Q, SIGTERM, --exit-after, a script's quit) deactivates
-// the game first and then lets what is still being written finish before the program
-// ends.
+// the game first and then lets the saved games still on their way finish before the
+// program ends.
 
 #include "game/CommandLine.h"
 #include "game/Startup.h"
@@ -35,8 +35,9 @@ namespace {
 // The desktop window: a phone's shape that fits a 1080-pixel screen.
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
-// How long quitting may wait, on the loop clock, for saves still on their way.
-constexpr double kQuitGraceMs = 10000;
+// How long quitting may wait, on the loop clock, for saves still on their way: past the
+// game services' 10-second watchdog.
+constexpr double kQuitGraceMs = 12000;
 
 int refuse(const std::string& message)
 {
@@ -139,11 +140,11 @@ int main(int argc, char** argv)
         if (options.exitAfterSeconds)
             loop.setTimeout(*options.exitAfterSeconds * 1000, quit);
 
-        // After a quit the loop runs on (without frames) until the saves that deactivation
-        // started have reached the disk and the game services.
+        // After a quit the loop runs on (without frames) until the game services' queue is
+        // done: a saved game on its way reaches the service and its cache file. Downloads
+        // in flight are not waited for; they come again at the next start.
         auto finished = [&] {
-            return quitRequested &&
-                   ((loop.pendingIoCount() == 0 && game::GameKit::isIdle()) || loop.nowMs() - quitAtMs > kQuitGraceMs);
+            return quitRequested && (game::GameKit::isIdle() || loop.nowMs() - quitAtMs > kQuitGraceMs);
         };
         while (!finished())
             loop.runOnce();

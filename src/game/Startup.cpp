@@ -208,6 +208,8 @@ void Startup::createFramework()
             screen_->assetScale(), lifetime_.guard([this] { onBasicAssetsLoaded(); }),
             lifetime_.guard([this](double ratio) { onBasicAssetsProgress(ratio); }));
     }));
+    framework.addEventListener(display::Event::TEXTURES_RESTORED,
+                               [](display::Event&) { Assets::notifyTexturesRestored(); });
     framework.stage().addEventListener(display::Event::RESIZE, lifetime_.guard([this](display::Event&) {
         screen_->update(screenInfo(*platform_.window, platform_.dpi));
         framework_->stage().setStageSize(screen_->stageWidth(), screen_->stageHeight());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 using testsupport::ProgramRun;
 
@@ -136,4 +137,31 @@ TEST(Program, OfflineOnItsFirstStartItAsksToConnectUntilRetryFindsTheServer)
         for (int x = 230; x < 282; ++x)
             linkPixels += shot.pixel(x, y)[2] > shot.pixel(x, y)[0] + 60;
     EXPECT_GT(linkPixels, 20) << "no Retry label where the script tapped";
+}
+
+TEST(Program, ABadOptionOrValueIsRefusedWithStatusTwo)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--dpi", "many"}, {"--set", "colour=blue"}, {"--fly"}}) {
+        testsupport::ChildProcess quibly(QUIBLY_PROGRAM, args);
+        EXPECT_EQ(quibly.wait(ProgramRun::kTimeoutMs), 2) << args[0];
+        EXPECT_TRUE(quibly.contains("quibly: ")) << quibly.output();
+        EXPECT_TRUE(quibly.contains("Try 'quibly --help'.")) << quibly.output();
+    }
+    testsupport::ChildProcess help(QUIBLY_PROGRAM, {"--help"});
+    EXPECT_EQ(help.wait(ProgramRun::kTimeoutMs), 0);
+    EXPECT_TRUE(help.contains("--game-services none|folder:DIR"));
+}
+
+TEST(Program, SigtermQuitsThroughDeactivationSoTheAnalyticsBufferIsKept)
+{
+    ProgramRun device;
+    auto& process = device.launch({}, {});
+    ASSERT_TRUE(process.waitForLine(kActivated, ProgramRun::kTimeoutMs)) << process.output();
+    process.signal(SIGTERM);
+    EXPECT_EQ(process.wait(ProgramRun::kTimeoutMs), 0) << process.output();
+    std::filesystem::path buffer = device.root() / "cache/com.orvane.quibly.go.tallyhawk.buffer";
+    ASSERT_TRUE(std::filesystem::exists(buffer));
+    EXPECT_NE(platform::FileSystem::readTextFile(buffer).find("imageCount"), std::string::npos)
+        << "what was recorded after the last post";
 }
