@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/Rectangle.h"
 #include "platform/display/RenderDevice.h"
 
 // What the framework needs of the window it draws into; the SDL back end implements
@@ -36,6 +37,12 @@ public:
     // Typed text ("textInput") and an on-screen keyboard where there is one, while a
     // text input has the focus.
     virtual void setTextInputActive(bool active) = 0;
+    // Where the focused text input lies (drawable pixels), so the input method's
+    // candidate list and the on-screen keyboard leave it visible.
+    virtual void setTextInputRect(const Rectangle&) {}
+    // After the GPU context was lost (a phone's app sent to the background): makes a
+    // new context and renderer; false when the window cannot.
+    virtual bool recreateGraphicsContext() { return false; }
     // What the system does with a back key nobody prevented: on Android, leave the app;
     // on a desktop nothing.
     virtual void performBackKeyDefault() = 0;

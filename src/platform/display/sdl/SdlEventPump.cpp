@@ -139,6 +139,20 @@ void SdlEventPump::handle(const SDL_Event& event)
     case SDL_TEXTINPUT:
         framework_.dispatchTextInput(event.text.text);
         break;
+    case SDL_TEXTEDITING:
+        framework_.dispatchTextEditing(event.edit.text, event.edit.start, event.edit.length);
+        break;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    case SDL_TEXTEDITING_EXT:
+        // A composition too long for the plain event (SDL_HINT_IME_SUPPORT_EXTENDED_TEXT).
+        framework_.dispatchTextEditing(event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                                       event.editExt.length);
+        SDL_free(event.editExt.text);
+        break;
+#endif
+    case SDL_RENDER_DEVICE_RESET:
+        framework_.handleLostContext();
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             framework_.onDrawableResized();
@@ -154,6 +168,8 @@ void SdlEventPump::handle(const SDL_Event& event)
         platform::AppLifecycle::notifyDeactivated();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
+        if (window_.isContextLost())
+            framework_.handleLostContext();
         platform::AppLifecycle::notifyActivated();
         break;
     case SDL_QUIT:

@@ -11,7 +11,11 @@ union SDL_Event;
 //  - the mouse is one finger (hovering while no button is down), SDL's touch fingers
 //    are fingers; positions become stage points;
 //  - keys become "keyDown" / "keyUp" with desktop key codes; Escape and Android's back
-//    key are the back key; typed text becomes "textInput";
+//    key are the back key; typed text becomes "textInput", the input method's
+//    composition "textEditing";
+//  - a lost GPU context (SDL's device reset, or a context gone when the app comes back
+//    from the background) is handled by the framework (a new context, textures
+//    restored);
 //  - a resized window resizes the viewport;
 //  - SDL's application events (a phone's app going to the background and back)
 //    deactivate and activate the app (platform::AppLifecycle); touches that are down
