@@ -63,6 +63,7 @@ void ViewTest::SetUp()
         },
         [this](const std::string& name, game::LevelAssets::SoundStart onStart) {
             sounds.push_back(name);
+            soundTimes.push_back(platform::RunLoop::main().nowMs());
             if (onStart)
                 onStart(int(sounds.size()));
         },

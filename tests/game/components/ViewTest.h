@@ -53,6 +53,8 @@ protected:
     TempDir files;
     LogCapture log;
     std::vector<std::string> sounds;
+    // Loop clock (ms) of each sound.
+    std::vector<double> soundTimes;
     std::vector<platform::StreamId> stoppedStreams;
     int fileCount = 0;
 };
