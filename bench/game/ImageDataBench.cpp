@@ -92,5 +92,3 @@ void BM_DecodeSameJpegPayload(benchmark::State& state)
 
 BENCHMARK(BM_ImageDataLoadToBothPictures)->Arg(1024)->Arg(2048)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSameJpegPayload)->Arg(1024)->Arg(2048)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/data/AlbumContent.h"
 #include "game/data/Config.h"
 #include "game/data/ImageCredits.h"
 #include "game/utils/IndexRange.h"
@@ -40,14 +41,14 @@ class TextureAtlas;
 // and is fetched again on its next turn. Failed downloads retry after RETRY_DELAY on
 // the run loop's clock, for as long as the album lives.
 //
-// Owned by the player. Loop thread only; completions that arrive after the album is
+// Owned by the player, which sees it as its AlbumContent. Loop thread only; completions that arrive after the album is
 // gone are dropped and its transfers stopped.
 
 namespace game {
 
 class ImageData;
 
-class Album : public display::EventDispatcher {
+class Album : public display::EventDispatcher, public AlbumContent {
 public:
     // Raised after each image download, with the image ID as its data.
     static constexpr const char* IMAGE_DOWNLOADED = "imageDownloaded";
@@ -71,18 +72,18 @@ public:
 
     // Brings the manifest up to date with the server and reads it; works offline on a
     // local copy. onComplete gets the manifest (at once when it was read before).
-    void init(ManifestCallback onComplete, ErrorCallback onError);
-    bool isInitialized() const { return manifest_.has_value(); }
+    void init(ManifestCallback onComplete, ErrorCallback onError) override;
+    bool isInitialized() const override { return manifest_.has_value(); }
 
-    const std::string& name() const { return name_; }
-    int totalNumImages() const { return int(imageIDs_.size()); }
-    const IndexRange& standardImageRange() const { return standardRange_; }
-    const IndexRange& bonusImageRange() const { return bonusRange_; }
+    const std::string& name() const override { return name_; }
+    int totalNumImages() const override { return int(imageIDs_.size()); }
+    const IndexRange& standardImageRange() const override { return standardRange_; }
+    const IndexRange& bonusImageRange() const override { return bonusRange_; }
 
     // None for an index outside the album.
     std::optional<std::string> getImageID(int index) const;
     // Whether the image's data file is in the local store.
-    bool isImageAvailable(int index) const;
+    bool isImageAvailable(int index) const override;
     // A new, unloaded ImageData of the image's local file; null when it is not present.
     std::shared_ptr<ImageData> getImageData(int index) const;
     // Throws std::logic_error "Album not initialized!" before init has completed.
@@ -96,9 +97,9 @@ public:
 
     // Queues images for download: a list given to an empty queue is taken as it is, and
     // added to a busy one without the indices it already holds.
-    void downloadImages(const std::vector<int>& indices);
+    void downloadImages(const std::vector<int>& indices) override;
     // Empties the queue; a download in progress still completes.
-    void clearDownloadQueue();
+    void clearDownloadQueue() override;
     const std::vector<int>& downloadQueue() const { return queue_; }
 
     // Brings the thumbnail atlas up to date and loads it, its regions named by image

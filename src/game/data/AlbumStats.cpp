@@ -19,8 +19,11 @@ constexpr double kDayMs = 86400000.0;
 std::string joined(const std::vector<int>& values, const char* separator)
 {
     std::string out;
-    for (int value : values)
-        out += (out.empty() ? "" : separator) + std::to_string(value);
+    for (int value : values) {
+        if (!out.empty())
+            out += separator;
+        out += std::to_string(value);
+    }
     return out;
 }
 
@@ -448,7 +451,11 @@ int AlbumStats::getRandomImageIndexForGameSession(const IndexRange& range,
     AlbumLedger combined = ledger();
     for (int index : combined.ownedImageIndices())
         if (range.contains(index))
-            candidates.push_back({index, mergeImageStats(index).lastPlayedAt()});
+            candidates.push_back({index, std::nullopt});
+    // The merged last play, record by record.
+    for (auto& [id, record] : records_)
+        for (Candidate& candidate : candidates)
+            candidate.lastPlayedAt = laterOf(record.getImageStats(candidate.index).lastPlayedAt(), candidate.lastPlayedAt);
     // The most recently played first, those never played last, so the draw from the
     // tail picks among the least recently played.
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {

@@ -1,5 +1,6 @@
 #include "game/data/Player.h"
 
+#include "game/data/Album.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/utils/Helpers.h"
@@ -10,15 +11,24 @@
 
 namespace game {
 
+namespace {
+
+std::unique_ptr<AlbumContent> makeAlbumStore(const std::string& albumName)
+{
+    return std::make_unique<Album>(albumName);
+}
+
+} // namespace
+
 Player::AlbumFactory& Player::albumFactory()
 {
-    static AlbumFactory factory;
+    static AlbumFactory factory = makeAlbumStore;
     return factory;
 }
 
 void Player::setAlbumFactory(AlbumFactory factory)
 {
-    albumFactory() = std::move(factory);
+    albumFactory() = factory ? std::move(factory) : makeAlbumStore;
 }
 
 void Player::logIn(std::function<void(std::unique_ptr<Player>, const std::optional<std::string>&)> onComplete)
@@ -30,6 +40,11 @@ void Player::logIn(std::function<void(std::unique_ptr<Player>, const std::option
 }
 
 Player::Player(std::string id, std::string name) : id_(std::move(id)), name_(std::move(name)) {}
+
+Album* Player::albumStore() const
+{
+    return dynamic_cast<Album*>(album_.get());
+}
 
 bool Player::isGuest() const
 {
@@ -51,10 +66,8 @@ void Player::setAlbumStats(std::unique_ptr<AlbumStats> stats)
 
 void Player::activateAlbum(const std::string& albumName, std::function<void()> onComplete, ErrorCallback onError)
 {
-    if (!album_ || album_->name() != albumName) {
-        assert(albumFactory() && "Player::activateAlbum: no album factory installed");
-        album_ = albumFactory() ? albumFactory()(albumName) : nullptr;
-    }
+    if (!album_ || album_->name() != albumName)
+        album_ = albumFactory()(albumName);
     if (!albumStats_ || albumStats_->name() != albumName)
         setAlbumStats(std::make_unique<AlbumStats>(albumName, id_, Config::deviceID()));
 
@@ -80,9 +93,7 @@ void Player::activateAlbum(const std::string& albumName, std::function<void()> o
         if (onError)
             onError(errors);
     };
-    if (!album_)
-        answered(std::string("No album store"));
-    else if (album_->isInitialized())
+    if (album_->isInitialized())
         answered(std::nullopt);
     else
         album_->init(lifetime_.guard([answered](const nlohmann::json&) { answered(std::nullopt); }),

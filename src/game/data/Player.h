@@ -20,16 +20,19 @@
 // Re-dispatches "changedNumRings" and "changedNumImages" of its current statistics, so
 // its listeners keep hearing them across a change of player.
 //
-// The album is made by the album factory that start-up installs. Lives for the whole
-// run; loop thread only.
+// The album is the album store (Album) unless a test installs another factory. Lives for
+// the whole run; loop thread only.
 
 namespace game {
+
+class Album;
 
 class Player : public display::EventDispatcher {
 public:
     using ErrorCallback = std::function<void(const std::string& message)>;
     using AlbumFactory = std::function<std::unique_ptr<AlbumContent>(const std::string& albumName)>;
 
+    // Empty: the album store again.
     static void setAlbumFactory(AlbumFactory factory);
 
     // The error text tells why the guest plays instead of a signed-in player.
@@ -54,6 +57,9 @@ public:
     bool isGuest() const;
     // Null before the first activation.
     AlbumContent* album() const { return album_.get(); }
+    // The same album as the album store, for the parts that download and show its
+    // files; null when a test installed an album of its own.
+    Album* albumStore() const;
     AlbumStats* albumStats() const { return albumStats_.get(); }
     int numMissingStandardImages() const;
     int numGameOvers() const;

@@ -11,6 +11,9 @@ namespace display {
 class DisplayObject;
 class KeyboardEvent;
 }
+namespace game {
+class Modal;
+}
 
 #include <algorithm>
 #include <functional>
@@ -130,6 +133,10 @@ public:
     // registration follows the target on and off the stage and never keeps it alive.
     static void onSystemBackButton(const std::shared_ptr<display::DisplayObject>& target,
                                    std::function<void(display::KeyboardEvent&)> callback, int priority = 0);
+
+    // Shows the dialog through the application root (on top of everything, one at a
+    // time); without a root it is not shown.
+    static void showModal(std::shared_ptr<Modal> modal);
 
     // The 16-character seeded identifier of a game service's player ID: the form in which
     // the game stores and compares every player ID but "guest".

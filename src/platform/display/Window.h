@@ -9,6 +9,11 @@
 
 namespace display {
 
+// How the application takes the screen of a phone or tablet: Normal leaves the system
+// bars showing; FullScreen is the platform's full-screen mode (an iPad's); Interactive
+// full screen hides the bars while still taking touches and keys everywhere.
+enum class DisplayMode { Normal, FullScreen, InteractiveFullScreen };
+
 class Window {
 public:
     virtual ~Window() = default;
@@ -26,7 +31,9 @@ public:
     // disabled keeps it awake (during play).
     virtual void setScreenSaverEnabled(bool enabled) = 0;
     virtual bool isScreenSaverEnabled() const = 0;
-    virtual void setFullScreen(bool fullScreen) = 0;
+    // A phone's or tablet's screen follows the mode; a desktop window keeps the frame
+    // and size its user gave it.
+    virtual void setDisplayMode(DisplayMode mode) = 0;
     // Typed text ("textInput") and an on-screen keyboard where there is one, while a
     // text input has the focus.
     virtual void setTextInputActive(bool active) = 0;

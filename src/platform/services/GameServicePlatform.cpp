@@ -18,4 +18,12 @@ std::unique_ptr<GameServicePlatform> GameServicePlatform::create(std::string_vie
     return nullptr;
 }
 
+GameServicePlayer GameServicePlatform::playerFromArgument(std::string_view argument)
+{
+    std::size_t colon = argument.find(':');
+    if (colon == std::string_view::npos)
+        return {std::string(argument), {}};
+    return {std::string(argument.substr(0, colon)), std::string(argument.substr(colon + 1))};
+}
+
 } // namespace platform

@@ -75,6 +75,9 @@ public:
     // other text.
     static std::unique_ptr<GameServicePlatform> create(std::string_view choice, const std::optional<GameServicePlayer>& player,
                                                        std::string& error);
+    // The native player of the command line, "ID" or "ID:ALIAS" (no alias: the one the
+    // service knows, else the ID).
+    static GameServicePlayer playerFromArgument(std::string_view argument);
 
     // Whether the device has game services at all, and which of them can be used.
     virtual bool hasGameServices() const = 0;

@@ -1,7 +1,9 @@
 #include "game/data/Album.h"
 
+#include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
 #include "game/data/ImageData.h"
+#include "game/data/Player.h"
 #include "game/data/ServiceSettings.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/fs/Directories.h"
@@ -9,8 +11,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/services/NoGameServices.h"
 
-#include "SmallAlbum.h"
+#include "support/album/SmallAlbum.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
@@ -482,6 +485,42 @@ TEST_F(AlbumTest, ThumbAtlasRequestsShareOneDownloadAndFallBackOnOlderFiles)
     album.loadThumbAtlas(done, failed);
     settle([&] { return outcomes.size() == 1; });
     EXPECT_EQ(outcomes[0], "Could not create thumb texture atlas.");
+}
+
+TEST_F(AlbumTest, AsThePlayersAlbumItFeedsTheImageChoiceOfALevel)
+{
+    game::Config::init();
+    game::GameKit::usePlatform(std::make_shared<platform::NoGameServices>());
+    game::GameKit::init(nullptr);
+    game::Player::setAlbumFactory([](const std::string& name) { return std::make_unique<Album>(name); });
+    std::unique_ptr<game::Player> player;
+    game::Player::logIn([&](std::unique_ptr<game::Player> p, const std::optional<std::string>&) { player = std::move(p); });
+    settle([&] { return player != nullptr; });
+    ASSERT_TRUE(player && player->isGuest());
+    bool activated = false;
+    player->activateAlbum("default", [&] { activated = true; }, [](const std::string& m) { FAIL() << m; });
+    settle([&] { return activated && game::GameKit::isIdle() && RunLoop::main().pendingIoCount() == 0; });
+    ASSERT_TRUE(activated);
+
+    auto* album = dynamic_cast<Album*>(player->album());
+    ASSERT_TRUE(album && album->isInitialized());
+    // Twenty initial images asked for, the two standard ones there are given.
+    std::vector<int> owned = player->albumStats()->getOwnedImageIndices();
+    std::sort(owned.begin(), owned.end());
+    EXPECT_EQ(owned, (std::vector<int>{0, 1}));
+    auto available = [album](int index) { return album->isImageAvailable(index); };
+    EXPECT_EQ(player->albumStats()->getRandomImageIndexForGameSession(album->standardImageRange(), available), -1);
+
+    album->downloadImages(owned);
+    settle([&] { return log.contains("No more images to download."); });
+    int chosen = player->albumStats()->getRandomImageIndexForGameSession(album->standardImageRange(), available);
+    EXPECT_TRUE(chosen == 0 || chosen == 1) << chosen;
+    EXPECT_TRUE(album->getImageData(chosen));
+
+    player.reset();
+    game::Player::setAlbumFactory(nullptr);
+    game::GameKit::reset();
+    game::Config::reset();
 }
 
 TEST(AlbumDeviceProfile, DimensionFollowsTheStageHeightInDevicePixels)

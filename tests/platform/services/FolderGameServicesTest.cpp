@@ -274,7 +274,7 @@ TEST_F(FolderGameServicesTest, LeaderboardPagesRankTheBestScoreOfEachPlayerInThe
     std::vector<std::unique_ptr<FolderGameServices>> players;
     for (int i = 1; i <= 6; ++i) {
         players.push_back(std::make_unique<FolderGameServices>(
-            shared.path(), GameServicePlayer{"p" + std::to_string(i), "Player " + std::to_string(i)}));
+            shared.path(), GameServicePlayer{std::string("p") + std::to_string(i), std::string("Player ") + std::to_string(i)}));
         signIn(*players.back());
     }
     FileSystem::writeTextFileAtomic(shared / "players/p1/profile.json", R"({"alias": "Player 1", "friends": ["p2", "p3"]})");
@@ -345,4 +345,25 @@ TEST_F(FolderGameServicesTest, AnswersNeverComeInsideTheCallAndDieWithTheService
     RunLoop::main().runUntil([] { return RunLoop::main().pendingIoCount() == 0; }, 60000);
     RunLoop::main().runFor(10);
     EXPECT_FALSE(answered);
+}
+
+TEST(GameServicePlatformTest, TheCommandLineChoosesTheImplementation)
+{
+    std::string error;
+    auto none = GameServicePlatform::create("none", std::nullopt, error);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->hasGameServices());
+    auto folder = GameServicePlatform::create("folder:/some/dir", GameServicePlatform::playerFromArgument("alice"), error);
+    ASSERT_TRUE(dynamic_cast<FolderGameServices*>(folder.get()));
+    EXPECT_EQ(dynamic_cast<FolderGameServices*>(folder.get())->folder(), "/some/dir");
+    EXPECT_TRUE(folder->isAvailable(GameServiceKind::GameCenter));
+    for (const char* bad : {"", "folder:", "gamecenter", "folder"}) {
+        EXPECT_FALSE(GameServicePlatform::create(bad, std::nullopt, error)) << bad;
+        EXPECT_NE(error.find("expected none or folder:DIR"), std::string::npos);
+    }
+
+    GameServicePlayer withAlias = GameServicePlatform::playerFromArgument("alice:Alice Smith: the first");
+    EXPECT_EQ(withAlias.id, "alice");
+    EXPECT_EQ(withAlias.alias, "Alice Smith: the first");
+    EXPECT_EQ(GameServicePlatform::playerFromArgument("bob").alias, "");
 }

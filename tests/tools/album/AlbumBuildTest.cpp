@@ -6,7 +6,9 @@
 #include "album/tree/ContentVersion.h"
 #include "album/tree/ImageFileReader.h"
 
+#include "game/data/ImageCredits.h"
 #include "game/data/ImageDataFile.h"
+#include "platform/display/TextureAtlas.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
 
@@ -60,6 +62,9 @@ TEST(AlbumBuild, FilesReadBackByTheGameReadersGiveWhatWasBuilt)
                 EXPECT_EQ(entry["author"]["name"], "A. Painter");
                 EXPECT_EQ(entry["author"]["profile_url"], "https://example.org/painter");
                 EXPECT_EQ(entry["origin"]["url"], "https://example.org/shapes");
+                game::ImageCredits credits(entry["origin"], entry["author"]);
+                EXPECT_EQ(credits.authorName(), "A. Painter");
+                EXPECT_EQ(credits.originUrl(), "https://example.org/shapes");
 
                 auto parsed = game::ImageDataFile::parse(bytes);
                 ASSERT_TRUE(parsed.record);
@@ -110,6 +115,13 @@ TEST(AlbumBuild, FilesReadBackByTheGameReadersGiveWhatWasBuilt)
                 EXPECT_LE(region.attribute("x").as_int() + dimension / 8, atlasTexture.width);
             }
             EXPECT_EQ(regions, 3);
+            // The game's own atlas reader finds every thumbnail by its image ID.
+            auto texture = display::Texture::fromEncoded(FileSystem::readFile(folder / "thumbs/thumbs.atf"));
+            display::TextureAtlas gameAtlas(texture, FileSystem::readTextFile(folder / "thumbs/thumbs.xml"));
+            EXPECT_EQ(gameAtlas.names(), (std::vector<std::string>{"edited", "shapes", "shapes-b"}));
+            EXPECT_EQ(gameAtlas.skippedEntries(), 0);
+            ASSERT_TRUE(gameAtlas.texture("shapes"));
+            EXPECT_DOUBLE_EQ(gameAtlas.texture("shapes")->width(), dimension / 8);
         }
 }
 

@@ -3,6 +3,8 @@
 #include "album/imaging/Raster.h"
 #include "album/imaging/Rect.h"
 
+#include "game/data/Rating.h"
+
 // Rates a difference from how much it stands out: its size (the changed pixels, as a
 // share of the picture's height, so every image dimension rates alike) times its
 // contrast (the mean change of those pixels), both read from ChangeMap::perceived. Large and strong is EASY (1),
@@ -20,9 +22,9 @@ struct DifferenceScore {
 
 class DifferenceRater {
 public:
-    static constexpr int EASY = 1;
-    static constexpr int NORMAL = 2;
-    static constexpr int HARD = 3;
+    static constexpr int EASY = game::Rating::EASY;
+    static constexpr int NORMAL = game::Rating::NORMAL;
+    static constexpr int HARD = game::Rating::HARD;
     // A pixel counts as changed above this perceived difference.
     static constexpr float kChangedAbove = 0.05f;
     static constexpr double kEasyFrom = 0.016;

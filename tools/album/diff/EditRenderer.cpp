@@ -89,7 +89,9 @@ FoundObject EditRenderer::objectOf(const Raster& original, const Rect& box, cons
     Rect r = box.roundedOut();
     FoundObject whole;
     whole.mask = Mask::ellipse(int(r.width), int(r.height));
-    whole.tight = whole.mask;
+    // A recoloured box fades out over most of its radius, like light or shade would,
+    // rather than showing as a patch with an edge.
+    whole.tight = Mask::ellipse(int(r.width), int(r.height), 0.15, 0.95);
     whole.share = 1;
     return whole;
 }

@@ -1,15 +1,14 @@
 #include "album/diff/NarrowestView.h"
 
-#include <algorithm>
+#include "game/utils/Helpers.h"
 
 namespace album {
 
 Rect NarrowestView::region(double width, double height, double safeX)
 {
-    // The visible-region rule for a square target: full height, as wide as high.
-    double w = std::min(height, width);
-    double x = std::clamp(safeX - w / 2, 0.0, width - w);
-    return {x, 0, w, height};
+    // The game's own visible-region rule, for a square target.
+    display::Rectangle r = game::Helpers::getVisibleImageRegion(1, 1, width, height, safeX);
+    return {r.x, r.y, r.width, r.height};
 }
 
 game::DifferenceVisibility::Overlays NarrowestView::overlays(double height)

@@ -237,9 +237,13 @@ private:
             for (std::size_t j = i + 1; j < file.differences.size(); ++j)
                 if (b.intersects(file.differences[j].bounds))
                     found.push_back(name + " overlaps difference " + std::to_string(j));
-            if (dimension == AlbumLayout::kDimensions.front() && std::min(b.width, b.height) < AlbumLinter::kMinSidePixels)
+            if (dimension == AlbumLayout::kDimensions.front() &&
+                (std::min(b.width, b.height) < AlbumLinter::kMinSidePixels ||
+                 b.area() < AlbumLinter::kMinAreaSide * AlbumLinter::kMinAreaSide))
                 found.push_back(name + " is " + std::to_string(int(b.width)) + " x " + std::to_string(int(b.height)) +
-                                " pixels, smaller than a tappable " + std::to_string(int(AlbumLinter::kMinSidePixels)) + " pixels");
+                                " pixels, smaller than a tappable size (" + std::to_string(int(AlbumLinter::kMinAreaSide)) + " x " +
+                                std::to_string(int(AlbumLinter::kMinAreaSide)) + ", " +
+                                std::to_string(int(AlbumLinter::kMinSidePixels)) + " pixels at least on a side)");
             visible += NarrowestView::shows(b, file.width, file.height, file.safeX);
         }
         if (visible < AlbumLinter::MIN_VISIBLE)

@@ -13,17 +13,19 @@
 //     their position, and a player's phone and tablet use different folders);
 //   - IDs are fit for file names, credits name an origin and an author;
 //   - each image has its differences inside the picture, not overlapping, rated 1 to 3,
-//     at least MIN_VISIBLE of them on the narrowest screen, and none smaller than
-//     kMinSidePixels at the smallest dimension.
+//     at least MIN_VISIBLE of them on the narrowest screen, and none smaller than a
+//     tappable size at the smallest dimension (kMinAreaSide x kMinAreaSide pixels of
+//     area, and kMinSidePixels on its shorter side: a post may be thin, not a speck).
 
 namespace album {
 
 class AlbumLinter {
 public:
     static constexpr int MIN_VISIBLE = 4;
-    // The smallest side of a difference in the pictures of the 512 dimension (256 pixels
-    // high): smaller ones are a speck on a small phone's screen.
-    static constexpr double kMinSidePixels = 12;
+    // Sizes in the pictures of the 512 dimension (256 pixels high), where a pixel is
+    // about a point on a small phone's screen.
+    static constexpr double kMinAreaSide = 10;
+    static constexpr double kMinSidePixels = 6;
 
     static std::vector<std::string> lint(const std::filesystem::path& tree);
 };

@@ -2,6 +2,7 @@
 
 #include "album/imaging/Resampler.h"
 
+#include "game/data/Difference.h"
 #include "game/data/ImageDataFile.h"
 #include "platform/image/TextureContainer.h"
 
@@ -17,11 +18,7 @@ int ImageFileBuilder::pictureHeight(const PicturePair& pair, int dimension)
 
 nlohmann::json ImageFileBuilder::differenceObject(const Rect& bounds, int rating)
 {
-    return {{"x", std::lround(bounds.x)},
-            {"y", std::lround(bounds.y)},
-            {"width", std::lround(bounds.width)},
-            {"height", std::lround(bounds.height)},
-            {"rating", rating}};
+    return game::Difference(bounds.x, bounds.y, bounds.width, bounds.height, rating).toObject();
 }
 
 ImageFile ImageFileBuilder::build(const PicturePair& pair, int dimension)

@@ -1,10 +1,9 @@
 #include "album/tree/ImageFileReader.h"
 
+#include "game/data/Difference.h"
 #include "game/data/ImageDataFile.h"
 #include "platform/image/TextureContainer.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace album {
 
@@ -50,13 +49,9 @@ ReadImageFile ImageFileReader::read(const platform::Bytes& bytes)
     for (const auto& entry : file.record["differences"]) {
         if (!entry.is_object())
             throw ImageFileError("a difference is not an object");
-        RecordDifference difference;
-        difference.bounds = {member(entry, "x"), member(entry, "y"), member(entry, "width"), member(entry, "height")};
-        // As the game reads a rating: 2 when absent, otherwise cut and clamped to 1..3.
-        difference.rating = entry.contains("rating") && entry["rating"].is_number()
-                                ? std::clamp(int(entry["rating"].get<double>()), 1, 3)
-                                : 2;
-        file.differences.push_back(difference);
+        // Read as the game reads it.
+        game::Difference difference = game::Difference::fromObject(entry);
+        file.differences.push_back({{difference.x(), difference.y(), difference.width(), difference.height()}, difference.rating()});
     }
     Raster stacked = Raster::fromBitmap(texture);
     file.original = stacked.region(0, 0, file.width, file.height);

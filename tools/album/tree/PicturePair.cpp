@@ -103,6 +103,12 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         std::vector<Edit> applied;
         for (std::size_t i = 0; i < pair.edits.size(); ++i) {
             Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
+            // A clone that reads past the crop would repeat its edge pixels.
+            Rect inside{-1, -1, double(width) + 2, double(height) + 2};
+            if (!inside.contains(working.extent().roundedOut()) ||
+                (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
+                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
+                                  ") reaches outside the crop");
             EditRenderer::apply(pair.original, pair.altered, working);
             Rect area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
             Raster before = pair.original.region(int(area.x), int(area.y), int(area.width), int(area.height));

@@ -27,6 +27,13 @@ void SdlEventPump::poll()
         handle(event);
 }
 
+void SdlEventPump::quit()
+{
+    platform::AppLifecycle::notifyDeactivated();
+    if (onQuit_)
+        onQuit_();
+}
+
 int SdlEventPump::fingerId(long long sdlFinger)
 {
     auto it = fingers_.find(sdlFinger);
@@ -117,6 +124,10 @@ void SdlEventPump::handle(const SDL_Event& event)
     case SDL_KEYUP: {
         const SDL_Keysym& key = event.key.keysym;
         bool ctrl = key.mod & KMOD_CTRL, shift = key.mod & KMOD_SHIFT, alt = key.mod & KMOD_ALT;
+        if (event.type == SDL_KEYDOWN && ctrl && key.sym == SDLK_q) {
+            quit();
+            break;
+        }
         int code = keyCode(key.sym, key.scancode);
         int charCode = key.sym >= 32 && key.sym < 127 ? key.sym : 0;
         if (shift && charCode >= 'a' && charCode <= 'z')
@@ -162,9 +173,7 @@ void SdlEventPump::handle(const SDL_Event& event)
         platform::AppLifecycle::notifyActivated();
         break;
     case SDL_QUIT:
-        platform::AppLifecycle::notifyDeactivated();
-        if (onQuit_)
-            onQuit_();
+        quit();
         break;
     default:
         break;

@@ -21,9 +21,9 @@ union SDL_Event;
 //    deactivate and activate the app (platform::AppLifecycle); touches that are down
 //    when the app goes to the background, or the window loses the focus, are
 //    cancelled;
-//  - quitting (closing the window, SIGTERM) first deactivates the app, so what is saved
-//    on deactivation is saved on a desktop too, then calls onQuit (by default it stops
-//    the run loop).
+//  - quitting (closing the window, Ctrl+Q, SIGTERM or SIGINT) first deactivates the
+//    app, so what is saved on deactivation is saved on a desktop too, then calls onQuit
+//    (by default it stops the run loop).
 //
 // Loop thread only; the framework and the window must outlive the pump.
 
@@ -52,6 +52,7 @@ public:
     static int keyCode(int sdlKey, int sdlScancode);
 
 private:
+    void quit();
     int fingerId(long long sdlFinger);
 
     Framework& framework_;

@@ -153,9 +153,13 @@ bool SdlWindow::isScreenSaverEnabled() const
     return SDL_IsScreenSaverEnabled() == SDL_TRUE;
 }
 
-void SdlWindow::setFullScreen(bool fullScreen)
+void SdlWindow::setDisplayMode(DisplayMode mode)
 {
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    SDL_SetWindowFullscreen(window_, mode == DisplayMode::Normal ? 0 : SDL_WINDOW_FULLSCREEN);
+#else
+    (void)mode;
+#endif
 }
 
 void SdlWindow::setTextInputActive(bool active)

@@ -53,7 +53,7 @@ public:
     void present() override;
     void setScreenSaverEnabled(bool enabled) override;
     bool isScreenSaverEnabled() const override;
-    void setFullScreen(bool fullScreen) override;
+    void setDisplayMode(DisplayMode mode) override;
     void setTextInputActive(bool active) override;
     void setTextInputRect(const Rectangle& pixels) override;
     bool recreateGraphicsContext() override;
