@@ -131,6 +131,22 @@ const nlohmann::json* Assets::getParticleConfig(std::string_view name)
     return S().manager ? S().manager->getObject(name) : nullptr;
 }
 
+std::shared_ptr<display::ParticleSystem> Assets::createParticleSystem(std::string_view name)
+{
+    const nlohmann::json* config = getParticleConfig(name);
+    auto texture = getTexture(name);
+    if (!config || !texture) {
+        logFailure(std::string(name), !config ? "no particle configuration" : "no particle texture");
+        return nullptr;
+    }
+    try {
+        return std::make_shared<display::ParticleSystem>(display::ParticleConfig::fromJson(*config), texture);
+    } catch (const std::invalid_argument& e) {
+        logFailure(std::string(name), e.what());
+        return nullptr;
+    }
+}
+
 std::shared_ptr<display::Texture> Assets::getWhiteTexture()
 {
     auto texture = getTexture("white");

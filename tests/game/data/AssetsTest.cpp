@@ -73,6 +73,17 @@ TEST_F(AssetsTest, TheBasicLoadTakesTheTexturesOfItsScaleAndSetsTheNineSliceGrid
     Assets::loadSupplementAssets([&] { supplements = true; });
     platform::RunLoop::main().runUntil([&] { return supplements; }, 60000);
     EXPECT_NE(Assets::getParticleConfig("sparkles"), nullptr);
+    for (const char* effect : {"sparkles", "confetti", "flashlights"}) {
+        auto system = Assets::createParticleSystem(effect);
+        ASSERT_NE(system, nullptr) << effect;
+        EXPECT_EQ(system->texture(), Assets::getTexture(effect));
+        EXPECT_EQ(system->config().maxParticles, Assets::getParticleConfig(effect)->at("maxParticles").get<int>());
+    }
+    EXPECT_EQ(Assets::getTexture("flashlights") ? Assets::createParticleSystem("flashlights")->blendMode()
+                                                : display::BlendMode::Auto,
+              display::BlendMode::Add);
+    EXPECT_EQ(Assets::createParticleSystem("rounded-box-r16"), nullptr);  // a texture, no configuration
+    EXPECT_TRUE(log.contains("Could not load asset rounded-box-r16: no particle configuration"));
 }
 
 TEST_F(AssetsTest, AnAssetThatFailsIsLoggedAndTheRestLoads)
