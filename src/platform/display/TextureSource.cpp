@@ -15,10 +15,12 @@ struct Registry {
     std::mutex mutex;
     std::vector<TextureSource*> sources;
 };
+// Never destroyed: class-level textures (the glyph atlas, the plain white) outlive
+// every other static.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 } // namespace
 
