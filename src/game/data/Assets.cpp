@@ -131,6 +131,21 @@ const nlohmann::json* Assets::getParticleConfig(std::string_view name)
     return S().manager ? S().manager->getObject(name) : nullptr;
 }
 
+std::shared_ptr<display::ParticleSystem> Assets::createParticleSystem(std::string_view name)
+{
+    const nlohmann::json* object = getParticleConfig(name);
+    auto texture = getTexture(name);
+    if (!object || !texture)
+        return nullptr;
+    try {
+        display::ParticleConfig config = display::ParticleConfig::fromJson(*object);
+        return std::make_shared<display::ParticleSystem>(std::move(config), std::move(texture));
+    } catch (const std::exception& e) {
+        logFailure(std::string(name), e.what());
+        return nullptr;
+    }
+}
+
 std::shared_ptr<display::Texture> Assets::getWhiteTexture()
 {
     auto texture = getTexture("white");
