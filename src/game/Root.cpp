@@ -1,6 +1,7 @@
 #include "game/Root.h"
 
 #include "game/components/Background.h"
+#include "game/components/PlayLevel.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
@@ -101,6 +102,23 @@ void Root::onAlbumActivated()
     Helpers::logInfo(player_->albumStats()->deviceInfoString());
     Helpers::logInfo("Starting with {0} images", player_->albumStats()->numOwnedImages());
     Helpers::logInfo("Album activated - started main menu.");
+    startPlayLevel();
+}
+
+void Root::startPlayLevel()
+{
+    std::optional<PlayLevel::Request> request = PlayLevel::takeRequest();
+    if (!request)
+        return;
+    playLevel_ = std::make_shared<PlayLevel>(*request, *player_, safeArea());
+    PlayLevel* shown = playLevel_.get();
+    playLevel_->addEventListener(display::Event::COMPLETE, lifetime_.guard([this, shown](display::Event&) {
+        removeChild(shown, true);
+        if (playLevel_.get() == shown)
+            playLevel_.reset();
+    }));
+    // Above the background, below any dialog.
+    addChildAt(playLevel_, childIndex(background_.get()) + 1);
 }
 
 void Root::onAlbumActivationFailed(const std::string&)
@@ -189,6 +207,9 @@ void Root::advanceTime(double passedSeconds)
 {
     if (modal_) {
         std::shared_ptr<Modal> advancing = modal_;
+        advancing->advanceTime(passedSeconds);
+    } else if (playLevel_) {
+        std::shared_ptr<PlayLevel> advancing = playLevel_;
         advancing->advanceTime(passedSeconds);
     }
 }
