@@ -97,9 +97,13 @@ void PlayLevel::listenToLevel()
     });
     levelListeners_ += level.addEventListener(Level::LEVEL_DECIDED, [this](display::Event& e) {
         bool won = e.data().toBool();
-        Helpers::logInfo("Level event levelDecided: {0} ({1} found, {2} by wildcard, {3} s with penalties; \"{4}\")", won,
+        const LevelResult& result = *level_->result();
+        std::string entries;
+        for (const ResultEntry& entry : result.entries())
+            entries += (entries.empty() ? "" : ", ") + entry.description() + " " + std::to_string(entry.numRings());
+        Helpers::logInfo("Level event levelDecided: {0} ({1} found, {2} by wildcard, {3} s with penalties): {4} {5}", won,
                          level_->numDiffsFoundUnaided(), level_->numWildcardsUsed(), level_->elapsedTime(),
-                         level_->result()->motivationText());
+                         result.motivationText(), entries);
         player_.albumStats()->endLevel(level_->imageIndex(), level_->numDiffsFoundUnaided(), level_->numWildcardsUsed(), won);
         player_.saveEventually();
     });
