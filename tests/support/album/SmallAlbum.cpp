@@ -27,6 +27,7 @@ struct Photo {
 struct Spec {
     std::vector<Photo> standard;
     std::vector<Photo> bonus;
+    int halvings = 1;  // how often the photos are halved before the build
     int numDiffs = 3;
     std::vector<int> dimensions{SmallAlbum::kDimension};
 };
@@ -82,9 +83,12 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
         bonusIDs.push_back(photo.id);
     for (const Photo& photo : all) {
         std::filesystem::path copy = sources / "photos" / photo.file;
-        if (!FileSystem::exists(copy))
-            FileSystem::writeFileAtomic(
-                copy, platform::ImageCodec::encodeJpeg(halved(platform::ImageCodec::decode(FileSystem::readFile(photos / photo.file))), 92));
+        if (!FileSystem::exists(copy)) {
+            platform::Bitmap picture = platform::ImageCodec::decode(FileSystem::readFile(photos / photo.file));
+            for (int i = 0; i < spec.halvings; ++i)
+                picture = halved(picture);
+            FileSystem::writeFileAtomic(copy, platform::ImageCodec::encodeJpeg(picture, 92));
+        }
         std::string altered = "photos/" + photo.id + "-altered.png";
         nlohmann::json source = {{"photo", "photos/" + photo.file},
                                  {"altered", altered},
@@ -149,6 +153,7 @@ namespace {
 Spec numbered(int numStandard, int numBonus)
 {
     Spec spec;
+    spec.halvings = 2;
     for (int i = 0; i < numStandard + numBonus; ++i)
         (i < numStandard ? spec.standard : spec.bonus).push_back({SmallAlbum::numberedID(i), i % 2 ? "rocket.jpg" : "coffee.jpg"});
     return spec;
@@ -164,6 +169,8 @@ void SmallAlbum::copyNumberedTo(const std::filesystem::path& serverRoot, int num
 void SmallAlbum::copyLevelAlbumTo(const std::filesystem::path& serverRoot)
 {
     Spec spec = numbered(kLevelAlbumStandard, kLevelAlbumBonus);
+    // Pictures that fill a phone's screen without blurring much.
+    spec.halvings = 1;
     spec.numDiffs = 4;
     spec.dimensions = {kDimension, kTabletDimension};
     copyTree(builtTree("level", spec), serverRoot);
