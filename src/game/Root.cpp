@@ -1,6 +1,7 @@
 #include "game/Root.h"
 
 #include "game/components/Background.h"
+#include "game/components/Level.h"
 #include "game/components/PlayLevel.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
@@ -46,6 +47,8 @@ void Root::start(const ScreenSetup& screen)
     display::Stage& stage = framework_.stage();
     if (stage.stageWidth() >= 768 && stage.stageHeight() >= 1024)
         Panel::OUTER_MARGIN = 25;
+    const display::Rectangle& safe = screen.safeArea();
+    Level::updateOuterMargin(safe.y, screen.stageHeight() - safe.bottom());
 
     background_ = std::make_shared<Background>(stage.stageWidth(), stage.stageHeight());
     // The photo covers the stage: nothing below it needs blending with.

@@ -39,11 +39,9 @@ constexpr double kHighlightAlpha = 0.3;
 constexpr double kMarkerSizeRatio = 1.0 / 14;
 } // namespace
 
-void Level::updateOuterMargin(double topInsetPixels, double bottomInsetPixels, double contentScaleFactor)
+void Level::updateOuterMargin(double topInset, double bottomInset)
 {
-    OUTER_MARGIN = 7;
-    if (Helpers::isIPad() && contentScaleFactor > 0)
-        OUTER_MARGIN = std::max({7.0, topInsetPixels / contentScaleFactor, bottomInsetPixels / contentScaleFactor});
+    OUTER_MARGIN = Helpers::isIPad() ? std::max({7.0, topInset, bottomInset}) : 7;
 }
 
 Level::Level(double width, double height, int imageIndex, std::shared_ptr<ImageData> imageData, int numDiffs,

@@ -8,6 +8,7 @@
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "platform/display/ParticleSystem.h"
+#include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 
 #include "ViewTest.h"
@@ -460,6 +461,18 @@ TEST_F(LevelTest, HighlightsTheDifferencesUntilTheEndCover)
         tapDiff(i);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return soundCount("level-won") > 0; }, 10000));
     EXPECT_EQ(lvl.highlightLayer().numChildren(), 0);
+}
+
+TEST_F(LevelTest, TheOuterMarginMakesRoomForAnIPadsCutout)
+{
+    Level::updateOuterMargin(24, 20);
+    EXPECT_EQ(Level::OUTER_MARGIN, 7) << "not an iPad";
+    platform::Device::setKind(platform::DeviceKind::IPad);
+    Level::updateOuterMargin(24, 20);
+    EXPECT_EQ(Level::OUTER_MARGIN, 24);
+    Level::updateOuterMargin(0, 0);
+    EXPECT_EQ(Level::OUTER_MARGIN, 7);
+    platform::Device::setKind(platform::DeviceKind::Desktop);
 }
 
 TEST_F(LevelTest, HidesWhileWhollyRightOfTheScreen)
