@@ -180,3 +180,13 @@ TEST_P(LevelProgramTest, FourFindsAMissTheWinAndTheEndCover)
 INSTANTIATE_TEST_SUITE_P(Stages, LevelProgramTest,
                          ::testing::Values(Stage{"phone", 320, 480, "phone", 512}, Stage{"tablet", 768, 1024, "tablet", 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelProgram, AnImageTheAlbumDoesNotHaveLeavesTheScreenEmpty)
+{
+    ProgramRun device;
+    ASSERT_EQ(device.run({"--play-level", "99"},
+                         {R"({"wait": "There is no image 99 to play in the album.", "after": 0.5, "quit": true})"}),
+              0)
+        << device.process().output();
+    EXPECT_FALSE(device.process().contains("Activated level")) << device.process().output();
+}
