@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/utils/Instant.h"
+#include "game/utils/KitHelpers.h"
 #include "game/utils/PairwiseShuffle.h"
 #include "game/utils/TextArg.h"
 #include "platform/display/Rectangle.h"
@@ -24,7 +25,8 @@ class KeyboardEvent;
 // placeholders, a path lookup into parsed JSON, small collection, random and date
 // utilities, the visible region of a photograph, the wrapping of game-service player
 // IDs, the one-time move of stored files out of the cache directory, the system back
-// key and the screen's idle mode.
+// key and the screen's idle mode. The display factories and the showing of dialogs
+// come from KitHelpers (Helpers::createQuad, Helpers::showModal).
 //
 // Log lines, one per call, go to platform::Log (standard output and the --log file):
 //   [Info] text                 [Warning] text
@@ -36,7 +38,7 @@ class KeyboardEvent;
 
 namespace game {
 
-class Helpers {
+class Helpers : public KitHelpers {
 public:
     Helpers() = delete;
 

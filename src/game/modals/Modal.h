@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/display/Container.h"
+#include "platform/display/Juggler.h"
+
+#include <functional>
+#include <memory>
+
+// A layer over the whole stage: a dimmed backdrop and a card in the middle. The base
+// of every message, question, choice list, text entry and waiting notice.
+//
+// It builds itself when it is first added to the stage, in overridable steps: init
+// (stage size) adds createBackground and then createForeground, which puts the
+// contents of createContents (content width) at (padding, padding) over the frame of
+// createFrame and centres the card on the stage; then fadeIn. Closing (close, or
+// dismiss from outside) makes it untouchable at once, runs fadeOut and only then
+// dispatches "modalClosed" on the modal itself, not bubbling. A modal closes once.
+//
+// All its timing runs on its own clock, which only its host advances (advanceTime),
+// and only while it is the modal shown: the menu and the game stand still behind it,
+// and a modal that is not advanced stands still too. A listener of "modalClosed" may
+// drop the last reference to the modal; the modal stays alive until its clock is done.
+//
+// Shown through Helpers::showModal (ModalHost), which removes and disposes it once it
+// has closed. Loop thread only.
+
+namespace game {
+
+class Modal : public display::Container {
+public:
+    static constexpr const char* CLOSED = "modalClosed";
+    static constexpr double ANIM_TIME = 0.4;
+    static constexpr double BACKGROUND_ALPHA = 0.66;
+    static constexpr double MAX_CONTENT_WIDTH = 360;
+
+    Modal();
+
+    // Advances the modal's own clock.
+    virtual void advanceTime(double time);
+    // Fades out; then dispatches "modalClosed" without data and calls onComplete.
+    void dismiss(std::function<void()> onComplete = {});
+    bool isClosing() const { return closing_; }
+    // Also drops whatever still runs on the modal's clock.
+    void dispose() override;
+
+    // Null until the modal is on the stage.
+    const std::shared_ptr<display::DisplayObject>& background() const { return background_; }
+    const std::shared_ptr<display::Container>& foreground() const { return foreground_; }
+
+protected:
+    virtual void init(double width, double height);
+    // At most MAX_CONTENT_WIDTH, and 4 paddings narrower than the stage.
+    virtual double getContentWidth() const;
+    virtual void createForeground();
+    virtual std::shared_ptr<display::DisplayObject> createBackground(double width, double height);
+    virtual std::shared_ptr<display::DisplayObject> createFrame(double width, double height);
+    // Nothing in the base.
+    virtual std::shared_ptr<display::DisplayObject> createContents(double width);
+    virtual void fadeIn(double animTime);
+    virtual void fadeOut(double animTime, std::function<void()> onComplete);
+    // Untouchable at once, then fadeOut; a second call does nothing.
+    virtual void close(std::function<void()> onComplete);
+
+    display::Juggler& juggler() { return juggler_; }
+    double padding() const { return padding_; }
+    double stageWidth() const { return stageWidth_; }
+    double stageHeight() const { return stageHeight_; }
+
+private:
+    display::Juggler juggler_;
+    std::shared_ptr<display::DisplayObject> background_;
+    std::shared_ptr<display::Container> foreground_;
+    double padding_ = 20;
+    double stageWidth_ = 0;
+    double stageHeight_ = 0;
+    bool built_ = false;
+    bool closing_ = false;
+};
+
+} // namespace game
