@@ -1,7 +1,7 @@
 #include "game/components/ProgressIndicator.h"
 
 #include "game/data/Config.h"
-#include "game/utils/KitAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/TextFieldEx.h"
 #include "platform/display/Framework.h"
 #include "platform/display/Image.h"
@@ -34,7 +34,7 @@ private:
 
 ProgressIndicator::ProgressIndicator(double width, double height, std::optional<std::string> text)
 {
-    auto texture = KitAssets::getTexture("progress-indicator");
+    auto texture = Assets::getTexture("progress-indicator");
     icon_ = addChild(std::make_shared<display::Image>(texture));
     icon_->alignPivot();
     width_ = width < 0 ? icon_->width() : width;

@@ -2,7 +2,7 @@
 
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
-#include "game/utils/KitAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/TextButton.h"
 #include "platform/display/Image.h"
 
@@ -127,7 +127,7 @@ void TabBar::onTabTriggered(int index, display::Event& event)
         return;
     event.stopPropagation();
     setActiveTabIndex(index);
-    KitAssets::playSound("click");
+    Assets::playSound("click");
     dispatchEventWith(display::Event::CHANGE, true, index);
 }
 

@@ -1,6 +1,6 @@
 #include "game/components/ToggleSwitch.h"
 
-#include "game/utils/KitAssets.h"
+#include "game/data/Assets.h"
 #include "platform/display/Framework.h"
 #include "platform/display/Image.h"
 #include "platform/display/TouchEvent.h"
@@ -14,8 +14,8 @@ using display::TouchPhase;
 
 ToggleSwitch::ToggleSwitch()
 {
-    track_ = addChild(std::make_shared<display::Image>(KitAssets::getTexture("switch-back")));
-    knob_ = addChild(std::make_shared<display::Image>(KitAssets::getTexture("switch-front")));
+    track_ = addChild(std::make_shared<display::Image>(Assets::getTexture("switch-back")));
+    knob_ = addChild(std::make_shared<display::Image>(Assets::getTexture("switch-front")));
     setTouchGroup(true);
     setIsOn(true);
     addEventListener(display::Event::TOUCH, [this](display::Event& e) { onTouch(static_cast<display::TouchEvent&>(e)); });
@@ -62,7 +62,7 @@ void ToggleSwitch::onTouch(display::TouchEvent& event)
         settle(on);
         if (on != stateAtTouchStart_) {
             dispatchEventWith(display::Event::CHANGE, true, on);
-            KitAssets::playSound("toggle");
+            Assets::playSound("toggle");
         }
         break;
     }

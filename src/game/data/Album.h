@@ -97,9 +97,9 @@ public:
 
     // Queues images for download: a list given to an empty queue is taken as it is, and
     // added to a busy one without the indices it already holds.
-    void downloadImages(const std::vector<int>& indices);
+    void downloadImages(const std::vector<int>& indices) override;
     // Empties the queue; a download in progress still completes.
-    void clearDownloadQueue();
+    void clearDownloadQueue() override;
     const std::vector<int>& downloadQueue() const { return queue_; }
 
     // Brings the thumbnail atlas up to date and loads it, its regions named by image

@@ -32,6 +32,7 @@ struct State {
     std::shared_ptr<GameServicePlatform> platform = std::make_shared<platform::NoGameServices>();
     bool initialized = false;
     bool supported = false;
+    std::optional<platform::GameServiceKind> kind;
     std::string playerID = GameKit::GUEST_PLAYER_ID;
     std::optional<std::string> playerName;  // none: the guest's localised name
     std::vector<GameKit::ConflictHandler> conflictHandlers;
@@ -204,6 +205,7 @@ void GameKit::init(std::function<void()> onComplete)
         if (!kind)
             return complete();
         S().supported = true;
+        S().kind = kind;
         std::string applicationID =
             *kind == platform::GameServiceKind::GooglePlay ? ServiceSettings::googlePlayOAuth2ClientID() : std::string();
         platform.initialize(*kind, applicationID, guarded([complete] {
@@ -512,6 +514,11 @@ bool GameKit::isIdle()
 bool GameKit::isSupported()
 {
     return S().supported;
+}
+
+std::optional<platform::GameServiceKind> GameKit::serviceKind()
+{
+    return S().kind;
 }
 
 const std::string& GameKit::nativePlayerID()

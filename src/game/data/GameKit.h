@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/data/LeaderboardEntry.h"
+#include "platform/services/GameServicePlatform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,10 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace platform {
-class GameServicePlatform;
-}
 
 // The game's only way to the platform's game services: it signs the player in, stores
 // and loads the device records as saved games, submits scores and loads leaderboard
@@ -81,6 +78,9 @@ public:
     static void deleteCache(const std::string& prefix);
     static void addConflictHandler(ConflictHandler handler);
     static bool isSupported();
+    // The service chosen by init (Game Center or Google Play's), none without one: what
+    // the game names when it speaks of the service (leaderboards, "Logging into ...").
+    static std::optional<platform::GameServiceKind> serviceKind();
     // No queued operation is running or waiting.
     static bool isIdle();
     // "guest" before a sign-in; otherwise the wrapped ID of the signed-in player.

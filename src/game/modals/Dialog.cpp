@@ -25,7 +25,7 @@ void Dialog::init(double width, double height)
             key.stopImmediatePropagation();
             key.preventDefault();
             if (buttonNames_.size() == 1)
-                onButtonTriggered(buttonNames_.front());
+                pressButton(buttonNames_.front());
         },
         BACK_KEY_PRIORITY);
 }
@@ -55,12 +55,12 @@ std::shared_ptr<display::DisplayObject> Dialog::createTopArea(double)
 
 std::shared_ptr<display::DisplayObject> Dialog::createBottomArea(double width)
 {
-    auto row = Helpers::createRowOfButtons(buttonNames_, [this](const std::string& name) { onButtonTriggered(name); });
+    auto row = Helpers::createRowOfButtons(buttonNames_, [this](const std::string& name) { pressButton(name); });
     row->setX(width - row->width());
     return row;
 }
 
-void Dialog::onButtonTriggered(const std::string& name)
+void Dialog::pressButton(const std::string& name)
 {
     closeWith(name);
 }

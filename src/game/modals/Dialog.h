@@ -34,6 +34,9 @@ public:
     explicit Dialog(std::vector<std::string> buttonNames);
 
     const std::vector<std::string>& buttonNames() const { return buttonNames_; }
+    // What a press of the named button does: closes the dialog, which then reports that
+    // name. Nothing while it is closing.
+    void pressButton(const std::string& name);
 
 protected:
     void init(double width, double height) override;
@@ -44,7 +47,6 @@ protected:
     virtual std::shared_ptr<display::DisplayObject> createBottomArea(double width);
     // Closes the dialog; "modalClosed" then carries data. Once only.
     void closeWith(display::EventData data);
-    virtual void onButtonTriggered(const std::string& name);
 
     // A text of that width and format whose height fits the text: what the dialogs
     // write their titles, bodies and questions in.

@@ -1,7 +1,7 @@
 #include "game/utils/DirectionalButton.h"
 
 #include "game/data/Config.h"
-#include "game/utils/KitAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/TextFieldEx.h"
 #include "platform/display/Image.h"
 
@@ -15,7 +15,7 @@ DirectionalButton::DirectionalButton(std::string text, std::string direction)
       behavior_(*contents_, [this](bool) { showState(); })
 {
     addChild(contents_);
-    icon_ = contents_->addChild(std::make_shared<display::Image>(KitAssets::getTexture("back-icon")));
+    icon_ = contents_->addChild(std::make_shared<display::Image>(Assets::getTexture("back-icon")));
     icon_->alignPivot();
     label_ = contents_->addChild(std::make_shared<TextFieldEx>(0, 0, std::move(text)));
     label_->setAutoSize(display::TextAutoSize::Horizontal);

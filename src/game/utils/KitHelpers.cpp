@@ -4,7 +4,7 @@
 #include "game/modals/MessageBox.h"
 #include "game/modals/ModalHost.h"
 #include "game/utils/Animations.h"
-#include "game/utils/KitAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/TextButton.h"
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
@@ -14,7 +14,6 @@
 namespace game {
 
 namespace {
-constexpr double kRoundedBoxCorner = 18;  // of "rounded-box-r16": the part that never stretches
 constexpr double kButtonRowHeight = 20;
 constexpr double kButtonRowGap = 25;
 constexpr double kTextButtonHeight = 36;
@@ -26,7 +25,7 @@ constexpr double kSqueezeFactor = 0.8;
 std::shared_ptr<display::Image> createImage(const std::string& textureName, double width, double height,
                                             display::Rgb color)
 {
-    auto image = std::make_shared<display::Image>(KitAssets::getTexture(textureName));
+    auto image = std::make_shared<display::Image>(Assets::getTexture(textureName));
     image->resize(width, height);
     image->setColor(color);
     return image;
@@ -57,7 +56,7 @@ void hop(const std::weak_ptr<display::DisplayObject>& weakTarget, display::Juggl
 
 std::shared_ptr<display::Image> KitHelpers::createQuad(double width, double height, display::Rgb color)
 {
-    auto quad = std::make_shared<display::Image>(display::Texture::white());
+    auto quad = std::make_shared<display::Image>(Assets::getWhiteTexture());
     quad->resize(width, height);
     quad->setColor(color);
     return quad;
@@ -65,21 +64,14 @@ std::shared_ptr<display::Image> KitHelpers::createQuad(double width, double heig
 
 std::shared_ptr<display::Image> KitHelpers::createRoundedQuad(double width, double height, display::Rgb color)
 {
-    auto box = createImage("rounded-box-r16", width, height, color);
-    if (const auto& texture = box->texture())
-        box->setScale9Grid(display::Rectangle(kRoundedBoxCorner, kRoundedBoxCorner,
-                                              texture->width() - 2 * kRoundedBoxCorner,
-                                              texture->height() - 2 * kRoundedBoxCorner));
-    return box;
+    return createImage("rounded-box-r16", width, height, color);
 }
 
 std::shared_ptr<display::Image> KitHelpers::createLine(double length, const std::string& type, display::Rgb color)
 {
-    auto texture = KitAssets::getTexture("line" + type);
+    auto texture = Assets::getTexture("line" + type);
     double thickness = texture ? texture->height() : 0;
     auto line = createImage("line" + type, length, thickness, color);
-    if (texture)
-        line->setScale9Grid(display::Rectangle(texture->width() / 3, 0, texture->width() / 3, thickness));
     line->setPixelSnapping(true);
     line->setPivotY(std::round(thickness / 2));
     return line;

@@ -34,11 +34,13 @@ public:
 
     // A rectangle of the plain white texture, tinted.
     static std::shared_ptr<display::Image> createQuad(double width, double height, display::Rgb color = 0xFFFFFF);
-    // The nine-sliced "rounded-box-r16" at that size: its corners keep their radius.
+    // The nine-sliced "rounded-box-r16" at that size: its corners keep their radius
+    // (the grids come with the textures, from the asset catalog).
     static std::shared_ptr<display::Image> createRoundedQuad(double width, double height,
                                                              display::Rgb color = 0xFFFFFF);
     // A horizontal line of the texture "line" + type ("1.5pt", "2pt", "3pt"), its middle
-    // third stretched to the length, snapped to whole pixels and centred on its y.
+    // third (the texture's nine-slice grid) stretched to the length, snapped to whole
+    // pixels and centred on its y.
     static std::shared_ptr<display::Image> createLine(double length, const std::string& type = "1.5pt",
                                                       display::Rgb color = 0x000000);
 

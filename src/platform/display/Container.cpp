@@ -187,7 +187,7 @@ DisplayObject* Container::hitTest(const Point& localPoint)
 void Container::render(Painter& painter)
 {
     for (auto& child : children_)
-        if (child->hasVisibleArea())
+        if (painter.shouldDraw(*child))
             painter.renderObject(*child);
 }
 

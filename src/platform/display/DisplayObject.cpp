@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObject.h"
 
 #include "platform/display/Container.h"
+#include "platform/display/FragmentFilter.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -223,6 +224,16 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask, bool inverted)
     setRequiresRedraw();
 }
 
+void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> filter)
+{
+    if (filter == filter_)
+        return;
+    if (filter_)
+        filter_->dispose();
+    filter_ = std::move(filter);
+    setRequiresRedraw();
+}
+
 std::shared_ptr<DisplayObject> DisplayObject::retained()
 {
     auto strong = weak_from_this().lock();
@@ -358,6 +369,10 @@ void DisplayObject::bubbleEvent(Event& event, std::vector<const DisplayObject*>&
 void DisplayObject::dispose()
 {
     removeEventListeners();
+    if (filter_) {
+        filter_->dispose();
+        filter_.reset();
+    }
     if (mask_) {
         mask_->dispose();
         mask_.reset();

@@ -33,6 +33,8 @@
 namespace display {
 
 class Container;
+class FragmentFilter;
+class Matrix3D;
 class Painter;
 class Stage;
 
@@ -95,6 +97,11 @@ public:
     void setMask(std::shared_ptr<DisplayObject> mask, bool inverted = false);
     bool maskInverted() const { return maskInverted_; }
 
+    // A filter draws the object through an effect (blur, glow) as one piece; the
+    // object owns it (dispose disposes it).
+    const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
+    void setFilter(std::shared_ptr<FragmentFilter> filter);
+
     // Tree.
     Container* parent() const { return parent_; }
     Stage* stage() const { return stage_; }
@@ -109,6 +116,9 @@ public:
 
     // Local to parent.
     const Matrix& transformationMatrix() const;
+    // 3D containers: local to parent in 3D (their 2D matrix is then what the
+    // transform looks like without rotations about x and y and without z).
+    virtual const Matrix3D* transformationMatrix3D() const { return nullptr; }
     // Local to the space of targetSpace (an ancestor, a descendant or any object of the
     // same tree); nullptr means the topmost ancestor's space.
     Matrix transformationMatrixTo(const DisplayObject* targetSpace) const;
@@ -147,17 +157,17 @@ protected:
     bool hitTestMask(const Point& localPoint) const;
     // Hooks for subclasses whose geometry depends on the scale (nine-slice images).
     virtual void onScaleChanged() {}
+    // Called by containers as the object enters or leaves a stage; overrides call
+    // this one.
+    virtual void setStage(Stage* stage) { stage_ = stage; }
+    void markTransformChanged();
 
 private:
     friend class Container;
     friend class Stage;
-    void markTransformChanged();
     bool setTransformPart(double& part, double value);
     void resizeAlong(double& scale, double value, const std::function<double()>& measure,
                      const std::function<void(double)>& setScale);
-    // Called by containers as the object enters or leaves a stage.
-    virtual void setStage(Stage* stage) { stage_ = stage; }
-
     Container* parent_ = nullptr;
     Stage* stage_ = nullptr;
     std::string name_;
@@ -169,6 +179,7 @@ private:
     bool maskInverted_ = false;
     BlendMode blendMode_ = BlendMode::Auto;
     std::shared_ptr<DisplayObject> mask_;
+    std::shared_ptr<FragmentFilter> filter_;
     mutable Matrix matrix_;
     mutable bool matrixDirty_ = false;
 };

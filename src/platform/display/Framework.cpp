@@ -2,6 +2,9 @@
 
 #include "platform/display/GlyphAtlas.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/StatsDisplay.h"
+#include "platform/display/TextEditingEvent.h"
+#include "platform/runtime/Log.h"
 
 namespace display {
 
@@ -123,6 +126,14 @@ void Framework::dispatchTextInput(const std::string& text)
         stage_->dispatchEventWith(Event::TEXT_INPUT, false, text);
 }
 
+void Framework::dispatchTextEditing(const std::string& text, int start, int length)
+{
+    if (!started_)
+        return;
+    TextEditingEvent event(text, start, length);
+    stage_->dispatchEvent(event);
+}
+
 void Framework::onDrawableResized()
 {
     if (window_ && viewportFollowsDrawable_) {
@@ -147,6 +158,8 @@ void Framework::onFrame(double passedSeconds)
 {
     if (started_)
         advanceTime(passedSeconds);
+    if (stats_)
+        stats_->advance(passedSeconds, statistics_.drawCalls);
     if (renderingSuspended_)
         return;
     if (skipUnchangedFrames_ && !stage_->requiresRedraw() && !overlay_->requiresRedraw()) {
@@ -171,11 +184,13 @@ void Framework::renderFrame(bool present)
     }
     updateScale();
     device->setFramebufferSize(window_->drawableWidth(), window_->drawableHeight());
+    painter_.setMaxTextureSize(device->maxTextureSize());
+    painting_ = true;
     // A text field that adds glyphs may grow an atlas page under the fields painted
     // before it; their texture coordinates are then stale, so the frame is painted again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::uint64_t atlasVersion = GlyphAtlas::shared().version();
-        painter_.beginFrame();
+        painter_.beginFrame(stage_.get());
         painter_.beginPass(viewport_, stage_->stageWidth(), stage_->stageHeight(), true, stage_->color());
         painter_.renderRoot(*stage_);
         if (overlay_->numChildren() > 0) {
@@ -187,6 +202,7 @@ void Framework::renderFrame(bool present)
             break;
     }
     device->render(painter_.renderList());
+    painting_ = false;
     statistics_.drawCalls = painter_.statistics().drawCalls;
     statistics_.drawnObjects = painter_.statistics().drawnObjects;
     ++statistics_.renderedFrames;
@@ -206,6 +222,50 @@ platform::Bitmap Framework::screenshot()
     // The back buffer now holds the frame; show it, so what is on screen matches.
     window_->present();
     return shot;
+}
+
+bool Framework::drawIntoTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
+                               double clearAlpha, const std::function<void(Painter&)>& paint)
+{
+    RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
+    if (!device || painting_)
+        return false;
+    painting_ = true;
+    painter_.setMaxTextureSize(device->maxTextureSize());
+    painter_.beginFrame(stage_.get());
+    painter_.beginTargetPass(target, width, height, clear, clearColor, clearAlpha, target.keepsCopy());
+    paint(painter_);
+    painter_.finishFrame();
+    device->render(painter_.renderList());
+    painting_ = false;
+    return true;
+}
+
+bool Framework::handleLostContext()
+{
+    if (!window_ || !window_->recreateGraphicsContext())
+        return false;
+    if (int lost = TextureSource::restoreAll())
+        platform::Log::write("[Info] " + std::to_string(lost) +
+                             " textures had nothing to restore from after a lost GPU context");
+    stage_->setRequiresRedraw();
+    overlay_->setRequiresRedraw();
+    dispatchEventWith(Event::TEXTURES_RESTORED);
+    return true;
+}
+
+void Framework::setShowStats(bool show)
+{
+    if (show == showsStats())
+        return;
+    if (show) {
+        stats_ = std::make_shared<StatsDisplay>();
+        stats_->setScale(std::max(1.0, std::round(contentScaleFactor() * 1.5)));
+        overlay_->addChild(stats_);
+    } else {
+        stats_->removeFromParent(true);
+        stats_.reset();
+    }
 }
 
 std::string Framework::renderProfile() const

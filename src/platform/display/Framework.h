@@ -34,10 +34,19 @@
 // Without a window (or a window without a GPU) everything but drawing works: tests and
 // tools run trees, touches and tweens without a GPU.
 //
+// After a lost GPU context (handleLostContext), the window makes a new context, every
+// texture is restored from what it came from, and "texturesRestored" is dispatched on
+// the framework, so whoever drew a texture that could not be restored draws it again.
+//
+// The statistics overlay (setShowStats) shows frames per second, draw calls and
+// memory over everything.
+//
 // One framework at a time is current(): the game's helpers that have no stage at hand
-// (screen dimming) reach it there. Loop thread only.
+// (screen dimming, render textures) reach it there. Loop thread only.
 
 namespace display {
+
+class StatsDisplay;
 
 struct FrameworkOptions {
     // Stage size in points; 0 takes the viewport's size in pixels.
@@ -102,6 +111,8 @@ public:
     bool dispatchKey(const std::string& type, int keyCode, int charCode = 0, bool ctrl = false,
                      bool shift = false, bool alt = false);
     void dispatchTextInput(const std::string& text);
+    // The input method's composition so far ("textEditing" on the stage).
+    void dispatchTextEditing(const std::string& text, int start, int length);
     // The window's drawable changed size: the viewport follows, the stage hears
     // "resize".
     void onDrawableResized();
@@ -112,6 +123,17 @@ public:
     void render();
     // Renders and reads the back buffer; an empty bitmap without a GPU.
     platform::Bitmap screenshot();
+    // Draws into a render target now, outside the frame (render textures): paint draws
+    // with the painter, whose pass into target shows (0, 0, width, height). False
+    // without a GPU, or while a frame is being drawn.
+    bool drawIntoTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
+                        double clearAlpha, const std::function<void(Painter&)>& paint);
+    // The GPU context was lost: a new one, every texture restored, "texturesRestored".
+    // False when the window cannot make a new context.
+    bool handleLostContext();
+
+    void setShowStats(bool show);
+    bool showsStats() const { return stats_ != nullptr; }
 
     const Statistics& statistics() const { return statistics_; }
     std::string renderProfile() const;
@@ -140,6 +162,8 @@ private:
     bool started_ = false;
     bool renderingSuspended_ = true;
     bool screenDimming_ = true;
+    bool painting_ = false;
+    std::shared_ptr<StatsDisplay> stats_;
     platform::ListenerId frameListener_ = 0;
     Statistics statistics_;
     platform::Lifetime lifetime_;

@@ -23,7 +23,7 @@ struct GpuName {
 
 class GpuResources {
 public:
-    enum class Kind { Texture, Buffer };
+    enum class Kind { Texture, Buffer, Framebuffer, Renderbuffer };
     struct Release {
         Kind kind;
         GpuName name;

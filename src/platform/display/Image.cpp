@@ -7,6 +7,8 @@ namespace display {
 Image::Image(std::shared_ptr<Texture> texture)
     : Quad(texture ? texture->width() : 0, texture ? texture->height() : 0)
 {
+    if (texture)
+        scale9Grid_ = texture->scale9Grid();
     Mesh::setTexture(std::move(texture));
     setupVertices();
 }
@@ -15,6 +17,8 @@ void Image::setTexture(std::shared_ptr<Texture> texture)
 {
     if (texture == this->texture())
         return;
+    if (texture && texture->scale9Grid())
+        scale9Grid_ = texture->scale9Grid();
     Mesh::setTexture(std::move(texture));
     setupVertices();
 }

@@ -10,7 +10,8 @@
 // Nine-slice grid: a rectangle of the texture (in the texture's points) that alone
 // stretches; the corners outside it keep their size on screen whatever the image's
 // scale or size, and the edges stretch in one direction only. The game's rounded boxes
-// and arrows rely on this.
+// and arrows rely on this. An image takes its texture's own grid, if it has one, when
+// it is made and whenever it is given a texture.
 //
 // Tile grid: a rectangle in the image's own space where one copy of the texture lies;
 // the texture repeats from there (for a texture that is a whole source) or its edge

@@ -21,6 +21,8 @@ public:
     virtual ~UniformWriter() = default;
     virtual void setFloat(std::string_view name, float value) = 0;
     virtual void setVec4(std::string_view name, float x, float y, float z, float w) = 0;
+    // A uniform array of floats (float name[count] in the shader).
+    virtual void setFloatArray(std::string_view name, const float* values, int count) = 0;
     // A second texture (texture unit 1 and up), such as a mask style's shape.
     virtual void setTexture(std::string_view name, int unit, const Texture* texture) = 0;
 };

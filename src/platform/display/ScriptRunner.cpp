@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 namespace display {
@@ -59,6 +60,33 @@ ScriptRunner::ScriptRunner(Framework& framework, platform::RunLoop& loop)
 ScriptRunner::~ScriptRunner()
 {
     platform::Log::removeObserver(logObserver_);
+    stopWatching();
+}
+
+void ScriptRunner::stopWatching()
+{
+    if (stopWatcher_)
+        *stopWatcher_ = true;
+    if (fileWatcher_.joinable())
+        fileWatcher_.join();
+    stopWatcher_.reset();
+}
+
+void ScriptRunner::watchForFile(const std::filesystem::path& path)
+{
+    stopWatching();
+    stopWatcher_ = std::make_shared<std::atomic<bool>>(false);
+    fileWatcher_ = std::thread([path, stop = stopWatcher_, token = loop_.beginIo(),
+                                done = lifetime_.guard([this] { schedule(); })] {
+        while (!*stop) {
+            std::error_code error;
+            if (std::filesystem::exists(path, error)) {
+                token.post(done);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
 }
 
 void ScriptRunner::loadFile(const std::filesystem::path& path)
@@ -116,6 +144,10 @@ void ScriptRunner::load(std::string_view script)
                     fail("\"wait\" takes a text");
                 step.waits = true;
                 step.waitFor = value.get<std::string>();
+            } else if (key == "waitForFile") {
+                if (!value.is_string() || value.get<std::string>().empty())
+                    fail("\"waitForFile\" takes a file name");
+                step.waitForFile = value.get<std::string>();
             } else if (key == "seconds") {
                 if (!value.is_number())
                     fail("\"seconds\" takes a number");
@@ -173,8 +205,8 @@ void ScriptRunner::load(std::string_view script)
                 }
             }
         }
-        if (!step.waits && !j.contains("at"))
-            fail("a step needs \"at\" or \"wait\"");
+        if (!step.waits && step.waitForFile.empty() && !j.contains("at"))
+            fail("a step needs \"at\", \"wait\" or \"waitForFile\"");
         if (actions > 1)
             fail("one action per line");
         steps_.push_back(std::move(step));
@@ -204,7 +236,11 @@ void ScriptRunner::schedule()
         return;
     const Step& step = steps_[next_];
     double delayMs = 0;
-    if (step.waits) {
+    if (!step.waitForFile.empty()) {
+        std::error_code error;
+        if (!std::filesystem::exists(step.waitForFile, error))
+            return watchForFile(step.waitForFile);
+    } else if (step.waits) {
         auto hit = std::find_if(logLines_.begin(), logLines_.end(),
                                 [&](const std::string& l) { return l.find(step.waitFor) != std::string::npos; });
         if (hit == logLines_.end())

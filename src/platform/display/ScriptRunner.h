@@ -4,8 +4,11 @@
 #include "platform/runtime/RunLoop.h"
 
 #include <filesystem>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +27,13 @@
 //   {"at": 8, "text": "Anna"}
 //   {"at": 9, "screenshot": "pause.png"}
 //   {"wait": "Activated level 0", "tap": [100, 100]}
+//   {"waitForFile": "server-started", "tap": [160, 300]}
 //   {"at": 30, "quit": true}
+//
+// "waitForFile" waits until a file exists (relative paths from the working directory):
+// how a test that drives the program from outside says that the world has changed
+// (a server came up). The wait counts as I/O in flight, so in virtual time the clock
+// stands still meanwhile.
 //
 // Steps run in order: a step waits for the one before it. Coordinates are stage
 // points, and touches go into the framework's touch queue as real input does. Lines
@@ -67,6 +76,7 @@ private:
         bool waits = false;
         double at = 0;
         std::string waitFor;
+        std::filesystem::path waitForFile;
         Action action = Action::None;
         std::vector<double> numbers;               // tap, swipe, pinch
         std::vector<std::pair<double, double>> points;  // drag
@@ -81,6 +91,9 @@ private:
     // Moves fingers along paths over a time, one position per frame.
     void gesture(std::vector<std::vector<std::pair<double, double>>> paths, double seconds);
     void onLogLine(std::string_view line);
+    // Polls for the file on a thread of its own and schedules again when it is there.
+    void watchForFile(const std::filesystem::path& path);
+    void stopWatching();
 
     Framework& framework_;
     platform::RunLoop& loop_;
@@ -93,6 +106,8 @@ private:
     int nextFingerId_ = 500;
     std::filesystem::path screenshotFolder_;
     std::function<void()> onQuit_;
+    std::thread fileWatcher_;
+    std::shared_ptr<std::atomic<bool>> stopWatcher_;
     platform::Lifetime lifetime_;
 };
 

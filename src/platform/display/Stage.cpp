@@ -43,6 +43,18 @@ void Stage::setContentScaleFactor(double factor)
     }
 }
 
+void Stage::addLight(const Light* light)
+{
+    lights_.push_back(light);
+    setRequiresRedraw();
+}
+
+void Stage::removeLight(const Light* light)
+{
+    std::erase(lights_, light);
+    setRequiresRedraw();
+}
+
 void Stage::broadcastEnterFrame(double passedSeconds)
 {
     broadcastEvent(enterFrameType_, passedSeconds, &frameTargets_);

@@ -21,6 +21,8 @@
 
 namespace display {
 
+class Light;
+
 class Stage : public Container {
 public:
     Stage(double width, double height);
@@ -45,6 +47,11 @@ public:
     void setRequiresRedraw() { requiresRedraw_ = true; }
     void clearRequiresRedraw() { requiresRedraw_ = false; }
 
+    // The lights on the stage (lights enter and leave by themselves).
+    const std::vector<const Light*>& lights() const { return lights_; }
+    void addLight(const Light* light);
+    void removeLight(const Light* light);
+
     // "enterFrame" with the passed seconds to every object on the stage that listens.
     void broadcastEnterFrame(double passedSeconds);
 
@@ -59,6 +66,7 @@ private:
     double contentScaleFactor_ = 1.0;
     bool requiresRedraw_ = true;
     std::vector<std::shared_ptr<DisplayObject>> frameTargets_;
+    std::vector<const Light*> lights_;
     const std::string enterFrameType_ = Event::ENTER_FRAME;
 };
 

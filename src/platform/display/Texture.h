@@ -72,6 +72,12 @@ public:
     // Whether the region is the whole source (only then can it repeat).
     bool coversSource() const;
 
+    // The nine-slice grid (in the texture's points) that images made of this texture
+    // take unless they are given their own: the game's rounded boxes and arrows stretch
+    // only their middle wherever they are used.
+    const std::optional<Rectangle>& scale9Grid() const { return scale9Grid_; }
+    void setScale9Grid(std::optional<Rectangle> grid) { scale9Grid_ = grid; }
+
     // Texture coordinates of the source for a coordinate of this texture (0..1 over
     // the region). Valid while the source keeps its size.
     float sourceU(float u) const { return float((region_.x + u * region_.width) / source_->width()); }
@@ -82,6 +88,7 @@ private:
     Rectangle region_;
     double scale_;
     std::optional<Rectangle> frame_;
+    std::optional<Rectangle> scale9Grid_;
 };
 
 } // namespace display

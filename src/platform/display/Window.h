@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/Rectangle.h"
 #include "platform/display/RenderDevice.h"
 
 // What the framework needs of the window it draws into; the SDL back end implements
@@ -7,6 +8,11 @@
 // size in the system's units).
 
 namespace display {
+
+// How the application takes the screen of a phone or tablet: Normal leaves the system
+// bars showing; FullScreen is the platform's full-screen mode (an iPad's); Interactive
+// full screen hides the bars while still taking touches and keys everywhere.
+enum class DisplayMode { Normal, FullScreen, InteractiveFullScreen };
 
 class Window {
 public:
@@ -25,10 +31,18 @@ public:
     // disabled keeps it awake (during play).
     virtual void setScreenSaverEnabled(bool enabled) = 0;
     virtual bool isScreenSaverEnabled() const = 0;
-    virtual void setFullScreen(bool fullScreen) = 0;
+    // A phone's or tablet's screen follows the mode; a desktop window keeps the frame
+    // and size its user gave it.
+    virtual void setDisplayMode(DisplayMode mode) = 0;
     // Typed text ("textInput") and an on-screen keyboard where there is one, while a
     // text input has the focus.
     virtual void setTextInputActive(bool active) = 0;
+    // Where the focused text input lies (drawable pixels), so the input method's
+    // candidate list and the on-screen keyboard leave it visible.
+    virtual void setTextInputRect(const Rectangle&) {}
+    // After the GPU context was lost (a phone's app sent to the background): makes a
+    // new context and renderer; false when the window cannot.
+    virtual bool recreateGraphicsContext() { return false; }
     // What the system does with a back key nobody prevented: on Android, leave the app;
     // on a desktop nothing.
     virtual void performBackKeyDefault() = 0;

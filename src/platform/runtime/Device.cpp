@@ -1,6 +1,7 @@
 #include "platform/runtime/Device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sys/utsname.h>
 
@@ -104,6 +105,27 @@ std::optional<DeviceKind> Device::kindFromName(std::string_view name)
 bool Device::isDesktop()
 {
     return kind() == DeviceKind::Desktop;
+}
+
+bool Device::isAndroid()
+{
+    return kind() == DeviceKind::Phone || kind() == DeviceKind::Tablet;
+}
+
+ScreenInsets Device::displayCutoutInsets(double dpi)
+{
+    switch (kind()) {
+    case DeviceKind::Phone:
+        return {24 * dpi / 160, 0, 0, 0};
+    case DeviceKind::IPad: {
+        double pixelsPerPoint = std::max(1.0, std::round(dpi / 132));
+        return {24 * pixelsPerPoint, 20 * pixelsPerPoint, 0, 0};
+    }
+    case DeviceKind::Tablet:
+    case DeviceKind::Desktop:
+        break;
+    }
+    return {};
 }
 
 bool Device::isIOS()

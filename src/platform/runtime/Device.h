@@ -17,6 +17,12 @@ namespace platform {
 
 enum class DeviceKind { Phone, Tablet, IPad, Desktop };
 
+// Distances in pixels from the screen's edges that a display cutout, a status bar or a
+// home indicator take away.
+struct ScreenInsets {
+    double top = 0, bottom = 0, left = 0, right = 0;
+};
+
 class Device {
 public:
     // Language tags in the order the user prefers them ("fr-FR", "nl"), from LANGUAGE
@@ -41,6 +47,14 @@ public:
     static std::string osName();
     // The short code of the operating system: "LNX", "AND" or "IOS".
     static std::string platformCode();
+    static bool isAndroid();
+
+    // The safe insets of the display cutout that the platform reports for a screen of
+    // this density. A desktop window has none. The simulated devices report what their
+    // kind typically has: a phone a camera notch in the status bar (24 dp at the top),
+    // a tablet none, an iPad its status bar and home indicator (24 and 20 points at the
+    // top and bottom, a point being a pixel per 132 dpi, at least one).
+    static ScreenInsets displayCutoutInsets(double dpi);
 
     // Back to the environment's languages and a desktop.
     static void reset();

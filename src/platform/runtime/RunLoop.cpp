@@ -4,28 +4,12 @@
 #include <cassert>
 #include <chrono>
 #include <limits>
+#include <stdexcept>
 
 namespace platform {
 
 namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
-// Calls every listener of the map; listeners may add or remove listeners meanwhile, and
-// one removed during the walk is not called.
-template <typename Map, typename... Args>
-void callEach(const Map& listeners, Args... args)
-{
-    std::vector<ListenerId> ids;
-    ids.reserve(listeners.size());
-    for (auto& entry : listeners)
-        ids.push_back(entry.first);
-    for (ListenerId id : ids) {
-        auto it = listeners.find(id);
-        if (it != listeners.end()) {
-            auto fn = it->second;  // the listener may remove itself while it runs
-            fn(args...);
-        }
-    }
-}
 
 std::unique_ptr<RunLoop>& mainLoop()
 {
@@ -84,6 +68,39 @@ void RunLoop::IoToken::post(std::function<void()> fn) const
 {
     if (state_)
         state_->inbox->push(std::move(fn));
+}
+
+template <typename F>
+void RunLoop::invoke(F& fn)
+{
+    if (!errorHandler_)
+        return fn();
+    try {
+        fn();
+    } catch (const std::exception& error) {
+        errorHandler_(error);
+    } catch (...) {
+        errorHandler_(std::runtime_error("an exception that is no std::exception"));
+    }
+}
+
+// Calls every listener of the map; listeners may add or remove listeners meanwhile, and
+// one removed during the walk is not called.
+template <typename Map, typename... Args>
+void RunLoop::callEach(const Map& listeners, Args... args)
+{
+    std::vector<ListenerId> ids;
+    ids.reserve(listeners.size());
+    for (auto& entry : listeners)
+        ids.push_back(entry.first);
+    for (ListenerId id : ids) {
+        auto it = listeners.find(id);
+        if (it != listeners.end()) {
+            auto fn = it->second;  // the listener may remove itself while it runs
+            auto call = [&] { fn(args...); };
+            invoke(call);
+        }
+    }
 }
 
 RunLoop& RunLoop::main()
@@ -210,7 +227,7 @@ bool RunLoop::deliverPosted()
         batch.swap(inbox_->posted);
     }
     for (auto& fn : batch) {
-        fn();
+        invoke(fn);
         fn = nullptr;  // drops the captured I/O token now, not at the end of the batch
     }
     return !batch.empty();
@@ -240,10 +257,10 @@ void RunLoop::runDueTimers(double untilMs)
             auto fn = timer.fn;
             node.key() = next;
             timers_.insert(std::move(node));
-            fn();
+            invoke(fn);
         } else {
             timerKeys_.erase(key.second);
-            timer.fn();
+            invoke(timer.fn);
         }
     }
 }

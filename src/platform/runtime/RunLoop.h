@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,6 +110,13 @@ public:
     ListenerId addPoller(std::function<void()> fn);
     void removePoller(ListenerId id);
 
+    // The event boundary: with a handler set, an exception that escapes a timer, a
+    // posted completion, a poller or a frame listener goes to the handler and the loop
+    // carries on with the next callback. Without one (the default, and in tests) it
+    // propagates to whoever runs the loop.
+    using ErrorHandler = std::function<void(const std::exception& error)>;
+    void setUncaughtErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+
     // Runs turns until stop() is called.
     void run();
     void stop() { stopRequested_ = true; }
@@ -131,6 +139,10 @@ private:
     };
     using TimerKey = std::pair<double, TimerId>;  // due time, then creation order
 
+    template <typename F>
+    void invoke(F& fn);
+    template <typename Map, typename... Args>
+    void callEach(const Map& listeners, Args... args);
     bool deliverPosted();
     void runDueTimers(double untilMs);
     double nextTimerDueMs() const;
@@ -166,6 +178,7 @@ private:
     };
     std::shared_ptr<Inbox> inbox_;
     bool stopRequested_ = false;
+    ErrorHandler errorHandler_;
 };
 
 } // namespace platform

@@ -54,7 +54,7 @@ TEST_F(ControlsTest, ToggleSwitchSettlesByTapFlickOrDrag)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit.layer().removeChildren(0, -1, true);
-        kit.sounds.clear();
+        kit.clearSounds();
         changes.clear();
         auto toggle = kit.layer().addChild(std::make_shared<game::ToggleSwitch>());
         toggle->setPosition(100, 100);
@@ -76,7 +76,7 @@ TEST_F(ControlsTest, ToggleSwitchSettlesByTapFlickOrDrag)
         if (changed) {
             EXPECT_EQ(changes[0].toBool(), c.endsOn);
         }
-        EXPECT_EQ(kit.sounds, changed ? std::vector<std::string>{"toggle"} : std::vector<std::string>{});
+        EXPECT_EQ(kit.sounds(), changed ? std::vector<std::string>{"toggle"} : std::vector<std::string>{});
 
         // The knob slides to its end in 0.2 s on the main clock (the frame of the lift
         // moved it once already).
@@ -103,7 +103,7 @@ TEST_F(ControlsTest, WritingIsOnMovesTheKnobAndTellsNobody)
     toggle->setIsOn(true);
     kit.frames(0.5);
     EXPECT_TRUE(changes.empty());
-    EXPECT_TRUE(kit.sounds.empty());
+    EXPECT_TRUE(kit.sounds().empty());
 }
 
 TEST_F(ControlsTest, TabBarChangesOnTapsOfInactiveTabs)
@@ -139,7 +139,7 @@ TEST_F(ControlsTest, TabBarChangesOnTapsOfInactiveTabs)
     EXPECT_EQ(bar->activeTabIndex(), 1);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].toInt(), 1);
-    EXPECT_EQ(kit.sounds, std::vector<std::string>{"click"});
+    EXPECT_EQ(kit.sounds(), std::vector<std::string>{"click"});
     EXPECT_EQ(bubbled, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(bar->getTabBounds(i, bar.get()), before[i]);

@@ -13,7 +13,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/NoGameServices.h"
 
-#include "SmallAlbum.h"
+#include "support/album/SmallAlbum.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"

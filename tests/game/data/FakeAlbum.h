@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // An album's content as the player sees it, without a server: 50 standard and 10 bonus
 // images, all on the device. Its initialisation completes on the loop, as I/O in flight,
@@ -38,6 +39,11 @@ public:
     const game::IndexRange& standardImageRange() const override { return standard_; }
     const game::IndexRange& bonusImageRange() const override { return bonus_; }
     bool isImageAvailable(int) const override { return true; }
+    void downloadImages(const std::vector<int>& indices) override { downloads.push_back(indices); }
+    void clearDownloadQueue() override { downloads.push_back({}); }
+
+    // Each downloadImages call's indices; an empty list marks a cleared queue.
+    std::vector<std::vector<int>> downloads;
 
 private:
     std::string name_;

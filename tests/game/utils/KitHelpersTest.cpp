@@ -1,3 +1,4 @@
+#include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
 #include "game/utils/TextButton.h"
@@ -31,7 +32,7 @@ TEST_F(KitHelpersTest, QuadsAndLinesStretchOnlyTheirMiddles)
     EXPECT_EQ(quad->width(), 30);
     EXPECT_EQ(quad->height(), 20);
     EXPECT_EQ(quad->color(), 0x123456u);
-    EXPECT_EQ(quad->texture(), display::Texture::white());
+    EXPECT_EQ(quad->texture(), game::Assets::getWhiteTexture());
 
     auto box = Helpers::createRoundedQuad(200, 100, Config::DIALOG_COLOR);
     EXPECT_EQ(box->width(), 200);

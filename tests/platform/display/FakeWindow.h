@@ -38,7 +38,7 @@ public:
     void present() override { ++presents; }
     void setScreenSaverEnabled(bool enabled) override { screenSaver = enabled; }
     bool isScreenSaverEnabled() const override { return screenSaver; }
-    void setFullScreen(bool) override {}
+    void setDisplayMode(display::DisplayMode mode) override { displayMode = mode; }
     void setTextInputActive(bool active) override { textInput = active; }
     void performBackKeyDefault() override { ++backDefaults; }
 
@@ -47,6 +47,7 @@ public:
     int backDefaults = 0;
     bool screenSaver = true;
     bool textInput = false;
+    display::DisplayMode displayMode = display::DisplayMode::Normal;
 };
 
 } // namespace testsupport

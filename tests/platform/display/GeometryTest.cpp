@@ -153,6 +153,13 @@ TEST(Image, NineSliceCornersKeepTheirSizeAtAnyScale)
     image.setScale9Grid(std::nullopt);
     EXPECT_EQ(image.vertexData().size(), 4u);
     EXPECT_EQ(image.indexData().size(), 6u);
+
+    // A texture's own grid goes with it into every image made of it.
+    auto box = Texture::fromColor(48, 48, Color::WHITE);
+    box->setScale9Grid(Rectangle(18, 18, 12, 12));
+    EXPECT_EQ(Image(box).vertexData().size(), 16u);
+    image.setTexture(box);
+    EXPECT_EQ(image.scale9Grid(), std::optional<Rectangle>(Rectangle(18, 18, 12, 12)));
 }
 
 TEST(Image, TileGridAndTrimmedFrames)

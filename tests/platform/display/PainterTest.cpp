@@ -120,3 +120,30 @@ TEST_F(PainterFixture, PixelSnappingMovesUnrotatedMeshesToWholePixels)
     EXPECT_FLOAT_EQ(painter.renderList().vertices[0].x, 10.5f);
     EXPECT_FLOAT_EQ(painter.renderList().vertices[0].y, 21.0f);
 }
+
+TEST_F(PainterFixture, MasksRaiseAndLowerTheStencilAroundWhatTheyClip)
+{
+    auto masked = stage.addChild(std::make_shared<Quad>(50, 50, 0xFF0000));
+    masked->setMask(std::make_shared<Quad>(20, 20));
+    auto inverted = stage.addChild(std::make_shared<Quad>(50, 50, 0x00FF00));
+    inverted->setMask(std::make_shared<Quad>(20, 20), true);
+    stage.addChild(std::make_shared<Quad>(10, 10));
+    const RenderList& list = paint();
+    struct Step {
+        StencilWrite write;
+        int ref;
+    };
+    // Raise, draw inside, lower; inverted: raise all, lower the shape, draw, lower all.
+    const Step expected[] = {{StencilWrite::Increment, 0}, {StencilWrite::None, 1}, {StencilWrite::Decrement, 1},
+                             {StencilWrite::Increment, 0}, {StencilWrite::Decrement, 1}, {StencilWrite::None, 1},
+                             {StencilWrite::Decrement, 1}, {StencilWrite::None, 0}};
+    ASSERT_EQ(list.commands.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(list.commands[i].state.stencilWrite, expected[i].write) << i;
+        EXPECT_EQ(list.commands[i].state.stencilRef, expected[i].ref) << i;
+    }
+    // The inverted mask's raise covers the whole pass.
+    const BatchVertex& corner = list.vertices[list.indices[list.commands[3].firstIndex + 4]];
+    EXPECT_FLOAT_EQ(corner.x, 100);
+    EXPECT_FLOAT_EQ(corner.y, 100);
+}

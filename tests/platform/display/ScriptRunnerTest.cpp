@@ -5,13 +5,16 @@
 #include "platform/display/Quad.h"
 #include "platform/display/ScriptRunner.h"
 #include "platform/display/TouchEvent.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/runtime/Log.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 using namespace display;
 
@@ -106,6 +109,26 @@ TEST_F(ScriptFixture, ScreenshotsAreWrittenAndQuitStopsTheLoop)
     loop.run();
     EXPECT_NEAR(loop.nowMs(), 300, 20);
     EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST_F(ScriptFixture, AWaitForAFileHoldsTheVirtualClockUntilTheFileIsThere)
+{
+    testsupport::TempDir dir;
+    std::filesystem::path flag = dir / "server-started";
+    ScriptRunner runner(framework, loop);
+    runner.load("{\"at\": 0.1, \"text\": \"first\"}\n{\"waitForFile\": \"" + flag.string() +
+                "\", \"quit\": true}");
+    runner.start();
+    // Written by another thread in real time, long after a free-running clock would
+    // have passed the minute.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        platform::FileSystem::writeTextFileAtomic(flag, "");
+    });
+    loop.setTimeout(60000, [&] { ADD_FAILURE() << "the clock ran on"; });
+    loop.run();
+    writer.join();
+    EXPECT_LT(loop.nowMs(), 200);
 }
 
 TEST_F(ScriptFixture, BadLinesAreRefusedWithTheirNumber)

@@ -169,6 +169,35 @@ TEST(RunLoop, CompletionPostedThroughATokenAfterTheLoopIsGoneIsDropped)
     EXPECT_FALSE(ran);
 }
 
+TEST(RunLoop, UncaughtErrorsGoToTheHandlerAndTheLoopCarriesOn)
+{
+    RunLoop loop(virtualTime());
+    std::vector<std::string> errors;
+    loop.setUncaughtErrorHandler([&](const std::exception& e) { errors.push_back(e.what()); });
+    bool later = false;
+    int frames = 0;
+    loop.setTimeout(10, [] { throw std::runtime_error("timer"); });
+    loop.setTimeout(10, [&] { later = true; });
+    loop.post([] { throw std::logic_error("posted"); });
+    platform::ListenerId frameListener = 0;
+    frameListener = loop.addFrameListener([&](double) {
+        if (++frames == 1)
+            throw std::runtime_error("frame");
+    });
+    loop.runFor(50);
+    loop.removeFrameListener(frameListener);
+    EXPECT_TRUE(later);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(errors, (std::vector<std::string>{"posted", "timer", "frame"}));
+}
+
+TEST(RunLoop, WithoutAHandlerErrorsReachWhoeverRunsTheLoop)
+{
+    RunLoop loop(virtualTime());
+    loop.setTimeout(0, [] { throw std::runtime_error("timer"); });
+    EXPECT_THROW(loop.runFor(10), std::runtime_error);
+}
+
 TEST(RunLoop, RealTimeSeesACompletionWithoutWaitingForTheNextTimer)
 {
     RunLoop loop;

@@ -1,10 +1,10 @@
 #include "support/kit/KitStage.h"
 
+#include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/utils/Animations.h"
-#include "game/utils/KitAssets.h"
-#include "platform/display/AssetManager.h"
-#include "platform/display/Font.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/sdl/SdlWindow.h"
@@ -13,8 +13,6 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/runtime/Device.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -22,62 +20,78 @@
 namespace testsupport {
 
 namespace {
-const std::filesystem::path kAssets = std::filesystem::path(QUIBLY_SOURCE_DIR) / "assets";
+constexpr const char* kSoundNotFound = "[Warning] Sound not found: ";
 
-// The fonts and textures, loaded once per binary: they never change.
-display::AssetManager& assets()
+// The repository's assets without the sound effects, made once per binary.
+const std::filesystem::path& applicationDirectory()
 {
-    static platform::RunLoop* loadLoop = new platform::RunLoop({platform::TimeMode::Virtual});
-    static display::AssetManager* manager = [] {
-        auto* m = new display::AssetManager(*loadLoop);
-        m->enqueue(kAssets / "fonts/bmp");
-        m->enqueue(kAssets / "textures/any");
-        m->enqueue(kAssets / "textures/2x", 2);
-        bool loaded = false;
-        m->loadQueue([&] { loaded = true; });
-        if (!loadLoop->runUntil([&] { return loaded; }, 60000))
-            throw std::runtime_error("KitStage: the assets did not load");
-        display::Font::registerFont(game::Config::FONT_TRUE_TYPE, kAssets / "fonts/bmp/Ubuntu-L.ttf",
-                                    kAssets / "fonts/bmp/Ubuntu-B.ttf");
-        return m;
+    static TempDir* dir = [] {
+        auto* d = new TempDir("quibly-kit-app");
+        const std::filesystem::path source = std::filesystem::path(QUIBLY_SOURCE_DIR) / "assets";
+        std::filesystem::create_directories(d->path() / "assets");
+        for (const char* entry : {"catalog.json", "fonts", "particle-systems", "text", "textures"})
+            std::filesystem::create_symlink(source / entry, d->path() / "assets" / entry);
+        return d;
     }();
-    return *manager;
+    return dir->path();
+}
+
+// Sound for the whole binary: a silent device, the real effect player, and a clock of
+// its own that every kit stage advances with its frames (the program's board runs on
+// the framework's main clock, which dies with each stage here).
+struct Sound {
+    platform::AudioDevice device;
+    platform::SoundEffectPlayer effects{device, platform::RunLoop::main()};
+    display::Juggler clock;
+};
+
+Sound& sound()
+{
+    static Sound* s = new Sound;
+    return *s;
+}
+
+void loadAssets()
+{
+    if (game::Assets::manager())
+        return;
+    game::Assets::useSound(sound().effects, sound().device.musicMixer(), sound().clock);
+    bool loaded = false;
+    game::Assets::loadBasicAssets(2, [&] { game::Assets::loadSupplementAssets([&] { loaded = true; }); });
+    if (!platform::RunLoop::main().runUntil([&] { return loaded; }, 60000))
+        throw std::runtime_error("KitStage: the assets did not load");
 }
 
 display::sdl::SdlWindow& headlessWindow(double width, double height)
 {
-    static display::sdl::SdlWindow* window = nullptr;
-    if (!window)
-        window = new display::sdl::SdlWindow({"kit", int(2 * width), int(2 * height), true});
+    static display::sdl::SdlWindow* window = new display::sdl::SdlWindow({"kit", int(2 * width), int(2 * height), true});
+    if (window->drawableWidth() != int(2 * width) || window->drawableHeight() != int(2 * height))
+        throw std::logic_error("KitStage: one screen size per test binary");
     return *window;
 }
 } // namespace
 
-KitStage::KitStage(double width, double height, Screen screen) : loop_({platform::TimeMode::Virtual})
+KitStage::KitStage(double width, double height, Screen screen)
 {
     platform::Directories::useDeviceRoot(deviceRoot_.path());
-    platform::Directories::setApplicationDirectory(QUIBLY_SOURCE_DIR);
+    platform::Directories::setApplicationDirectory(applicationDirectory());
     platform::Device::setPreferredLanguages({"en-US"});
     game::Config::reset();
     game::Config::init();
     game::Animations::registerTransitions();
-
-    display::AssetManager& store = assets();
-    game::KitAssets::use([&store](std::string_view name) { return store.getTexture(name); },
-                         [this](const std::string& name) { sounds.push_back(name); },
-                         [this] { sounds.push_back("album-full"); });
+    loadAssets();
+    soundsFrom_ = log_.lines().size();
 
     display::Window* window = screen == Screen::Headless ? &headlessWindow(width, height) : nullptr;
-    display::FrameworkOptions options;
-    options.stageWidth = width;
-    options.stageHeight = height;
     framework_ = std::make_unique<display::Framework>([] { return std::make_shared<display::Container>(); }, window,
-                                                      loop_, options);
+                                                      platform::RunLoop::main(),
+                                                      display::FrameworkOptions{.stageWidth = width, .stageHeight = height});
     framework_->stage().setColor(0x808080);
     framework_->start();
     layer_ = framework_->stage().addChild(std::make_shared<display::Container>());
     modals_ = std::make_unique<game::ModalHost>(framework_->stage());
     frameListener_ = framework_->stage().addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) {
+        sound().clock.advanceTime(e.data().toNumber());
         modals_->advanceTime(e.data().toNumber());
     });
 }
@@ -87,7 +101,7 @@ KitStage::~KitStage()
     frameListener_.reset();
     modals_.reset();
     framework_.reset();
-    game::KitAssets::reset();
+    sound().clock.purge();
     game::Config::reset();
     platform::Device::reset();
     platform::Directories::reset();
@@ -140,6 +154,21 @@ void KitStage::cancelTouches()
 bool KitStage::back()
 {
     return framework_->dispatchKey(display::Event::KEY_DOWN, display::Keyboard::BACK);
+}
+
+std::vector<std::string> KitStage::sounds() const
+{
+    std::vector<std::string> names;
+    const auto& lines = log_.lines();
+    for (std::size_t i = soundsFrom_; i < lines.size(); ++i)
+        if (lines[i].rfind(kSoundNotFound, 0) == 0)
+            names.push_back(lines[i].substr(std::string(kSoundNotFound).size()));
+    return names;
+}
+
+void KitStage::clearSounds()
+{
+    soundsFrom_ = log_.lines().size();
 }
 
 platform::Bitmap KitStage::shot()

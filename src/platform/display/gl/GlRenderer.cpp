@@ -1,7 +1,13 @@
 #include "platform/display/gl/GlRenderer.h"
 
+#include "platform/display/BlurStyle.h"
+#include "platform/display/DistanceFieldStyle.h"
+#include "platform/display/LightStyle.h"
+#include "platform/display/MaskStyle.h"
 #include "platform/display/Mesh.h"
+#include "platform/display/ShadowStyle.h"
 #include "platform/display/Texture.h"
+#include "platform/display/gl/GlShaders.h"
 #include "platform/runtime/Log.h"
 
 #include <cstdio>
@@ -10,52 +16,22 @@
 namespace display::gl {
 
 namespace {
-const char* kVertexShader = R"(#version 300 es
-uniform mat3 uMvp;
-uniform float uAlpha;
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aTexCoords;
-layout(location = 2) in vec4 aColor;
-out vec2 vTexCoords;
-out vec4 vColor;
-void main() {
-    vec3 p = uMvp * vec3(aPosition, 1.0);
-    gl_Position = vec4(p.xy, 0.0, 1.0);
-    vTexCoords = aTexCoords;
-    vColor = aColor * uAlpha;
-}
-)";
-
-const char* kFragmentShader = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTexture;
-in vec2 vTexCoords;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(uTexture, vTexCoords) * vColor;
-}
-)";
-
-// Column-major 3x3 matrices, as GL takes them.
-void projectionFor(const RenderPass& pass, float* out)
+// The pass's space to clip space: (0, 0) at the top left, (width, height) at the bottom
+// right, and the perspective of 3D containers seen from the pass's centre at the focal
+// length (w = 1 + z / f). Render targets are drawn with y upwards, so their first row
+// is the picture's top.
+Matrix3D projectionFor(const RenderPass& pass)
 {
-    float w = float(pass.width > 0 ? pass.width : 1), h = float(pass.height > 0 ? pass.height : 1);
-    float m[9] = {2 / w, 0, 0, 0, -2 / h, 0, -1, 1, 1};
-    std::memcpy(out, m, sizeof(m));
-}
-
-void multiply(const float* projection, const Matrix& modelview, float* out)
-{
-    float mv[9] = {float(modelview.a), float(modelview.b), 0, float(modelview.c), float(modelview.d), 0,
-                   float(modelview.tx), float(modelview.ty), 1};
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) {
-            float sum = 0;
-            for (int k = 0; k < 3; ++k)
-                sum += projection[k * 3 + row] * mv[col * 3 + k];
-            out[col * 3 + row] = sum;
-        }
+    double w = pass.width > 0 ? pass.width : 1, h = pass.height > 0 ? pass.height : 1;
+    double flip = pass.target ? -1 : 1;
+    Matrix3D p;
+    p(0, 0) = 2 / w;
+    p(0, 3) = -1;
+    p(1, 1) = -2 * flip / h;
+    p(1, 3) = flip;
+    p(2, 2) = 0;
+    p(3, 2) = pass.focalLength > 0 ? 1 / pass.focalLength : 0;
+    return p;
 }
 
 void setVertexLayout()
@@ -81,17 +57,21 @@ public:
     {
         glUniform4f(program_.uniform(name), x, y, z, w);
     }
+    void setFloatArray(std::string_view name, const float* values, int count) override
+    {
+        glUniform1fv(program_.uniform(name), count, values);
+    }
     void setTexture(std::string_view name, int unit, const Texture* texture) override
     {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         if (texture) {
             TextureSource* source = texture->sourcePtr();
-            if (source->needsUpload() || !source->gpuName().isValid())
-                renderer_.upload(*source);
-            glBindTexture(GL_TEXTURE_2D, source->gpuName().id);
+            renderer_.bindTexture(source);
         } else {
             glBindTexture(GL_TEXTURE_2D, renderer_.whiteTexture_);
         }
+        // Units above 0 have no sampler of their own: smooth, clamped.
+        glBindSampler(GLuint(unit), renderer_.samplers_[2]);
         glUniform1i(program_.uniform(name), unit);
         glActiveTexture(GL_TEXTURE0);
         renderer_.boundTexture_ = 0;  // unit 0 may have been disturbed by the upload
@@ -105,7 +85,13 @@ private:
 GlRenderer::GlRenderer() : generation_(GpuResources::newGeneration())
 {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
-    registerProgram(std::string(MeshStyle::DEFAULT_PROGRAM), kVertexShader, kFragmentShader);
+    const char* vs = GlShaders::STANDARD_VERTEX;
+    registerProgram(std::string(MeshStyle::DEFAULT_PROGRAM), vs, GlShaders::STANDARD_FRAGMENT);
+    registerProgram(std::string(BlurStyle::PROGRAM), vs, GlShaders::BLUR_FRAGMENT);
+    registerProgram(std::string(ShadowStyle::PROGRAM), vs, GlShaders::SHADOW_FRAGMENT);
+    registerProgram(std::string(DistanceFieldStyle::PROGRAM), vs, GlShaders::DISTANCE_FIELD_FRAGMENT);
+    registerProgram(std::string(MaskStyle::PROGRAM), vs, GlShaders::MASK_FRAGMENT);
+    registerProgram(std::string(LightStyle::PROGRAM), GlShaders::LIGHT_VERTEX, GlShaders::LIGHT_FRAGMENT);
     defaultProgram_ = programs_.find(MeshStyle::DEFAULT_PROGRAM)->second.get();
 
     glGenVertexArrays(1, &frameVao_);
@@ -156,7 +142,7 @@ GlRenderer::~GlRenderer()
 
 const char* GlRenderer::standardVertexShader()
 {
-    return kVertexShader;
+    return GlShaders::STANDARD_VERTEX;
 }
 
 void GlRenderer::registerProgram(const std::string& name, const std::string& vertexSource,
@@ -176,12 +162,15 @@ void GlRenderer::deleteReleased()
 {
     GpuResources::drain(generation_, released_);
     for (auto& r : released_) {
-        if (r.kind == GpuResources::Kind::Texture) {
+        switch (r.kind) {
+        case GpuResources::Kind::Texture:
             if (boundTexture_ == r.name.id)
                 boundTexture_ = 0;
             glDeleteTextures(1, &r.name.id);
-        } else {
-            glDeleteBuffers(1, &r.name.id);
+            break;
+        case GpuResources::Kind::Buffer: glDeleteBuffers(1, &r.name.id); break;
+        case GpuResources::Kind::Framebuffer: glDeleteFramebuffers(1, &r.name.id); break;
+        case GpuResources::Kind::Renderbuffer: glDeleteRenderbuffers(1, &r.name.id); break;
         }
     }
 }
@@ -204,6 +193,10 @@ GlProgram& GlRenderer::programFor(const MeshStyle* style)
 
 void GlRenderer::upload(TextureSource& source)
 {
+    if (source.isRenderTarget()) {
+        ensureTarget(source);
+        return;
+    }
     GpuName name = source.gpuName();
     bool fresh = !name.isValid() || name.generation != generation_;
     if (fresh) {
@@ -228,6 +221,48 @@ void GlRenderer::upload(TextureSource& source)
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     source.markUploaded(name);
+}
+
+void GlRenderer::ensureTarget(TextureSource& target)
+{
+    GpuName fb = target.framebufferName();
+    if (fb.isValid() && fb.generation == generation_)
+        return;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GpuName texture{0, generation_}, framebuffer{0, generation_}, stencil{0, generation_};
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    boundTexture_ = texture.id;
+    // A kept copy (a render texture after a lost context) comes back as it was.
+    const platform::Bitmap& copy = target.pixels();
+    bool restored = copy.width == target.width() && copy.height == target.height();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width(), target.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 restored ? copy.pixels.data() : nullptr);
+    glGenRenderbuffers(1, &stencil.id);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil.id);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target.width(), target.height());
+    glGenFramebuffers(1, &framebuffer.id);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.id);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil.id);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        static bool warned = false;
+        if (!warned) {
+            platform::Log::write("[Warning] A render target of " + std::to_string(target.width()) + " x " +
+                                 std::to_string(target.height()) + " pixels cannot be drawn into");
+            warned = true;
+        }
+    }
+    if (!restored) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        colorWrites_ = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    target.markTargetCreated(texture, framebuffer, stencil);
 }
 
 void GlRenderer::bindTexture(TextureSource* source)
@@ -263,13 +298,59 @@ void GlRenderer::setBlendMode(BlendMode mode)
     }
 }
 
-void GlRenderer::bindState(const BatchState& state)
+void GlRenderer::setStencil(const BatchState& state)
+{
+    StencilBinding want;
+    want.enabled = state.stencilRef > 0 || state.stencilWrite != StencilWrite::None;
+    if (want.enabled) {
+        want.ref = state.stencilRef;
+        want.write = state.stencilWrite;
+    }
+    if (!(want == boundStencil_)) {
+        if (!want.enabled) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, want.ref, 0xFF);
+            GLenum op = want.write == StencilWrite::Increment   ? GL_INCR
+                        : want.write == StencilWrite::Decrement ? GL_DECR
+                                                                : GL_KEEP;
+            glStencilOp(GL_KEEP, GL_KEEP, op);
+        }
+        boundStencil_ = want;
+    }
+    // Mask geometry shapes the stencil only.
+    bool colors = state.stencilWrite == StencilWrite::None;
+    if (colors != colorWrites_) {
+        GLboolean c = colors ? GL_TRUE : GL_FALSE;
+        glColorMask(c, c, c, c);
+        colorWrites_ = colors;
+    }
+}
+
+void GlRenderer::setLighting(GlProgram& program, const RenderPass& pass)
+{
+    GLint lit = program.uniform("uLit");
+    if (lit < 0)
+        return;
+    const Lighting& l = pass.lighting;
+    glUniform1f(lit, l.present ? 1.0f : 0.0f);
+    glUniform3fv(program.uniform("uAmbient"), 1, l.ambient);
+    glUniform1f(program.uniform("uLightCount"), float(l.directionalCount));
+    glUniform3fv(program.uniform("uLightDirections"), Lighting::MAX_DIRECTIONAL, &l.directions[0][0]);
+    glUniform3fv(program.uniform("uLightColors"), Lighting::MAX_DIRECTIONAL, &l.colors[0][0]);
+    glUniform3f(program.uniform("uCamera"), float(pass.width / 2), float(pass.height / 2), float(-pass.focalLength));
+}
+
+void GlRenderer::bindState(const BatchState& state, const RenderPass& pass)
 {
     GlProgram& program = programFor(state.style);
     if (&program != boundProgram_) {
         glUseProgram(program.id());
         glUniform1i(program.uniform("uTexture"), 0);
+        setLighting(program, pass);
         boundProgram_ = &program;
+        matricesSetFor_ = nullptr;
     }
     if (state.style) {
         Uniforms uniforms(*this, program);
@@ -282,12 +363,19 @@ void GlRenderer::bindState(const BatchState& state)
         boundSampler_ = sampler;
     }
     setBlendMode(state.blendMode);
+    setStencil(state);
 }
 
-void GlRenderer::setMatrix(GlProgram& program, const float* mat3, float alpha)
+void GlRenderer::setMatrices(const Matrix3D& model, float alpha)
 {
-    glUniformMatrix3fv(program.uniform("uMvp"), 1, GL_FALSE, mat3);
-    glUniform1f(program.uniform("uAlpha"), alpha);
+    float mvp[16], m[16];
+    Matrix3D::multiply(projection_, model).toFloats(mvp);
+    glUniformMatrix4fv(boundProgram_->uniform("uMvp"), 1, GL_FALSE, mvp);
+    glUniform1f(boundProgram_->uniform("uAlpha"), alpha);
+    if (GLint location = boundProgram_->uniform("uModel"); location >= 0) {
+        model.toFloats(m);
+        glUniformMatrix4fv(location, 1, GL_FALSE, m);
+    }
 }
 
 void GlRenderer::uploadFrame(const RenderList& list)
@@ -344,7 +432,7 @@ void GlRenderer::uploadMeshCache(const Mesh& mesh, TextureSource* texture)
     cache.indexCount = int(mesh.indexData().size());
 }
 
-void GlRenderer::drawMesh(const RenderCommand& command, const float* projection)
+void GlRenderer::drawMesh(const RenderCommand& command, const Matrix3D& space)
 {
     glBindVertexArray(meshVao_);
     uploadMeshCache(*command.mesh, command.state.texture);
@@ -352,11 +440,47 @@ void GlRenderer::drawMesh(const RenderCommand& command, const float* projection)
     glBindBuffer(GL_ARRAY_BUFFER, cache.vertexBuffer.id);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache.indexBuffer.id);
     setVertexLayout();
-    float mvp[9];
-    multiply(projection, command.modelview, mvp);
-    setMatrix(*boundProgram_, mvp, command.alpha);
+    setMatrices(Matrix3D::multiply(space, Matrix3D::from2D(command.modelview)), command.alpha);
+    matricesSetFor_ = nullptr;
     glDrawElements(GL_TRIANGLES, cache.indexCount, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(frameVao_);
+}
+
+void GlRenderer::beginPass(const RenderPass& pass)
+{
+    if (pass.target) {
+        ensureTarget(*pass.target);
+        glBindFramebuffer(GL_FRAMEBUFFER, pass.target->framebufferName().id);
+        glViewport(GLint(pass.viewport.x), GLint(pass.viewport.y), GLsizei(pass.viewport.width),
+                   GLsizei(pass.viewport.height));
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // Viewports are given from the top; GL counts from the bottom.
+        GLint vy = GLint(framebufferHeight_ - (pass.viewport.y + pass.viewport.height));
+        glViewport(GLint(pass.viewport.x), vy, GLsizei(pass.viewport.width), GLsizei(pass.viewport.height));
+    }
+    if (pass.clear) {
+        if (!colorWrites_) {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            colorWrites_ = true;
+        }
+        float a = float(pass.clearAlpha);
+        glClearColor(Color::red(pass.clearColor) / 255.0f * a, Color::green(pass.clearColor) / 255.0f * a,
+                     Color::blue(pass.clearColor) / 255.0f * a, a);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    projection_ = projectionFor(pass);
+    // Uniforms depend on the pass: programs get them again.
+    boundProgram_ = nullptr;
+    matricesSetFor_ = nullptr;
+}
+
+void GlRenderer::readBack(TextureSource& target)
+{
+    platform::Bitmap copy(target.width(), target.height());
+    glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, copy.pixels.data());
+    target.storeCopy(std::move(copy));
 }
 
 void GlRenderer::render(const RenderList& list)
@@ -367,39 +491,41 @@ void GlRenderer::render(const RenderList& list)
     boundTexture_ = 0;
     boundSampler_ = 0;
     boundBlend_ = BlendMode::Auto;
+    boundStencil_ = {};
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    colorWrites_ = true;
     glBindVertexArray(frameVao_);
     uploadFrame(list);
     glActiveTexture(GL_TEXTURE0);
+    const Matrix3D plane;
     for (const RenderPass& pass : list.passes) {
-        // Viewports are given from the top; GL counts from the bottom.
-        GLint vy = GLint(framebufferHeight_ - (pass.viewport.y + pass.viewport.height));
-        glViewport(GLint(pass.viewport.x), vy, GLsizei(pass.viewport.width), GLsizei(pass.viewport.height));
-        if (pass.clear) {
-            float a = float(pass.clearAlpha);
-            glClearColor(Color::red(pass.clearColor) / 255.0f * a, Color::green(pass.clearColor) / 255.0f * a,
-                         Color::blue(pass.clearColor) / 255.0f * a, a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        }
-        float projection[9];
-        projectionFor(pass, projection);
-        const GlProgram* matrixSetFor = nullptr;
+        beginPass(pass);
         for (std::uint32_t i = pass.firstCommand; i < pass.firstCommand + pass.commandCount; ++i) {
             const RenderCommand& command = list.commands[i];
-            bindState(command.state);
+            bindState(command.state, pass);
+            const Matrix3D& space =
+                command.state.space >= 0 ? list.spaces[std::size_t(command.state.space)] : plane;
             if (command.kind == RenderCommandKind::DrawMesh) {
-                drawMesh(command, projection);
-                matrixSetFor = nullptr;
+                drawMesh(command, space);
                 continue;
             }
-            if (matrixSetFor != boundProgram_) {
-                setMatrix(*boundProgram_, projection, 1);
-                matrixSetFor = boundProgram_;
+            if (matricesSetFor_ != boundProgram_ || matricesSpace_ != command.state.space) {
+                setMatrices(space, 1);
+                matricesSetFor_ = boundProgram_;
+                matricesSpace_ = command.state.space;
             }
             glDrawElements(GL_TRIANGLES, GLsizei(command.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(std::uintptr_t(command.firstIndex) * sizeof(std::uint32_t)));
         }
+        if (pass.readBack && pass.target)
+            readBack(*pass.target);
     }
     glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
 #ifndef NDEBUG
     // A GL error is a bug of ours; say so once, with the code, rather than draw wrongly in silence.
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
@@ -419,6 +545,7 @@ platform::Bitmap GlRenderer::readPixels()
     platform::Bitmap bitmap(framebufferWidth_, framebufferHeight_);
     if (bitmap.isEmpty())
         return bitmap;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, framebufferWidth_, framebufferHeight_, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.pixels.data());
     // GL's first row is the bottom one.
     std::size_t rowBytes = std::size_t(framebufferWidth_) * 4;

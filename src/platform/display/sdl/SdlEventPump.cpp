@@ -27,6 +27,13 @@ void SdlEventPump::poll()
         handle(event);
 }
 
+void SdlEventPump::quit()
+{
+    platform::AppLifecycle::notifyDeactivated();
+    if (onQuit_)
+        onQuit_();
+}
+
 int SdlEventPump::fingerId(long long sdlFinger)
 {
     auto it = fingers_.find(sdlFinger);
@@ -117,6 +124,10 @@ void SdlEventPump::handle(const SDL_Event& event)
     case SDL_KEYUP: {
         const SDL_Keysym& key = event.key.keysym;
         bool ctrl = key.mod & KMOD_CTRL, shift = key.mod & KMOD_SHIFT, alt = key.mod & KMOD_ALT;
+        if (event.type == SDL_KEYDOWN && ctrl && key.sym == SDLK_q) {
+            quit();
+            break;
+        }
         int code = keyCode(key.sym, key.scancode);
         int charCode = key.sym >= 32 && key.sym < 127 ? key.sym : 0;
         if (shift && charCode >= 'a' && charCode <= 'z')
@@ -127,6 +138,20 @@ void SdlEventPump::handle(const SDL_Event& event)
     }
     case SDL_TEXTINPUT:
         framework_.dispatchTextInput(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        framework_.dispatchTextEditing(event.edit.text, event.edit.start, event.edit.length);
+        break;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    case SDL_TEXTEDITING_EXT:
+        // A composition too long for the plain event (SDL_HINT_IME_SUPPORT_EXTENDED_TEXT).
+        framework_.dispatchTextEditing(event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                                       event.editExt.length);
+        SDL_free(event.editExt.text);
+        break;
+#endif
+    case SDL_RENDER_DEVICE_RESET:
+        framework_.handleLostContext();
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -143,12 +168,12 @@ void SdlEventPump::handle(const SDL_Event& event)
         platform::AppLifecycle::notifyDeactivated();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
+        if (window_.isContextLost())
+            framework_.handleLostContext();
         platform::AppLifecycle::notifyActivated();
         break;
     case SDL_QUIT:
-        platform::AppLifecycle::notifyDeactivated();
-        if (onQuit_)
-            onQuit_();
+        quit();
         break;
     default:
         break;

@@ -11,15 +11,19 @@ union SDL_Event;
 //  - the mouse is one finger (hovering while no button is down), SDL's touch fingers
 //    are fingers; positions become stage points;
 //  - keys become "keyDown" / "keyUp" with desktop key codes; Escape and Android's back
-//    key are the back key; typed text becomes "textInput";
+//    key are the back key; typed text becomes "textInput", the input method's
+//    composition "textEditing";
+//  - a lost GPU context (SDL's device reset, or a context gone when the app comes back
+//    from the background) is handled by the framework (a new context, textures
+//    restored);
 //  - a resized window resizes the viewport;
 //  - SDL's application events (a phone's app going to the background and back)
 //    deactivate and activate the app (platform::AppLifecycle); touches that are down
 //    when the app goes to the background, or the window loses the focus, are
 //    cancelled;
-//  - quitting (closing the window, SIGTERM) first deactivates the app, so what is saved
-//    on deactivation is saved on a desktop too, then calls onQuit (by default it stops
-//    the run loop).
+//  - quitting (closing the window, Ctrl+Q, SIGTERM or SIGINT) first deactivates the
+//    app, so what is saved on deactivation is saved on a desktop too, then calls onQuit
+//    (by default it stops the run loop).
 //
 // Loop thread only; the framework and the window must outlive the pump.
 
@@ -48,6 +52,7 @@ public:
     static int keyCode(int sdlKey, int sdlScancode);
 
 private:
+    void quit();
     int fingerId(long long sdlFinger);
 
     Framework& framework_;

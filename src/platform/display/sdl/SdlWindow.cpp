@@ -8,6 +8,10 @@ SdlWindow::SdlWindow(const Options& options)
 {
     if (options.headless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
+    // Long compositions arrive whole (SDL_TEXTEDITING_EXT) instead of cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
     // One extra hold on the GL library keeps the driver loaded for the life of the
@@ -34,33 +38,60 @@ SdlWindow::SdlWindow(const Options& options)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw SdlError("SDL window cannot be made: " + error);
     }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        std::string error = SDL_GetError();
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw SdlError("GL ES 3 context cannot be made: " + error);
-    }
-    SDL_GL_MakeCurrent(window_, context_);
-    // Desktop SDL starts with text input on; it belongs to a focused text field.
-    SDL_StopTextInput();
-    if (options.vsync && !options.headless)
-        SDL_GL_SetSwapInterval(1);
     try {
-        renderer_ = std::make_unique<gl::GlRenderer>();
+        makeContext();
     } catch (...) {
-        SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw;
     }
+    // Desktop SDL starts with text input on; it belongs to a focused text field.
+    SDL_StopTextInput();
+    if (options.vsync && !options.headless)
+        SDL_GL_SetSwapInterval(1);
+}
+
+void SdlWindow::makeContext()
+{
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_)
+        throw SdlError(std::string("GL ES 3 context cannot be made: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window_, context_);
+    try {
+        renderer_ = std::make_unique<gl::GlRenderer>();
+    } catch (...) {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        throw;
+    }
+}
+
+bool SdlWindow::recreateGraphicsContext()
+{
+    renderer_.reset();
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    try {
+        makeContext();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindow::isContextLost()
+{
+    return !context_ || SDL_GL_MakeCurrent(window_, context_) != 0;
 }
 
 SdlWindow::~SdlWindow()
 {
-    SDL_GL_MakeCurrent(window_, context_);
+    if (context_)
+        SDL_GL_MakeCurrent(window_, context_);
     renderer_.reset();
-    SDL_GL_DeleteContext(context_);
+    if (context_)
+        SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_EnableScreenSaver();
     // SDL's video stays up until the program ends: quitting it unloads the GL driver,
@@ -122,9 +153,13 @@ bool SdlWindow::isScreenSaverEnabled() const
     return SDL_IsScreenSaverEnabled() == SDL_TRUE;
 }
 
-void SdlWindow::setFullScreen(bool fullScreen)
+void SdlWindow::setDisplayMode(DisplayMode mode)
 {
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    SDL_SetWindowFullscreen(window_, mode == DisplayMode::Normal ? 0 : SDL_WINDOW_FULLSCREEN);
+#else
+    (void)mode;
+#endif
 }
 
 void SdlWindow::setTextInputActive(bool active)
@@ -133,6 +168,14 @@ void SdlWindow::setTextInputActive(bool active)
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+void SdlWindow::setTextInputRect(const Rectangle& pixels)
+{
+    // SDL takes window units.
+    double rx = pixelRatioX(), ry = pixelRatioY();
+    SDL_Rect r{int(pixels.x / rx), int(pixels.y / ry), int(pixels.width / rx), int(pixels.height / ry)};
+    SDL_SetTextInputRect(&r);
 }
 
 void SdlWindow::performBackKeyDefault()

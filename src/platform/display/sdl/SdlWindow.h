@@ -15,7 +15,9 @@ struct SDL_Window;
 // for tests, screenshots and automated play.
 //
 // Construction throws SdlError when SDL, the window or the context cannot be made.
-// The renderer is destroyed before the context. One thread: the one that made it.
+// The renderer is destroyed before the context; recreateGraphicsContext replaces both
+// (after a lost context, and in tests that prove textures survive one). One thread:
+// the one that made it.
 
 namespace display::sdl {
 
@@ -51,8 +53,12 @@ public:
     void present() override;
     void setScreenSaverEnabled(bool enabled) override;
     bool isScreenSaverEnabled() const override;
-    void setFullScreen(bool fullScreen) override;
+    void setDisplayMode(DisplayMode mode) override;
     void setTextInputActive(bool active) override;
+    void setTextInputRect(const Rectangle& pixels) override;
+    bool recreateGraphicsContext() override;
+    // Whether the context went away while the app was in the background.
+    bool isContextLost();
     void performBackKeyDefault() override;
 
     SDL_Window* handle() const { return window_; }
@@ -62,6 +68,8 @@ public:
     double pixelRatioY() const;
 
 private:
+    void makeContext();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<gl::GlRenderer> renderer_;

@@ -133,6 +133,13 @@ TEST_F(PumpFixture, EscapeIsTheBackKeyAndQuittingDeactivatesFirst)
     quit.type = SDL_QUIT;
     pump.handle(quit);
     EXPECT_EQ(order, (std::vector<std::string>{"deactivated", "quit"}));
+
+    // Ctrl+Q quits the same way, and is no key for the game.
+    platform::AppLifecycle::notifyActivated();
+    key.key.keysym.sym = SDLK_q;
+    pump.handle(key);
+    EXPECT_EQ(order, (std::vector<std::string>{"deactivated", "quit", "deactivated", "quit"}));
+    EXPECT_EQ(keys.size(), 2u);
 }
 
 TEST_F(PumpFixture, TypedTextAndResizes)

@@ -1,4 +1,4 @@
-#include "SmallAlbum.h"
+#include "support/album/SmallAlbum.h"
 
 #include "album/tree/AlbumBuilder.h"
 #include "album/tree/AlbumSources.h"
@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace testsupport {
 
@@ -18,10 +20,14 @@ namespace {
 using platform::FileSystem;
 
 struct Photo {
-    const char* id;
-    const char* file;
+    std::string id;
+    std::string file;
 };
-const Photo kPhotos[] = {{"coffee", "coffee.jpg"}, {"rocket", "rocket.jpg"}, {"cups", "coffee.jpg"}};
+
+struct Spec {
+    std::vector<Photo> standard;
+    std::vector<Photo> bonus;
+};
 
 // The photo at half its size (each pixel the mean of four): enough for pictures of
 // dimension 512, and quick to build.
@@ -59,27 +65,34 @@ nlohmann::json writeAlteredCopy(const std::filesystem::path& photo, const std::f
     return differences;
 }
 
-std::filesystem::path build(const std::filesystem::path& workspace)
+std::filesystem::path build(const std::filesystem::path& workspace, const Spec& spec)
 {
     std::filesystem::path sources = workspace / "sources";
     std::filesystem::path photos = std::filesystem::path(QUIBLY_SOURCE_DIR) / "album/photos";
     nlohmann::json credits = nlohmann::json::object();
-    for (const Photo& photo : kPhotos) {
+    std::vector<Photo> all = spec.standard;
+    all.insert(all.end(), spec.bonus.begin(), spec.bonus.end());
+    nlohmann::json standardIDs = nlohmann::json::array(), bonusIDs = nlohmann::json::array();
+    for (const Photo& photo : spec.standard)
+        standardIDs.push_back(photo.id);
+    for (const Photo& photo : spec.bonus)
+        bonusIDs.push_back(photo.id);
+    for (const Photo& photo : all) {
         std::filesystem::path copy = sources / "photos" / photo.file;
         if (!FileSystem::exists(copy))
             FileSystem::writeFileAtomic(
                 copy, platform::ImageCodec::encodeJpeg(halved(platform::ImageCodec::decode(FileSystem::readFile(photos / photo.file))), 92));
-        std::string altered = std::string("photos/") + photo.id + "-altered.png";
-        nlohmann::json source = {{"photo", std::string("photos/") + photo.file},
+        std::string altered = "photos/" + photo.id + "-altered.png";
+        nlohmann::json source = {{"photo", "photos/" + photo.file},
                                  {"altered", altered},
                                  {"differences", writeAlteredCopy(copy, sources / altered)}};
-        FileSystem::writeTextFileAtomic(sources / "images" / (std::string(photo.id) + ".json"), source.dump());
-        credits[std::string("photos/") + photo.file] = {
+        FileSystem::writeTextFileAtomic(sources / "images" / (photo.id + ".json"), source.dump());
+        credits["photos/" + photo.file] = {
             {"origin", {{"name", "Sample photos"}, {"url", "https://photos.example/"}}},
-            {"author", {{"name", std::string("Author of ") + photo.id}, {"profile_url", "https://photos.example/@a"}}}};
+            {"author", {{"name", "Author of " + photo.file}, {"profile_url", "https://photos.example/@a"}}}};
     }
     FileSystem::writeTextFileAtomic(sources / "credits.json", credits.dump());
-    nlohmann::json album = {{"name", SmallAlbum::kName}, {"standard", {"coffee", "rocket"}}, {"bonus", {"cups"}}};
+    nlohmann::json album = {{"name", SmallAlbum::kName}, {"standard", standardIDs}, {"bonus", bonusIDs}};
     FileSystem::writeTextFileAtomic(sources / "album.json", album.dump());
 
     std::filesystem::path out = workspace / "tree";
@@ -89,11 +102,25 @@ std::filesystem::path build(const std::filesystem::path& workspace)
     return out;
 }
 
-const std::filesystem::path& builtTree()
+// Built once per spec and test binary; the workspaces go when the binary ends.
+const std::filesystem::path& builtTree(const std::string& key, const Spec& spec)
 {
-    static TempDir workspace("quibly-small-album");
-    static const std::filesystem::path tree = build(workspace.path());
-    return tree;
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::unique_ptr<TempDir>, std::filesystem::path>> trees;
+    std::lock_guard lock(mutex);
+    auto& entry = trees[key];
+    if (!entry.first) {
+        entry.first = std::make_unique<TempDir>("quibly-small-album");
+        entry.second = build(entry.first->path(), spec);
+    }
+    return entry.second;
+}
+
+void copyTree(const std::filesystem::path& tree, const std::filesystem::path& serverRoot)
+{
+    std::filesystem::path album = serverRoot / "media/quibly/albums" / SmallAlbum::kName;
+    std::filesystem::create_directories(album);
+    std::filesystem::copy(tree, album, std::filesystem::copy_options::recursive);
 }
 
 } // namespace
@@ -106,9 +133,21 @@ const std::vector<std::string>& SmallAlbum::ids()
 
 void SmallAlbum::copyTo(const std::filesystem::path& serverRoot)
 {
-    std::filesystem::path album = serverRoot / "media/quibly/albums" / kName;
-    std::filesystem::create_directories(album);
-    std::filesystem::copy(builtTree(), album, std::filesystem::copy_options::recursive);
+    static const Spec spec{{{"coffee", "coffee.jpg"}, {"rocket", "rocket.jpg"}}, {{"cups", "coffee.jpg"}}};
+    copyTree(builtTree("small", spec), serverRoot);
+}
+
+std::string SmallAlbum::numberedID(int index)
+{
+    return (index < 10 ? "image-0" : "image-") + std::to_string(index);
+}
+
+void SmallAlbum::copyNumberedTo(const std::filesystem::path& serverRoot, int numStandard, int numBonus)
+{
+    Spec spec;
+    for (int i = 0; i < numStandard + numBonus; ++i)
+        (i < numStandard ? spec.standard : spec.bonus).push_back({numberedID(i), i % 2 ? "rocket.jpg" : "coffee.jpg"});
+    copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus), spec), serverRoot);
 }
 
 std::filesystem::path SmallAlbum::folder(const std::filesystem::path& serverRoot, const std::string& format)

@@ -1,0 +1,174 @@
+#include "game/Root.h"
+
+#include "game/components/Background.h"
+#include "game/data/AlbumStats.h"
+#include "game/data/Assets.h"
+#include "game/data/Config.h"
+#include "game/data/GameKit.h"
+#include "game/data/Tallyhawk.h"
+#include "game/modals/ConfirmDialog.h"
+#include "game/panels/Panel.h"
+#include "game/utils/Helpers.h"
+#include "platform/display/Framework.h"
+#include "platform/runtime/Device.h"
+
+namespace game {
+
+Root::Root(display::Framework& framework) : framework_(framework) {}
+
+Root::~Root()
+{
+    platform::RunLoop::main().cancelTimer(playerCheckTimer_);
+}
+
+Root* Root::current()
+{
+    display::Framework* framework = display::Framework::current();
+    return framework ? framework->rootAs<Root>() : nullptr;
+}
+
+const display::Rectangle& Root::safeArea() const
+{
+    static const display::Rectangle none;
+    return screen_ ? screen_->safeArea() : none;
+}
+
+void Root::start(const ScreenSetup& screen)
+{
+    if (started_) {
+        Helpers::logWarning("Root.start was called multiple times!");
+        return;
+    }
+    started_ = true;
+    screen_ = screen;
+    framework_.stage().setFieldOfView(FIELD_OF_VIEW);
+    display::Stage& stage = framework_.stage();
+    if (stage.stageWidth() >= 768 && stage.stageHeight() >= 1024)
+        Panel::OUTER_MARGIN = 25;
+
+    background_ = std::make_shared<Background>(stage.stageWidth(), stage.stageHeight());
+    // The photo covers the stage: nothing below it needs blending with.
+    background_->setBlendMode(display::BlendMode::None);
+    addChildAt(background_, 0);
+    addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { advanceTime(e.data().toNumber()); });
+
+    Assets::playMusic();
+    Player::logIn(lifetime_.guard([this](std::unique_ptr<Player> player, const std::optional<std::string>& error) {
+        onLoggedIn(std::move(player), error);
+    }));
+}
+
+void Root::onLoggedIn(std::unique_ptr<Player> player, const std::optional<std::string>& error)
+{
+    if (error)
+        Helpers::logInfo("Using guest player login. Reason: " + *error);
+    player_ = std::move(player);
+    activateAlbum();
+    Helpers::logInfo("Logged in player '{0}' (id: {1})", player_->name(), player_->id());
+    identifyUser();
+}
+
+void Root::identifyUser()
+{
+    Tallyhawk* analytics = Tallyhawk::shared();
+    if (!analytics)
+        return;
+    std::string systemLanguage = platform::Device::locale();
+    systemLanguage = systemLanguage.substr(0, systemLanguage.find('-'));
+    analytics->setUser(player_->id());
+    analytics->setUserProperty("platform", platform::Device::platformCode());
+    analytics->setUserProperty("systemLanguage", systemLanguage);
+    analytics->setUserProperty("appLanguage", Config::activeLanguage());
+    analytics->setUserProperty("type", player_->isGuest() ? "guest" : "player");
+    analytics->setUserProperty("scaleFactor", framework_.contentScaleFactor());
+    analytics->setUserProperty("renderProfile", framework_.renderProfile());
+    analytics->flush();
+}
+
+void Root::activateAlbum()
+{
+    player_->activateAlbum(Config::lastAlbumName(), lifetime_.guard([this] { onAlbumActivated(); }),
+                           lifetime_.guard([this](const std::string& error) { onAlbumActivationFailed(error); }));
+}
+
+void Root::onAlbumActivated()
+{
+    albumActivated_ = true;
+    playerImagesListener_ =
+        player_->addEventListener(AlbumStats::CHANGED_NUM_IMAGES, [this](display::Event&) { onNumImagesChanged(); });
+    armPlayerCheck();
+    onNumImagesChanged();
+    Helpers::logInfo(player_->albumStats()->deviceInfoString());
+    Helpers::logInfo("Starting with {0} images", player_->albumStats()->numOwnedImages());
+    Helpers::logInfo("Album activated - started main menu.");
+}
+
+void Root::onAlbumActivationFailed(const std::string&)
+{
+    Helpers::logInfo("Album could not be initialized - device is probably offline, with no cached data.");
+    auto dialog = std::make_shared<ConfirmDialog>(Config::getText("pleaseConnect"),
+                                                  std::vector<std::string>{Dialog::BUTTON_RETRY});
+    dialog->addEventListener(Modal::CLOSED, lifetime_.guard([this](display::Event&) { activateAlbum(); }));
+    showModal(dialog);
+}
+
+void Root::onNumImagesChanged()
+{
+    AlbumStats* stats = player_->albumStats();
+    if (AlbumContent* album = player_->album())
+        album->downloadImages(stats->getOwnedImageIndices());
+    if (Tallyhawk* analytics = Tallyhawk::shared())
+        analytics->setUserProperty("imageCount", stats->numOwnedImages());
+}
+
+void Root::armPlayerCheck()
+{
+    auto& loop = platform::RunLoop::main();
+    loop.cancelTimer(playerCheckTimer_);
+    playerCheckTimer_ = loop.setTimeout(PLAYER_CHECK_INTERVAL_MS, lifetime_.guard([this] { checkPlayer(); }));
+}
+
+void Root::checkPlayer()
+{
+    playerCheckTimer_ = 0;
+    if (!player_ || GameKit::nativePlayerID() == player_->id())
+        return armPlayerCheck();
+    std::string id = GameKit::nativePlayerID(), name = GameKit::nativePlayerName();
+    Helpers::logInfo("Game Service player changed at runtime. New player: '{0}' (id: {1})", name, id);
+    player_->changeTo(
+        id, name,
+        lifetime_.guard([this] {
+            Helpers::logEvent("PlayerChanged");
+            if (AlbumContent* album = player_->album()) {
+                album->clearDownloadQueue();
+                album->downloadImages(player_->albumStats()->getOwnedImageIndices());
+            }
+            armPlayerCheck();
+        }),
+        lifetime_.guard([this](const std::string& error) {
+            Helpers::logError("PlayerChangeError", error);
+            armPlayerCheck();
+        }));
+}
+
+void Root::onActivate()
+{
+    Assets::playMusic();
+    isActive_ = true;
+    checkPlayer();
+}
+
+void Root::onDeactivate()
+{
+    if (player_)
+        Assets::pauseMusic(0);
+    isActive_ = false;
+}
+
+void Root::advanceTime(double passedSeconds)
+{
+    // While a dialog is open only the dialog moves: it freezes everything behind it.
+    modals_.advanceTime(passedSeconds);
+}
+
+} // namespace game

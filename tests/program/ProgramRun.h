@@ -1,0 +1,65 @@
+#pragma once
+
+#include "support/ChildProcess.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace album {
+class AlbumServer;
+}
+
+// One device for whole-program tests: a device root of its own, the album server (the
+// album tool's) on a loopback port for a numbered album of 22 images (20 standard, 2
+// bonus), an analytics endpoint that accepts every post, and runs of the real program
+// headless on the virtual clock with a script.
+//
+// The server may start late (startServer), to play a device that is offline first.
+
+namespace testsupport {
+
+class ProgramRun {
+public:
+    static constexpr int kStandardImages = 20;
+    static constexpr int kBonusImages = 2;
+    static constexpr int kTimeoutMs = 60000;
+
+    explicit ProgramRun(bool serverUp = true);
+    ~ProgramRun();
+
+    void startServer();
+    // Runs the program to its end with these options besides the standard ones (device
+    // root, server, analytics, headless, virtual time, a 320 x 480 screen at 160 dpi) and
+    // the script's lines; returns the exit status. The last run's process stays readable.
+    int run(const std::vector<std::string>& options, const std::vector<std::string>& script);
+    // Starts a run and returns at once.
+    ChildProcess& launch(const std::vector<std::string>& options, const std::vector<std::string>& script);
+
+    ChildProcess& process() { return *process_; }
+    const std::filesystem::path& root() const { return root_.path(); }
+    std::filesystem::path storage() const { return root_ / "storage"; }
+    // The local album store of this device's dimension and format.
+    std::filesystem::path albumStore() const;
+    std::filesystem::path scratch(const std::string& name) const { return work_ / name; }
+    // Requests the album server answered since the last call.
+    std::vector<std::string> takeServerRequests();
+
+private:
+    TempDir root_;
+    TempDir work_;
+    TempDir site_;
+    int port_ = 0;
+    std::unique_ptr<album::AlbumServer> server_;
+    std::thread listening_;
+    LoopbackHttpServer analytics_;
+    std::unique_ptr<ChildProcess> process_;
+    int runs_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> serverRequests_;
+};
+
+} // namespace testsupport
