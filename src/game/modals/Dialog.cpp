@@ -3,7 +3,6 @@
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
 #include "platform/display/Image.h"
-#include "platform/display/KeyboardEvent.h"
 #include "platform/display/TextField.h"
 
 namespace game {
@@ -16,18 +15,10 @@ constexpr double kLineAlpha = 0.1;
 
 Dialog::Dialog(std::vector<std::string> buttonNames) : buttonNames_(std::move(buttonNames)) {}
 
-void Dialog::init(double width, double height)
+void Dialog::onBackKey()
 {
-    Modal::init(width, height);
-    Helpers::onSystemBackButton(
-        self(),
-        [this](display::KeyboardEvent& key) {
-            key.stopImmediatePropagation();
-            key.preventDefault();
-            if (buttonNames_.size() == 1)
-                pressButton(buttonNames_.front());
-        },
-        BACK_KEY_PRIORITY);
+    if (buttonNames_.size() == 1)
+        pressButton(buttonNames_.front());
 }
 
 std::shared_ptr<display::DisplayObject> Dialog::createContents(double width)

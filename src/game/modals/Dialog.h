@@ -17,10 +17,8 @@ class TextField;
 // ID of its label ("ok" "OK", "cancel" "Cancel", "retry" "Retry"). Pressing one closes
 // the dialog, which then dispatches "modalClosed" with that name.
 //
-// While on the stage it hears the system back key before everything else (priority
-// 10) and always consumes it: no other listener hears it and the platform does not act
-// on it. A dialog with exactly one button takes the key as a press of that button;
-// with none or several the key does nothing.
+// The back key (which every modal consumes) presses the button of a dialog with
+// exactly one; with none or several it does nothing.
 
 namespace game {
 
@@ -29,7 +27,6 @@ public:
     static constexpr const char* BUTTON_OK = "ok";
     static constexpr const char* BUTTON_CANCEL = "cancel";
     static constexpr const char* BUTTON_RETRY = "retry";
-    static constexpr int BACK_KEY_PRIORITY = 10;
 
     explicit Dialog(std::vector<std::string> buttonNames);
 
@@ -39,7 +36,7 @@ public:
     void pressButton(const std::string& name);
 
 protected:
-    void init(double width, double height) override;
+    void onBackKey() override;
     std::shared_ptr<display::DisplayObject> createContents(double width) override;
     // Above the line; nothing in the base.
     virtual std::shared_ptr<display::DisplayObject> createTopArea(double width);

@@ -3,6 +3,7 @@
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
 #include "platform/display/Image.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -39,6 +40,14 @@ void Modal::init(double width, double height)
     stageHeight_ = height;
     background_ = addChild(createBackground(width, height));
     createForeground();
+    Helpers::onSystemBackButton(
+        self(),
+        [this](display::KeyboardEvent& key) {
+            key.stopImmediatePropagation();
+            key.preventDefault();
+            onBackKey();
+        },
+        BACK_KEY_PRIORITY);
 }
 
 double Modal::getContentWidth() const

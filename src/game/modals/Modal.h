@@ -21,6 +21,12 @@
 // and a modal that is not advanced stands still too. A listener of "modalClosed" may
 // drop the last reference to the modal; the modal stays alive until its clock is done.
 //
+// While on the stage it hears the system back key before everything else (priority
+// BACK_KEY_PRIORITY, ahead of back buttons and the game) and always consumes it: no
+// other listener hears it and the platform does not act on it, so nothing behind a
+// modal reacts to the key. What the modal itself does with it is onBackKey's choice
+// (nothing in the base).
+//
 // Shown through Helpers::showModal (ModalHost), which removes and disposes it once it
 // has closed. Loop thread only.
 
@@ -32,6 +38,7 @@ public:
     static constexpr double ANIM_TIME = 0.4;
     static constexpr double BACKGROUND_ALPHA = 0.66;
     static constexpr double MAX_CONTENT_WIDTH = 360;
+    static constexpr int BACK_KEY_PRIORITY = 10;
 
     Modal();
 
@@ -60,6 +67,8 @@ protected:
     virtual void fadeOut(double animTime, std::function<void()> onComplete);
     // Untouchable at once, then fadeOut; a second call does nothing.
     virtual void close(std::function<void()> onComplete);
+    // The back key, already consumed.
+    virtual void onBackKey() {}
 
     display::Juggler& juggler() { return juggler_; }
     double padding() const { return padding_; }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-// "Please wait": a card with a spinner and an optional text under it, no buttons, deaf
-// to the back key. Whoever showed it takes it away with dismiss() (the game session,
+// "Please wait": a card with a spinner and an optional text under it, no buttons; the
+// back key does nothing (and, as with every modal, reaches nothing behind it). Whoever showed it takes it away with dismiss() (the game session,
 // once enough images have arrived). The spinner runs on the framework's main clock.
 
 namespace game {
