@@ -131,6 +131,19 @@ const nlohmann::json* Assets::getParticleConfig(std::string_view name)
     return S().manager ? S().manager->getObject(name) : nullptr;
 }
 
+std::shared_ptr<display::ParticleSystem> Assets::createParticleSystem(std::string_view name)
+{
+    const nlohmann::json* object = getParticleConfig(name);
+    if (!object)
+        return nullptr;
+    try {
+        return std::make_shared<display::ParticleSystem>(display::ParticleConfig::fromJson(*object), getTexture(name));
+    } catch (const std::exception& e) {
+        logFailure(std::string(name), e.what());
+        return nullptr;
+    }
+}
+
 std::shared_ptr<display::Texture> Assets::getWhiteTexture()
 {
     auto texture = getTexture("white");

@@ -5,6 +5,7 @@
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Font.h"
 #include "platform/display/Juggler.h"
+#include "platform/display/ParticleSystem.h"
 #include "platform/display/Texture.h"
 
 #include <pugixml.hpp>
@@ -62,6 +63,9 @@ public:
     static std::shared_ptr<display::Font> getBitmapFont(std::string_view name);
     // A particle configuration (assets/particle-systems/<name>.json); null when absent.
     static const nlohmann::json* getParticleConfig(std::string_view name);
+    // A stopped emitter of that configuration with the texture of the same name; null
+    // when the configuration is absent or broken (the latter logged as a load error).
+    static std::shared_ptr<display::ParticleSystem> createParticleSystem(std::string_view name);
     static std::shared_ptr<display::Texture> getWhiteTexture();
     static std::shared_ptr<display::Texture> getTransparentTexture();
 

@@ -7,6 +7,7 @@
 #include "platform/display/Stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -65,13 +66,21 @@ void Modal::createForeground()
         display::Rectangle b = contents->bounds(contents.get());
         contentsHeight = std::max(0.0, b.bottom());
     }
-    foreground_->addChild(createFrame(contentWidth + 2 * padding_, contentsHeight + 2 * padding_));
+    // Whole points, so that the frame's edges fall on whole pixels.
+    double width = std::ceil(contentWidth + 2 * padding_), height = std::ceil(contentsHeight + 2 * padding_);
+    foreground_->addChild(createFrame(width, height));
     if (contents) {
         contents->setPosition(padding_, padding_);
         foreground_->addChild(contents);
     }
-    foreground_->setPivot((contentWidth + 2 * padding_) / 2, (contentsHeight + 2 * padding_) / 2);
-    foreground_->setPosition(stageWidth_ / 2, stageHeight_ / 2);
+    foreground_->setPivot(width / 2, height / 2);
+    centreForegroundAt(stageWidth_ / 2, stageHeight_ / 2);
+}
+
+void Modal::centreForegroundAt(double x, double y)
+{
+    double halfWidth = foreground_->pivotX(), halfHeight = foreground_->pivotY();
+    foreground_->setPosition(std::round(x - halfWidth) + halfWidth, std::round(y - halfHeight) + halfHeight);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createBackground(double width, double height)

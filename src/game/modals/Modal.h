@@ -70,6 +70,10 @@ protected:
     // The back key, already consumed.
     virtual void onBackKey() {}
 
+    // Puts the card's centre at (x, y), to the nearest point that keeps its edges on
+    // whole points.
+    void centreForegroundAt(double x, double y);
+
     display::Juggler& juggler() { return juggler_; }
     double padding() const { return padding_; }
     double stageWidth() const { return stageWidth_; }

@@ -5,6 +5,7 @@
 #include "game/utils/TextFieldEx.h"
 #include "platform/display/Image.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace game {
@@ -81,7 +82,7 @@ void DirectionalButton::layout()
     if (direction_ == RIGHT) {
         label_->setX(0);
         icon_->setRotation(std::numbers::pi);
-        icon_->setX(label_->width() + iconWidth / 2);
+        icon_->setX(std::ceil(label_->width()) + iconWidth / 2);  // on whole points
     } else {
         icon_->setRotation(0);
         icon_->setX(iconWidth / 2);

@@ -4,6 +4,8 @@
 #include "game/utils/TextFieldEx.h"
 #include "platform/display/Image.h"
 
+#include <cmath>
+
 namespace game {
 
 namespace {
@@ -65,7 +67,8 @@ void RoundButton::setIconPadding(double padding)
 
 void RoundButton::layout()
 {
-    double labelWidth = label_->width();
+    // Whole points, so that the pill's ends fall on whole pixels.
+    double labelWidth = std::ceil(label_->width());
     double width = labelWidth + 2 * PADDING;
     if (icon_) {
         double iconWidth = icon_->width();

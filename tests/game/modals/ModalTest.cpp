@@ -2,6 +2,7 @@
 #include "game/modals/ConfirmDialog.h"
 #include "game/modals/MessageBox.h"
 #include "game/modals/PickerDialog.h"
+#include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
 #include "game/utils/BackButton.h"
 #include "game/utils/Helpers.h"
@@ -9,6 +10,7 @@
 
 #include "platform/display/Image.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/ParticleSystem.h"
 #include "platform/display/TextField.h"
 #include "support/kit/KitStage.h"
 
@@ -73,8 +75,8 @@ TEST_F(ModalTest, FadesInAndOutAndReportsClosingOnlyAfterTheFadeOut)
     EXPECT_EQ(card->scale(), 1.25);
     EXPECT_EQ(card->alpha(), 0);
     EXPECT_EQ(dialog->background()->alpha(), 0);
-    EXPECT_DOUBLE_EQ(card->x(), 375 / 2.0);  // centred, pivot at its centre
-    EXPECT_DOUBLE_EQ(card->y(), 667 / 2.0);
+    EXPECT_NEAR(card->x(), 375 / 2.0, 0.5);  // centred, pivot at its centre
+    EXPECT_NEAR(card->y(), 667 / 2.0, 0.5);
     EXPECT_DOUBLE_EQ(card->pivotX(), frameWidth(*dialog) / 2);
 
     kit.frames(0.2);
@@ -284,4 +286,52 @@ TEST_F(ModalTest, MessageBoxTitleBodyAndSimpleHtml)
     EXPECT_TRUE(body->isHtmlText());
     EXPECT_EQ(body->format().font, "Ubuntu-TTF");
     EXPECT_NE(find<game::TextButton>(*html, "ok"), nullptr);
+}
+
+TEST_F(ModalTest, TriumphDialogCelebratesOnItsOwnClock)
+{
+    auto dialog = show(std::make_shared<game::TriumphDialog>("Lost Levels", 6));
+    std::vector<std::string> texts;
+    std::function<void(const display::DisplayObject&)> collect = [&](const display::DisplayObject& o) {
+        if (auto* text = dynamic_cast<const display::TextField*>(&o))
+            texts.push_back(text->text());
+        if (auto* c = dynamic_cast<const display::Container*>(&o))
+            for (const auto& child : c->children())
+                collect(*child);
+    };
+    collect(*dialog->foreground());
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Album completed!", "You've earned yourself a reward!",
+                         "Check out the new Lost Levels game mode - it contains 6 additional images we considered too "
+                         "tricky for the main game.",
+                         "Are you up for this challenge?", "OK"}));
+
+    // Confetti behind the card, flashes in front of it.
+    auto backdrop = std::dynamic_pointer_cast<display::Container>(dialog->background());
+    ASSERT_NE(backdrop, nullptr);
+    auto confetti = std::dynamic_pointer_cast<display::ParticleSystem>(backdrop->childAt(1));
+    auto flashes = std::dynamic_pointer_cast<display::ParticleSystem>(dialog->childAt(-1));
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_NE(flashes, nullptr);
+    EXPECT_EQ(confetti->emitterX(), 375 / 2.0);
+    EXPECT_EQ(confetti->emitterY(), -4);  // half the confetti texture's height above the top
+    EXPECT_EQ(confetti->config().sourcePositionVariance.x, 375 / 2.0);
+    EXPECT_EQ(flashes->config().sourcePositionVariance.y, 667 / 2.0);
+    EXPECT_EQ(confetti->numParticles(), 0);
+
+    // The frame's colour goes once round the colour circle every 2 s.
+    auto frame = std::dynamic_pointer_cast<display::Image>(dialog->foreground()->childAt(0));
+    kit.frames(0.5);
+    EXPECT_EQ(frame->color(), display::Color::fromHsv(0.25, 0.1, 0.95));
+    EXPECT_GT(confetti->numParticles(), 0);
+    EXPECT_GT(flashes->numParticles(), 0);
+    kit.frames(1.5);
+    // The fanfare: the music fades out for 0.5 s, then "album-full" plays.
+    EXPECT_EQ(kit.sounds(), std::vector<std::string>{"album-full"});
+    EXPECT_NEAR(double(display::Color::red(frame->color())), display::Color::red(display::Color::fromHsv(0, 0.1, 0.95)), 1);
+
+    // A modal not advanced stands still.
+    int particles = confetti->numParticles();
+    kit.modals().show(std::make_shared<game::WaitModal>());
+    EXPECT_EQ(confetti->numParticles(), particles);
 }

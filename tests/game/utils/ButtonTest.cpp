@@ -189,7 +189,7 @@ TEST_F(ButtonTest, TheBackButtonAnswersTheBackKeyWhileOnTheStage)
 TEST_F(ButtonTest, RoundButtonLayout)
 {
     auto button = std::make_shared<game::RoundButton>("Reset");
-    double labelWidth = button->childAt(1)->width();
+    double labelWidth = std::ceil(button->childAt(1)->width());  // whole points
     EXPECT_EQ(button->height(), game::RoundButton::HEIGHT);
     EXPECT_DOUBLE_EQ(button->width(), labelWidth + 36);
     EXPECT_EQ(button->textFormat().color, Config::LINK_COLOR);
@@ -220,7 +220,7 @@ TEST_F(ButtonTest, DirectionalButtonLayout)
 
     button->setDirection(game::DirectionalButton::RIGHT);
     EXPECT_EQ(label->x(), 0);
-    EXPECT_DOUBLE_EQ(icon->x(), label->width() + 10);
+    EXPECT_DOUBLE_EQ(icon->x(), std::ceil(label->width()) + 10);
     EXPECT_NEAR(std::abs(icon->rotation()), 3.14159265, 1e-6);
 
     button->setColor(0x750000);
