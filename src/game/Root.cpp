@@ -93,7 +93,6 @@ void Root::activateAlbum()
 
 void Root::onAlbumActivated()
 {
-    albumActivated_ = true;
     playerImagesListener_ =
         player_->addEventListener(AlbumStats::CHANGED_NUM_IMAGES, [this](display::Event&) { onNumImagesChanged(); });
     armPlayerCheck();

@@ -83,7 +83,6 @@ private:
     display::ScopedListener playerImagesListener_;
     bool isActive_ = true;
     bool started_ = false;
-    bool albumActivated_ = false;
     platform::TimerId playerCheckTimer_ = 0;
     platform::Lifetime lifetime_;
 };

@@ -1,10 +1,15 @@
 // quibly-display-demo [--headless] [--virtual-time] [--screenshot FILE] [--at SECONDS]
 //                     [--script FILE] [--exit-after SECONDS] [--assets DIR]
+//                     [--pieces DIR [--piece NAME]] [--stats]
 //
 // Shows the display framework's demo scene. Headless it renders offscreen; with
 // --screenshot it writes the frame at --at seconds (1 unless given) as PNG and exits.
+// With --pieces it writes one screenshot per piece of the framework's extras and the
+// UI controls into DIR (only NAME's with --piece) and exits. --stats shows the
+// statistics overlay.
 
 #include "display-demo/DemoScene.h"
+#include "display-demo/PieceGallery.h"
 #include "game/utils/Animations.h"
 #include "platform/display/Framework.h"
 #include "platform/display/ScriptRunner.h"
@@ -30,6 +35,9 @@ struct Options {
     std::string script;
     double exitAfter = 0;
     std::string assets = QUIBLY_SOURCE_DIR "/assets";
+    std::string pieces;
+    std::string piece;
+    bool stats = false;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -51,6 +59,12 @@ bool parse(int argc, char** argv, Options& o)
             o.exitAfter = std::atof(value().c_str());
         else if (a == "--assets")
             o.assets = value();
+        else if (a == "--pieces")
+            o.pieces = value();
+        else if (a == "--piece")
+            o.piece = value();
+        else if (a == "--stats")
+            o.stats = true;
         else
             return false;
     }
@@ -63,7 +77,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::cerr << "usage: quibly-display-demo [--headless] [--virtual-time] [--screenshot FILE] [--at SECONDS]\n"
-                     "                           [--script FILE] [--exit-after SECONDS] [--assets DIR]\n";
+                     "                           [--script FILE] [--exit-after SECONDS] [--assets DIR]\n"
+                     "                           [--pieces DIR [--piece NAME]] [--stats]\n";
         return 2;
     }
     constexpr double stageWidth = 320, stageHeight = 480;
@@ -89,10 +104,19 @@ int main(int argc, char** argv)
         assets.enqueue(options.assets + "/textures/any");
         assets.enqueue(options.assets + "/textures/2x", 2);
         assets.enqueue(options.assets + "/fonts/bmp");
+        assets.enqueue(options.assets + "/particle-systems");
+        framework.setShowStats(options.stats);
         std::shared_ptr<demo::DemoScene> scene;
         auto showScene = [&] {
             if (scene || !assets.getTexture("title") || !framework.root())
                 return;
+            if (!options.pieces.empty()) {
+                demo::PieceGallery gallery(assets, framework);
+                for (const auto& path : gallery.shoot(options.pieces, options.piece))
+                    std::printf("Screenshot %s\n", path.string().c_str());
+                loop.stop();
+                return;
+            }
             scene = std::make_shared<demo::DemoScene>(assets, framework.juggler(), stageWidth, stageHeight);
             static_cast<Container*>(framework.root())->addChild(scene);
         };

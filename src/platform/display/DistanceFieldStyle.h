@@ -8,9 +8,9 @@
 // at any scale. The shape is filled with the mesh's colour; an outline of a width
 // (in the texture's distance units, 0..0.5) and colour can surround it.
 //
-// softness: how wide the edge fades, in distance units; the edge never gets harder
-// than one pixel of the screen, so small shapes do not flicker. The ring graphic uses
-// softness 0.125 and a black outline of width 0.15.
+// softness: how much wider than the half pixel of antialiasing the edge fades, in
+// pixels of the screen, so the shape is equally crisp at any size. The ring graphic
+// uses softness 0.125 and a black outline of width 0.15.
 //
 // Meshes with equal settings share draw calls; a change asks for a redraw through
 // the meshes that use it (Mesh::setStyle again, or setRequiresRedraw).

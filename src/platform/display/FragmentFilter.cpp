@@ -83,6 +83,8 @@ void FragmentFilter::render(Painter& painter, DisplayObject& object)
         if (t)
             t->clearContentLost();
     cacheValid_ = cacheRequested_;
+    if (cacheValid_)
+        painter.noteCached(*this);
     painter.drawTexturedQuad(outputRect_, output_, {0, 0, 1, 1}, 0xFFFFFF, 1);
 }
 

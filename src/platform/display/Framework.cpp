@@ -152,14 +152,14 @@ void Framework::advanceTime(double passedSeconds)
     stage_->broadcastEnterFrame(passedSeconds);
     overlay_->broadcastEnterFrame(passedSeconds);
     juggler_.advanceTime(passedSeconds);
+    if (stats_)
+        stats_->advance(passedSeconds, statistics_.drawCalls);
 }
 
 void Framework::onFrame(double passedSeconds)
 {
     if (started_)
         advanceTime(passedSeconds);
-    if (stats_)
-        stats_->advance(passedSeconds, statistics_.drawCalls);
     if (renderingSuspended_)
         return;
     if (skipUnchangedFrames_ && !stage_->requiresRedraw() && !overlay_->requiresRedraw()) {
@@ -186,21 +186,14 @@ void Framework::renderFrame(bool present)
     device->setFramebufferSize(window_->drawableWidth(), window_->drawableHeight());
     painter_.setMaxTextureSize(device->maxTextureSize());
     painting_ = true;
-    // A text field that adds glyphs may grow an atlas page under the fields painted
-    // before it; their texture coordinates are then stale, so the frame is painted again.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::uint64_t atlasVersion = GlyphAtlas::shared().version();
-        painter_.beginFrame(stage_.get());
+    paint([this] {
         painter_.beginPass(viewport_, stage_->stageWidth(), stage_->stageHeight(), true, stage_->color());
         painter_.renderRoot(*stage_);
         if (overlay_->numChildren() > 0) {
             painter_.beginPass(viewport_, overlay_->stageWidth(), overlay_->stageHeight(), false);
             painter_.renderRoot(*overlay_);
         }
-        painter_.finishFrame();
-        if (atlasVersion == GlyphAtlas::shared().version())
-            break;
-    }
+    });
     device->render(painter_.renderList());
     painting_ = false;
     statistics_.drawCalls = painter_.statistics().drawCalls;
@@ -224,18 +217,33 @@ platform::Bitmap Framework::screenshot()
     return shot;
 }
 
+void Framework::paint(const std::function<void()>& paintOnce)
+{
+    // A text field that adds glyphs may grow an atlas page under the fields painted
+    // before it; their texture coordinates are then stale, so the frame is painted again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::uint64_t atlasVersion = GlyphAtlas::shared().version();
+        painter_.beginFrame(stage_.get());
+        paintOnce();
+        painter_.finishFrame();
+        if (atlasVersion == GlyphAtlas::shared().version())
+            break;
+        painter_.discardFrame();
+    }
+}
+
 bool Framework::drawIntoTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
-                               double clearAlpha, const std::function<void(Painter&)>& paint)
+                               double clearAlpha, const std::function<void(Painter&)>& draw)
 {
     RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
     if (!device || painting_)
         return false;
     painting_ = true;
     painter_.setMaxTextureSize(device->maxTextureSize());
-    painter_.beginFrame(stage_.get());
-    painter_.beginTargetPass(target, width, height, clear, clearColor, clearAlpha, target.keepsCopy());
-    paint(painter_);
-    painter_.finishFrame();
+    paint([&] {
+        painter_.beginTargetPass(target, width, height, clear, clearColor, clearAlpha, target.keepsCopy());
+        draw(painter_);
+    });
     device->render(painter_.renderList());
     painting_ = false;
     return true;

@@ -123,11 +123,11 @@ public:
     void render();
     // Renders and reads the back buffer; an empty bitmap without a GPU.
     platform::Bitmap screenshot();
-    // Draws into a render target now, outside the frame (render textures): paint draws
+    // Draws into a render target now, outside the frame (render textures): draw draws
     // with the painter, whose pass into target shows (0, 0, width, height). False
     // without a GPU, or while a frame is being drawn.
     bool drawIntoTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
-                        double clearAlpha, const std::function<void(Painter&)>& paint);
+                        double clearAlpha, const std::function<void(Painter&)>& draw);
     // The GPU context was lost: a new one, every texture restored, "texturesRestored".
     // False when the window cannot make a new context.
     bool handleLostContext();
@@ -143,6 +143,8 @@ public:
 
 private:
     void createRoot();
+    // Paints until no text field grew the glyph atlas under what was painted before it.
+    void paint(const std::function<void()>& paintOnce);
     void onFrame(double passedSeconds);
     void renderFrame(bool present);
     void updateScale();

@@ -248,4 +248,28 @@ std::vector<TextRun> HtmlText::parse(std::string_view html, const TextFormat& ba
     return runs;
 }
 
+std::string HtmlText::encodeUtf8(std::u32string_view characters)
+{
+    std::string out;
+    out.reserve(characters.size());
+    for (char32_t c : characters) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 } // namespace display

@@ -29,6 +29,7 @@ public:
     static std::vector<TextRun> plain(std::string_view text, const TextFormat& base);
     // UTF-8 to code points; broken sequences become U+FFFD.
     static std::u32string decodeUtf8(std::string_view text);
+    static std::string encodeUtf8(std::u32string_view characters);
 };
 
 } // namespace display

@@ -26,6 +26,7 @@ void Painter::beginFrame(const Stage* environment)
     states_.resize(1);
     states_[0] = {};
     passStack_.clear();
+    cachedThisFrame_.clear();
     batchOpen_ = false;
     stencilLevel_ = 0;
     maskWrite_ = StencilWrite::None;
@@ -396,6 +397,13 @@ void Painter::appendQuad(const Matrix& m, const Rectangle& rect, const Rectangle
     const std::uint32_t quad[6] = {base, base + 1, base + 2, base + 1, base + 3, base + 2};
     list_.indices.insert(list_.indices.end(), quad, quad + 6);
     list_.commands.back().indexCount += 6;
+}
+
+void Painter::discardFrame()
+{
+    for (FragmentFilter* filter : cachedThisFrame_)
+        filter->clearCache();
+    cachedThisFrame_.clear();
 }
 
 void Painter::finishFrame()

@@ -28,6 +28,7 @@
 namespace display {
 
 class DisplayObject;
+class FragmentFilter;
 class Mesh;
 class Stage;
 
@@ -72,6 +73,11 @@ public:
     void renderObject(DisplayObject& object);
     void drawMesh(const Mesh& mesh);
     void finishFrame();
+    // The frame's list will not be drawn after all (it is painted again): results that
+    // filters cached while painting it are dropped.
+    void discardFrame();
+    // A filter kept this frame's result for the next frames.
+    void noteCached(FragmentFilter& filter) { cachedThisFrame_.push_back(&filter); }
 
     // Draws into target (its whole size in pixels) showing (0, 0, width, height) of a
     // new space, from the identity state, until popRenderTarget resumes the pass that
@@ -131,6 +137,7 @@ private:
 
     std::vector<State> states_;
     std::vector<OpenPass> passStack_;
+    std::vector<FragmentFilter*> cachedThisFrame_;
     RenderList list_;
     Statistics stats_;
     bool batchingEnabled_ = true;

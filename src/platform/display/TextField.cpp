@@ -151,6 +151,30 @@ double TextField::textScale() const
     return layout_.scale;
 }
 
+double TextField::caretX(std::size_t index) const
+{
+    ensureLayout();
+    if (layout_.carets.empty())
+        return 0;
+    return layout_.carets[std::min(index, layout_.carets.size() - 1)];
+}
+
+std::size_t TextField::characterIndexAt(double x, double) const
+{
+    ensureLayout();
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < layout_.carets.size(); ++i)
+        if (std::abs(layout_.carets[i] - x) < std::abs(layout_.carets[best] - x))
+            best = i;
+    return best;
+}
+
+std::size_t TextField::characterCount() const
+{
+    ensureLayout();
+    return characterCount_;
+}
+
 void TextField::setBatchable(std::optional<bool> batchable)
 {
     batchable_ = batchable;
@@ -238,9 +262,11 @@ void TextField::buildMeshes(double contentScale)
 
 void TextField::render(Painter& painter)
 {
-    double contentScale = stage() ? stage()->contentScaleFactor() : 1;
+    // Glyphs are rendered for the pixels of the target they are drawn into (the screen,
+    // a filter's or a render texture's).
+    double contentScale = painter.pixelsPerPoint();
     if (contentScale <= 0)
-        contentScale = 1;
+        contentScale = stage() ? stage()->contentScaleFactor() : 1;
     if (!meshesValid_ || meshScale_ != contentScale || meshAtlasVersion_ != GlyphAtlas::shared().version())
         buildMeshes(contentScale);
     for (auto& mesh : meshes_)

@@ -63,6 +63,12 @@ public:
     int lineCount() const;
     // The size factor auto scale applied (1 when the text fitted).
     double textScale() const;
+    // Where a text cursor before character index (markup excluded; the character count
+    // for the end) stands, in the field's space, and the character boundary nearest to
+    // a point: for text inputs.
+    double caretX(std::size_t index) const;
+    std::size_t characterIndexAt(double x, double y) const;
+    std::size_t characterCount() const;
 
     // Unset: batch when the text has fewer than BATCHABLE_BELOW characters.
     void setBatchable(std::optional<bool> batchable);

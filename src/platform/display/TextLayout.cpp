@@ -183,12 +183,20 @@ private:
                                                                         : (boxH - textHeight_) / 2;
         double minX = std::numeric_limits<double>::max();
         out.glyphs.reserve(chars_.size());
-        for (const Line& line : lines_) {
+        out.carets.assign(chars_.size() + 1, 0);
+        out.caretLines.assign(chars_.size() + 1, 0);
+        for (std::size_t lineIndex = 0; lineIndex < lines_.size(); ++lineIndex) {
+            const Line& line = lines_[lineIndex];
             double xOff = options_.horizontalAlign == HorizontalAlign::Left    ? 0
                           : options_.horizontalAlign == HorizontalAlign::Right ? boxW - line.width
                                                                                : (boxW - line.width) / 2;
             minX = std::min(minX, xOff);
             double baseline = yOff + line.top + line.ascent;
+            for (std::size_t k = line.start; k <= line.end && k <= chars_.size(); ++k) {
+                bool atEnd = k == line.end;
+                out.carets[k] = xOff + (atEnd ? (k > line.start ? xs_[k - 1] + advances_[k - 1] : 0) : xs_[k]);
+                out.caretLines[k] = int(lineIndex);
+            }
             for (std::size_t k = line.start; k < line.end; ++k) {
                 const Char& c = chars_[k];
                 if (c.cp == U'\n' || isSpace(c.cp))

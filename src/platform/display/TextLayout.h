@@ -44,6 +44,11 @@ struct TextLayoutResult {
     double textHeight = 0;
     int lineCount = 0;
     double scale = 1;  // what auto scale applied to the sizes
+    // Where a text cursor stands before each character, and after the last (one more
+    // entry than characters, markup excluded), in the box's space; a cursor's line is
+    // the line of the character after it.
+    std::vector<double> carets;
+    std::vector<int> caretLines;
 };
 
 class TextLayout {

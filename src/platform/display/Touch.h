@@ -14,8 +14,8 @@
 //   Ended       it was lifted, or cancelled (cancelled() tells)
 //   Hover       the mouse moves with no button down (desktop only)
 //
-// A cancelled touch ends without a tap: the platform took the gesture, or the app was
-// deactivated. Touch objects are shared with the events that carry them and live until
+// A cancelled touch ends without a tap: the platform or a scrolling control took the
+// gesture, or the app was deactivated. Touch objects are shared with the events that carry them and live until
 // the touch ends.
 
 namespace display {
@@ -51,6 +51,10 @@ public:
     Point movement(const DisplayObject* space) const;
     // Whether the target is object or lies below it.
     bool isTouching(const DisplayObject* object) const;
+
+    // A control took the touch for a gesture (a list that scrolls): the touch goes on
+    // as before, but ends cancelled, so nothing below the finger takes it for a tap.
+    void claimForGesture() { cancelled_ = true; }
 
 private:
     friend class TouchProcessor;

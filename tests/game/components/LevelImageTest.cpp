@@ -11,7 +11,7 @@
 #include "platform/image/TextureContainer.h"
 #include "platform/runtime/RunLoop.h"
 
-#include "support/TempDir.h"
+#include "ViewTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,51 +24,12 @@ using platform::RunLoop;
 
 namespace {
 
-// One window for the whole run, never closed: closing the last GL context unloads
-// Mesa's driver, which then leaves its own allocations unreachable at exit.
-display::sdl::SdlWindow* offscreenWindow()
-{
-    static display::sdl::SdlWindow* window =
-        new display::sdl::SdlWindow(display::sdl::SdlWindowOptions{.width = 100, .height = 100, .headless = true});
-    return window;
-}
+using Diff = testsupport::ViewTest::Diff;
 
-struct Diff {
-    double x, y, width, height;
-    int rating = Rating::NORMAL;
-};
-
-// A picture pair: the original green left of x = 100 and red to the right, the altered
-// copy blue all over, stacked in one texture.
-class LevelImageTest : public ::testing::Test {
+// The picture pair of ViewTest: the original green left of x = 100 and red to the
+// right, the altered copy blue all over.
+class LevelImageTest : public testsupport::ViewTest {
 protected:
-    void SetUp() override { RunLoop::resetMain({platform::TimeMode::Virtual}); }
-    void TearDown() override { RunLoop::resetMain(); }
-
-    std::shared_ptr<game::ImageData> imageData(int width, int height, double safeX, const std::vector<Diff>& diffs)
-    {
-        platform::Bitmap stacked(width, 2 * height);
-        for (int y = 0; y < 2 * height; ++y)
-            for (int x = 0; x < width; ++x) {
-                std::uint8_t* p = stacked.pixel(x, y);
-                p[y >= height ? 2 : x < 100 ? 1 : 0] = 255;
-                p[3] = 255;
-            }
-        nlohmann::json differences = nlohmann::json::array();
-        for (const Diff& d : diffs)
-            differences.push_back({{"x", d.x}, {"y", d.y}, {"width", d.width}, {"height", d.height}, {"rating", d.rating}});
-        nlohmann::json record = {{"width", width}, {"height", height}, {"safe_x", safeX}, {"differences", differences}};
-        auto file = dir / ("image" + std::to_string(++files) + ".atf");
-        platform::FileSystem::writeFileAtomic(
-            file, game::ImageDataFile::build(
-                      platform::TextureContainer::encode(stacked, platform::TexturePayloadFormat::Png), record));
-        auto data = std::make_shared<game::ImageData>(file);
-        bool loaded = false;
-        data->load([&] { loaded = true; });
-        RunLoop::main().runUntil([&] { return loaded; }, 60000);
-        return data;
-    }
-
     // The patches (children after the picture) of a level image's content container.
     static std::vector<Rectangle> patchRegions(const LevelImage& image)
     {
@@ -78,9 +39,6 @@ protected:
             regions.push_back(std::dynamic_pointer_cast<display::Image>(content->childAt(i))->texture()->region());
         return regions;
     }
-
-    testsupport::TempDir dir;
-    int files = 0;
 };
 
 } // namespace

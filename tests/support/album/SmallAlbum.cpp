@@ -27,6 +27,7 @@ struct Photo {
 struct Spec {
     std::vector<Photo> standard;
     std::vector<Photo> bonus;
+    int halvings = 1;  // how often the photos are halved before the build
 };
 
 // The photo at half its size (each pixel the mean of four): enough for pictures of
@@ -79,9 +80,12 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
         bonusIDs.push_back(photo.id);
     for (const Photo& photo : all) {
         std::filesystem::path copy = sources / "photos" / photo.file;
-        if (!FileSystem::exists(copy))
-            FileSystem::writeFileAtomic(
-                copy, platform::ImageCodec::encodeJpeg(halved(platform::ImageCodec::decode(FileSystem::readFile(photos / photo.file))), 92));
+        if (!FileSystem::exists(copy)) {
+            platform::Bitmap picture = platform::ImageCodec::decode(FileSystem::readFile(photos / photo.file));
+            for (int i = 0; i < spec.halvings; ++i)
+                picture = halved(picture);
+            FileSystem::writeFileAtomic(copy, platform::ImageCodec::encodeJpeg(picture, 92));
+        }
         std::string altered = "photos/" + photo.id + "-altered.png";
         nlohmann::json source = {{"photo", "photos/" + photo.file},
                                  {"altered", altered},
@@ -145,6 +149,7 @@ std::string SmallAlbum::numberedID(int index)
 void SmallAlbum::copyNumberedTo(const std::filesystem::path& serverRoot, int numStandard, int numBonus)
 {
     Spec spec;
+    spec.halvings = 2;
     for (int i = 0; i < numStandard + numBonus; ++i)
         (i < numStandard ? spec.standard : spec.bonus).push_back({numberedID(i), i % 2 ? "rocket.jpg" : "coffee.jpg"});
     copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus), spec), serverRoot);

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
-// Real albums built by the album tool from two of the sample album's photographs (at
-// half their size, quick to build), at image dimension 512, the way the album server
-// holds them:
-//  - the small album of three images, two standard and one bonus;
+// Real albums built by the album tool from two of the sample album's photographs, at
+// image dimension 512, the way the album server holds them:
+//  - the small album of three images, two standard and one bonus, from the photos at
+//    half their size;
 //  - a numbered album of as many images as a test asks for, "image-00", "image-01", ...
-//    (a new player's 20 initial images need at least 20 standard ones).
+//    (a new player's 20 initial images need at least 20 standard ones), from the photos
+//    at a quarter of their size (about 150 x 100 pixels): quick to build, for tests
+//    that need many images rather than large ones.
 // Each is built once per test binary; each test takes its own copy to serve (and to
 // change), so no test sees another's edits.
 //

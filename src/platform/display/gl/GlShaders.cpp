@@ -62,8 +62,9 @@ void main() {
 }
 )";
 
-// The texture's alpha is the distance to the edge (0.5); the edge is never sharper
-// than about a pixel of the screen (fwidth), so it does not shimmer when small.
+// The texture's alpha is the distance to the edge (0.5). The edge fades over half a
+// pixel of the screen (fwidth) plus softness pixels, so the shape is as sharp at every
+// size and does not shimmer when small.
 const char* const DISTANCE_FIELD_FRAGMENT = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
@@ -76,7 +77,7 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     float d = texture(uTexture, vTexCoords).a;
-    float e = max(uSoftness * 0.5, fwidth(d) * 0.75);
+    float e = max(fwidth(d) * (0.5 + uSoftness), 1e-4);
     float fill = smoothstep(uThreshold - e, uThreshold + e, d);
     if (uOutlineWidth > 0.0) {
         float edge = uThreshold - uOutlineWidth;

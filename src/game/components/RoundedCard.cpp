@@ -1,0 +1,19 @@
+#include "game/components/RoundedCard.h"
+
+#include "game/data/LevelAssets.h"
+
+namespace game {
+
+std::shared_ptr<display::Image> makeRoundedCard(double width, double height, display::Rgb color)
+{
+    auto card = std::make_shared<display::Image>(LevelAssets::getTexture("rounded-box-r16"));
+    if (card->texture()) {
+        double w = card->texture()->width(), h = card->texture()->height();
+        card->setScale9Grid(display::Rectangle(18, 18, w - 36, h - 36));
+    }
+    card->resize(width, height);
+    card->setColor(color);
+    return card;
+}
+
+} // namespace game
