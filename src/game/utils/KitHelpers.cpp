@@ -8,8 +8,10 @@
 #include "game/utils/TextButton.h"
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
+#include "platform/ui/ScrollBar.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace game {
 
@@ -17,6 +19,8 @@ namespace {
 constexpr double kButtonRowHeight = 20;
 constexpr double kButtonRowGap = 25;
 constexpr double kTextButtonHeight = 36;
+constexpr double kScrollbarGap = 3;
+constexpr double kScrollbarAlpha = 0.5;
 
 constexpr double kJumpTime = 0.5;
 constexpr double kSqueezeTime = 0.1;
@@ -75,6 +79,22 @@ std::shared_ptr<display::Image> KitHelpers::createLine(double length, const std:
     line->setPixelSnapping(true);
     line->setPivotY(std::round(thickness / 2));
     return line;
+}
+
+std::shared_ptr<ui::ScrollBar> KitHelpers::createScrollbar()
+{
+    auto texture = Assets::getTexture("line3pt");
+    double length = texture ? texture->width() : 0, thickness = texture ? texture->height() : 0;
+    auto thumb = createImage("line3pt", length, thickness, display::Color::BLACK);
+    thumb->setScale9Grid(display::Rectangle(length / 4, 0, length / 2, thickness));
+    thumb->setRotation(std::numbers::pi / 2);
+    thumb->setAlpha(kScrollbarAlpha);
+    // Turned upright, the line's own width is the thumb's length.
+    auto setLength = [](display::DisplayObject& t, double l) {
+        auto& image = static_cast<display::Image&>(t);
+        image.resize(l, image.quadHeight());
+    };
+    return std::make_shared<ui::ScrollBar>(thumb, setLength, kScrollbarGap);
 }
 
 std::shared_ptr<TextButton> KitHelpers::createTextButton(double width, const std::string& text,

@@ -15,6 +15,9 @@ class DisplayObject;
 class Image;
 class Juggler;
 }
+namespace ui {
+class ScrollBar;
+}
 
 // The interface kit's share of Helpers: the factories of the display elements that
 // recur all over the game, and the way dialogs are shown. The game calls them through
@@ -43,6 +46,11 @@ public:
     // pixels and centred on its y.
     static std::shared_ptr<display::Image> createLine(double length, const std::string& type = "1.5pt",
                                                       display::Rgb color = 0x000000);
+
+    // The game's thin vertical scroll bar, for ScrollContainer::setScrollBarFactory: a
+    // black thumb at alpha 0.5 drawn from the 3-point line turned upright (its middle
+    // half stretches along the length), 3 points from the right edge.
+    static std::shared_ptr<ui::ScrollBar> createScrollbar();
 
     // The panels' standard text button: that width, 36 points high, Ubuntu-L 24, the
     // text shrunk to fit; onTriggered (if any) hears its "triggered".

@@ -4,6 +4,7 @@
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/modals/InputDialog.h"
 #include "game/modals/MessageBox.h"
 #include "game/modals/PickerDialog.h"
 #include "game/modals/TriumphDialog.h"
@@ -18,6 +19,8 @@
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/ui/ScrollContainer.h"
+#include "platform/ui/TextInput.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +122,19 @@ protected:
 
         auto fold = put(std::make_shared<game::FoldableQuad>(165, 110, Config::SUNPRISM_BLUE), 15, 535);
         fold->setRightHeight(40);
+        // A list in a white card, scrolled a little, with the game's scroll bar.
         auto card = put(Helpers::createRoundedQuad(165, 110), kWidth - 15 - 165, 535);
-        card->setAlpha(0.9);
-        auto rings = put(std::make_shared<display::TextField>(165, 110, Config::getText("rings"), Config::TEXT_FORMAT_MEDIUM_REGULAR),
-                         card->x(), card->y());
-        rings->setTouchable(false);
+        auto list = put(std::make_shared<ui::ScrollContainer>(155, 100), card->x() + 5, card->y() + 5);
+        game::TextFormat row = Config::TEXT_FORMAT_TINY_LIGHT;
+        row.horizontalAlign = display::HorizontalAlign::Left;
+        for (int i = 0; i < 10; ++i) {
+            auto field = list->content().addChild(std::make_shared<display::TextField>(
+                140, 24, Config::getText("imageX", i + 1), row));
+            field->setPosition(10, 24 * i);
+        }
+        list->layoutContent();
+        list->setScrollBarFactory([] { return Helpers::createScrollbar(); });
+        list->scrollToPosition(30, 0);
         return buttons;
     }
 
@@ -272,4 +283,33 @@ TEST_F(KitLookTest, TriumphDialog)
     showDialog(dialog, 1.5);
     expectNothingClipped(*dialog);
     shoot("triumph");
+}
+
+TEST_F(KitLookTest, InputDialog)
+{
+    auto dialog = std::make_shared<game::InputDialog>(Config::getText("enterYourName"), "Player");
+    showDialog(dialog, 0.45);
+    ASSERT_NE(dialog->textInput(), nullptr);
+    kit.framework().dispatchTextInput(" Anna");
+    kit.frame();
+    expectNothingClipped(*dialog);
+    shoot("input");
+}
+
+TEST_F(KitLookTest, AFoldableQuadMasksWhatItCovers)
+{
+    auto page = put(Helpers::createQuad(200, 100, 0xFF0000), 100, 100);
+    auto fold = std::make_shared<game::FoldableQuad>(200, 100);
+    fold->setRightHeight(0);  // the right corner folded down to the bottom
+    page->setMask(fold);
+    platform::Bitmap shot = kit.shot();
+    auto red = [&](double x, double y) {
+        const std::uint8_t* p = shot.pixel(int(x * 2), int(y * 2));
+        return p[0] > 200 && p[1] < 50 && p[2] < 50;
+    };
+    EXPECT_TRUE(red(105, 105));   // top left: still there
+    EXPECT_TRUE(red(295, 198));   // bottom right: still there
+    EXPECT_FALSE(red(295, 105));  // top right: folded away
+    EXPECT_FALSE(red(200, 145));  // above the diagonal
+    EXPECT_TRUE(red(200, 155));   // below it
 }

@@ -1,5 +1,6 @@
 #include "game/data/Config.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/modals/InputDialog.h"
 #include "game/modals/MessageBox.h"
 #include "game/modals/PickerDialog.h"
 #include "game/modals/TriumphDialog.h"
@@ -12,6 +13,7 @@
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/ParticleSystem.h"
 #include "platform/display/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>
@@ -334,4 +336,116 @@ TEST_F(ModalTest, TriumphDialogCelebratesOnItsOwnClock)
     int particles = confetti->numParticles();
     kit.modals().show(std::make_shared<game::WaitModal>());
     EXPECT_EQ(confetti->numParticles(), particles);
+}
+
+namespace {
+class InputDialogTest : public ModalTest {
+protected:
+    void SetUp() override { game::InputDialog::resetNumShown(); }
+
+    std::shared_ptr<game::InputDialog> showInput(std::string defaultText = {}, bool allowCancel = true)
+    {
+        auto dialog = std::make_shared<game::InputDialog>(game::Config::getText("enterYourName"), std::move(defaultText),
+                                                          allowCancel);
+        // Before it is shown, as callers do: the host lets it go once it has closed.
+        dialog->addEventListener(Modal::CLOSED, [this, d = dialog.get()](Event&) { textWhenClosed = d->text(); });
+        return show(dialog);
+    }
+    void type(const std::string& text) { kit.framework().dispatchTextInput(text); }
+    void enter() { kit.framework().dispatchKey(Event::KEY_DOWN, display::Keyboard::ENTER); }
+
+    std::optional<std::string> textWhenClosed;
+};
+} // namespace
+
+TEST_F(InputDialogTest, TheInputComesAfterTheFirstFadeInAndAtOnceLater)
+{
+    auto first = showInput("Player");
+    EXPECT_NEAR(first->foreground()->y(), 667 / 3.0, 0.5);  // a third down: room for the keyboard
+    kit.frames(0.4 - KitStage::FRAME);
+    EXPECT_EQ(first->textInput(), nullptr);
+    EXPECT_EQ(first->text(), "Player");
+    kit.frames(2 * KitStage::FRAME);
+    ASSERT_NE(first->textInput(), nullptr);
+    ui::TextInput& input = *first->textInput();
+    EXPECT_TRUE(input.hasFocus());
+    EXPECT_EQ(input.text(), "Player");
+    EXPECT_EQ(input.maxChars(), 14u);
+    EXPECT_EQ(input.textFormat().font, "Ubuntu-TTF");
+    EXPECT_EQ(input.textFormat().size, 16);
+    EXPECT_EQ(input.textFormat().horizontalAlign, display::HorizontalAlign::Left);
+    EXPECT_EQ(input.boxWidth(), 295);
+    EXPECT_EQ(input.boxHeight(), 30);
+    first->dismiss();
+    kit.frames(0.5);
+
+    auto second = showInput();
+    kit.frame();
+    ASSERT_NE(second->textInput(), nullptr);
+    EXPECT_FALSE(second->textInput()->hasFocus());
+    kit.frames(0.4);
+    EXPECT_TRUE(second->textInput()->hasFocus());
+    EXPECT_EQ(game::InputDialog::numShown(), 2);
+}
+
+TEST_F(InputDialogTest, EnterNeedsAnAnswerOkTakesAnyAndFourteenCharactersAtMost)
+{
+    auto dialog = showInput();
+    kit.frames(0.5);
+    type("   ");
+    enter();
+    kit.frames(0.5);
+    EXPECT_TRUE(closed.empty()) << "enter with blanks leaves the dialog open";
+    EXPECT_TRUE(dialog->textInput()->hasFocus());
+
+    tapButton(*dialog, "ok");
+    kit.frames(0.5);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].toString(), "ok");
+    EXPECT_EQ(textWhenClosed, "");
+
+    closed.clear();
+    dialog = showInput();
+    kit.frames(0.5);
+    type("  Maximilian Alexander");
+    EXPECT_EQ(dialog->textInput()->text(), "  Maximilian A");
+    enter();
+    EXPECT_FALSE(dialog->textInput()->hasFocus());
+    kit.frames(0.5);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].toString(), "ok");
+    EXPECT_EQ(textWhenClosed, "Maximilian A");
+}
+
+TEST_F(InputDialogTest, CancelOrOkAloneAndTheBackKey)
+{
+    auto dialog = showInput("Anna");
+    EXPECT_EQ(dialog->buttonNames(), (std::vector<std::string>{"cancel", "ok"}));
+    kit.frames(0.5);
+    kit.back();
+    kit.frames(0.5);
+    EXPECT_TRUE(closed.empty()) << "two buttons: the back key does nothing";
+    tapButton(*dialog, "cancel");
+    kit.frames(0.5);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].toString(), "cancel");
+    EXPECT_EQ(textWhenClosed, "Anna");
+
+    closed.clear();
+    dialog = showInput("Anna", false);
+    EXPECT_EQ(dialog->buttonNames(), std::vector<std::string>{"ok"});
+    kit.frames(0.5);
+    kit.back();
+    kit.frames(0.5);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].toString(), "ok");
+}
+
+TEST_F(ModalTest, ShowMessageBoxShowsOneThroughTheHost)
+{
+    game::Helpers::showMessageBox("Local leaderboards were reset to standard entries.");
+    auto* box = dynamic_cast<game::MessageBox*>(kit.modals().modal());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->buttonNames(), std::vector<std::string>{"ok"});
+    EXPECT_NE(box->parent(), nullptr);
 }

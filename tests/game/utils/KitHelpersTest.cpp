@@ -6,6 +6,7 @@
 
 #include "platform/display/Image.h"
 #include "platform/display/Juggler.h"
+#include "platform/ui/ScrollContainer.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +151,24 @@ TEST_F(KitHelpersTest, IntValueShowsTheNumberAndCanBeTweened)
 
     EXPECT_TRUE(game::TextFieldEx(300, 20, std::string(31, 'x')).isBatchable());
     EXPECT_FALSE(game::TextFieldEx(300, 20, std::string(32, 'x')).isBatchable());
+}
+
+TEST_F(KitHelpersTest, TheScrollBarIsTheThreePointLineTurnedUpright)
+{
+    auto scroller = kit.layer().addChild(std::make_shared<ui::ScrollContainer>(200, 300));
+    scroller->content().addChild(Helpers::createQuad(200, 1200));
+    scroller->layoutContent();
+    scroller->setScrollBarFactory([] { return Helpers::createScrollbar(); });
+    ui::ScrollBar* bar = scroller->scrollBar();
+    ASSERT_NE(bar, nullptr);
+    auto& thumb = static_cast<display::Image&>(bar->thumb());
+    EXPECT_EQ(thumb.texture(), game::Assets::getTexture("line3pt"));
+    EXPECT_EQ(thumb.color(), 0x000000u);
+    EXPECT_EQ(thumb.alpha(), 0.5);
+    EXPECT_EQ(thumb.scale9Grid(), Rectangle(1.5, 0, 3, 3));  // the middle half of 6 points
+    Rectangle r = thumb.bounds(scroller.get());
+    EXPECT_NEAR(r.width, 3, 1e-9);
+    EXPECT_NEAR(r.height, 300.0 * 300 / 1200, 1e-9);
+    EXPECT_NEAR(r.right(), 200 - 3, 1e-9);
+    EXPECT_NEAR(r.y, 0, 1e-9);
 }
