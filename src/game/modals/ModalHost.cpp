@@ -34,7 +34,7 @@ ModalHost* ModalHost::current()
 
 void ModalHost::show(std::shared_ptr<Modal> modal)
 {
-    if (!modal)
+    if (!modal || modal == modal_)
         return;
     if (modal_) {
         closedListener_.reset();

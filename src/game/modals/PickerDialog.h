@@ -8,7 +8,8 @@
 // A list of options to choose one from (the leaderboard's scopes): one link-coloured
 // row per option, every other row on a faint white band, and no buttons, so the back
 // key does nothing. Choosing an option closes the picker; "modalClosed" carries the
-// option's index as an integer.
+// option's index as an integer. A tap near the edge between two rows chooses the row
+// it lies in, although each row takes touches over the game's 44 points.
 
 namespace game {
 

@@ -217,6 +217,24 @@ TEST_F(ModalTest, ThePickerBandsEveryOtherRowAndReturnsTheIndex)
     EXPECT_EQ(closed[0].toInt(), 2);
 }
 
+TEST_F(ModalTest, APickerTapNearARowsEdgeChoosesThatRow)
+{
+    struct Case {
+        double intoRow;  // points from the first row's top
+        int index;
+    } cases[] = {{1, 0}, {32.5, 0}, {35, 1}, {67, 1}, {69, 2}, {-4, 0}, {106, 2}};
+    for (const Case& c : cases) {
+        closed.clear();
+        auto picker = show(std::make_shared<game::PickerDialog>(std::vector<std::string>{"a", "b", "c"}));
+        kit.frames(0.4);
+        display::Rectangle first = find<game::TextButton>(*picker, "0")->bounds(&kit.stage());
+        kit.tap(first.x + 20, first.y + c.intoRow);
+        kit.frames(0.4 + KitStage::FRAME);
+        ASSERT_EQ(closed.size(), 1u) << c.intoRow;
+        EXPECT_EQ(closed[0].toInt(), c.index) << c.intoRow;
+    }
+}
+
 TEST_F(ModalTest, AClosedHandlerMayShowTheNextModalAtOnce)
 {
     auto first = std::make_shared<game::MessageBox>("First");

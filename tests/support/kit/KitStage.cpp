@@ -22,18 +22,20 @@ namespace testsupport {
 namespace {
 constexpr const char* kSoundNotFound = "[Warning] Sound not found: ";
 
-// The repository's assets without the sound effects, made once per binary.
+// The repository's assets without the sound effects, made once per binary and removed
+// at its exit.
 const std::filesystem::path& applicationDirectory()
 {
-    static TempDir* dir = [] {
-        auto* d = new TempDir("quibly-kit-app");
+    static TempDir dir("quibly-kit-app");
+    static bool made = [] {
         const std::filesystem::path source = std::filesystem::path(QUIBLY_SOURCE_DIR) / "assets";
-        std::filesystem::create_directories(d->path() / "assets");
+        std::filesystem::create_directories(dir.path() / "assets");
         for (const char* entry : {"catalog.json", "fonts", "particle-systems", "text", "textures"})
-            std::filesystem::create_symlink(source / entry, d->path() / "assets" / entry);
-        return d;
+            std::filesystem::create_symlink(source / entry, dir.path() / "assets" / entry);
+        return true;
     }();
-    return dir->path();
+    (void)made;
+    return dir.path();
 }
 
 // Sound for the whole binary: a silent device, the real effect player, and a clock of
