@@ -13,6 +13,8 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/runtime/Device.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -63,6 +65,13 @@ void loadAssets()
     if (!platform::RunLoop::main().runUntil([&] { return loaded; }, 60000))
         throw std::runtime_error("KitStage: the assets did not load");
 }
+
+// The assets stay loaded from test to test and go when the tests are over, while the
+// display's own class-level registries, which dying textures report to, still exist.
+struct DropAssetsAtTheEnd : ::testing::Environment {
+    void TearDown() override { game::Assets::reset(); }
+};
+[[maybe_unused]] ::testing::Environment* const dropAssets = ::testing::AddGlobalTestEnvironment(new DropAssetsAtTheEnd);
 
 display::sdl::SdlWindow& headlessWindow(double width, double height)
 {
