@@ -185,32 +185,12 @@ void Root::onDeactivate()
     isActive_ = false;
 }
 
-void Root::showModal(std::shared_ptr<Modal> modal)
-{
-    if (modal_) {
-        removeChild(modal_, true);
-        modal_.reset();
-    }
-    if (!modal)
-        return;
-    modal_ = modal;
-    Modal* shown = modal.get();
-    modal->addEventListener(Modal::CLOSED, lifetime_.guard([this, shown](display::Event&) {
-        // The dialog may be closing from inside its own clock: it stays alive until that
-        // call is over (advanceTime holds it).
-        removeChild(shown, true);
-        if (modal_.get() == shown)
-            modal_.reset();
-    }));
-    addChild(modal);
-}
-
 void Root::advanceTime(double passedSeconds)
 {
-    if (modal_) {
-        std::shared_ptr<Modal> advancing = modal_;
-        advancing->advanceTime(passedSeconds);
-    } else if (playLevel_) {
+    // While a dialog is open only the dialog moves: it freezes everything behind it.
+    if (modals_.advanceTime(passedSeconds))
+        return;
+    if (playLevel_) {
         std::shared_ptr<PlayLevel> advancing = playLevel_;
         advancing->advanceTime(passedSeconds);
     }

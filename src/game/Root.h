@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/data/Player.h"
+#include "game/modals/ModalHost.h"
 #include "game/utils/ScreenSetup.h"
 #include "platform/display/Container.h"
 #include "platform/runtime/Lifetime.h"
@@ -34,7 +35,6 @@ class Framework;
 namespace game {
 
 class Background;
-class Modal;
 class PlayLevel;
 
 class Root : public display::Container {
@@ -55,8 +55,9 @@ public:
 
     // Shows a dialog on top of everything, replacing (and disposing) one still open. The
     // dialog is removed and disposed once it has dispatched "modalClosed"; listeners the
-    // caller added before showing it hear that event first.
-    void showModal(std::shared_ptr<Modal> modal);
+    // caller added before showing it hear that event first. Helpers::showModal comes
+    // here (the root's ModalHost is the current one).
+    void showModal(std::shared_ptr<Modal> modal) { modals_.show(std::move(modal)); }
 
     bool isActive() const { return isActive_; }
     // Null before start.
@@ -65,7 +66,7 @@ public:
     const display::Rectangle& safeArea() const;
     // Null before the login completes.
     Player* player() const { return player_.get(); }
-    Modal* modal() const { return modal_.get(); }
+    Modal* modal() const { return modals_.modal(); }
     // The developer's single level (--play-level) while it plays.
     PlayLevel* playLevel() const { return playLevel_.get(); }
 
@@ -85,7 +86,7 @@ private:
     std::optional<ScreenSetup> screen_;
     std::shared_ptr<Background> background_;
     std::unique_ptr<Player> player_;
-    std::shared_ptr<Modal> modal_;
+    ModalHost modals_{*this};
     std::shared_ptr<PlayLevel> playLevel_;
     display::ScopedListener playerImagesListener_;
     bool isActive_ = true;

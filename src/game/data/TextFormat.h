@@ -1,17 +1,14 @@
 #pragma once
 
-#include <string>
+#include "platform/display/TextFormat.h"
 
-// A shared text format: the font's registered name, its size in points and the extra
-// space between lines. The game's formats are class-level objects of Config; the text
-// fields of the display read them when they are made.
+// The game's shared text formats (Config.TEXT_FORMAT_...) are display text formats:
+// font, size and leading are set there; colour (black) and alignment (centred) keep
+// their defaults. A view copies one and changes what it needs, so changing a copy
+// never changes the shared format.
 
 namespace game {
 
-struct TextFormat {
-    std::string font;
-    double size = 0;
-    double leading = 0;
-};
+using TextFormat = display::TextFormat;
 
 } // namespace game

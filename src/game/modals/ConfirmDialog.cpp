@@ -3,7 +3,17 @@
 #include "game/data/Config.h"
 #include "platform/display/TextField.h"
 
+#include <algorithm>
+
 namespace game {
+
+namespace {
+// Code points of UTF-8 text: every byte that does not continue a character.
+std::size_t characterCount(const std::string& text)
+{
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+} // namespace
 
 ConfirmDialog::ConfirmDialog(std::string text, std::vector<std::string> buttonNames)
     : Dialog(std::move(buttonNames)), text_(std::move(text))
@@ -12,12 +22,10 @@ ConfirmDialog::ConfirmDialog(std::string text, std::vector<std::string> buttonNa
 
 std::shared_ptr<display::DisplayObject> ConfirmDialog::createTopArea(double width)
 {
-    const TextFormat& format = Config::TEXT_FORMAT_SMALL_LIGHT;
-    double size = text_.size() > LONG_TEXT ? format.size * 0.6 : format.size;
-    display::TextFormat look{.font = format.font, .size = size, .leading = format.leading};
-    auto field = std::make_shared<display::TextField>(width, 0, text_, look);
-    field->setAutoSize(display::TextAutoSize::Vertical);
-    return field;
+    TextFormat format = Config::TEXT_FORMAT_SMALL_LIGHT;
+    if (characterCount(text_) > LONG_TEXT)
+        format.size *= LONG_TEXT_SCALE;
+    return createFittedText(width, text_, format);
 }
 
 } // namespace game

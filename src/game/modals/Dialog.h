@@ -2,15 +2,23 @@
 
 #include "game/modals/Modal.h"
 
+#include "game/data/TextFormat.h"
+
 #include <string>
 #include <vector>
 
-// A modal with a row of named buttons under its contents, right-aligned, the last one
-// highlighted. A button's name is also the text ID of its label ("ok", "cancel",
-// "retry"); pressing one closes the dialog, which then dispatches "modalClosed" with
-// the button's name. While on the stage it takes the system back key ahead of
-// everything else (priority 10) and consumes it: with a single button it presses that
-// one, otherwise the key does nothing.
+namespace display {
+class TextField;
+}
+
+// A modal with a row of named buttons under its contents: the top area of
+// createTopArea, a faint separator line, and the bottom area of createBottomArea (the
+// buttons, right-aligned, the last one highlighted). A button's name is also the text
+// ID of its label ("ok" "OK", "cancel" "Cancel", "retry" "Retry"). Pressing one closes
+// the dialog, which then dispatches "modalClosed" with that name.
+//
+// The back key (which every modal consumes) presses the button of a dialog with
+// exactly one; with none or several it does nothing.
 
 namespace game {
 
@@ -19,24 +27,31 @@ public:
     static constexpr const char* BUTTON_OK = "ok";
     static constexpr const char* BUTTON_CANCEL = "cancel";
     static constexpr const char* BUTTON_RETRY = "retry";
-    static constexpr int BACK_KEY_PRIORITY = 10;
 
     explicit Dialog(std::vector<std::string> buttonNames);
 
     const std::vector<std::string>& buttonNames() const { return buttonNames_; }
-    // Closes the dialog as the button of that name does.
+    // What a press of the named button does: closes the dialog, which then reports that
+    // name. Nothing while it is closing.
     void pressButton(const std::string& name);
 
 protected:
-    void init(double width, double height) override;
+    void onBackKey() override;
     std::shared_ptr<display::DisplayObject> createContents(double width) override;
-    // Above the line; empty here.
+    // Above the line; nothing in the base.
     virtual std::shared_ptr<display::DisplayObject> createTopArea(double width);
+    // Below the line: the row of buttons.
     virtual std::shared_ptr<display::DisplayObject> createBottomArea(double width);
+    // Closes the dialog; "modalClosed" then carries data. Once only.
+    void closeWith(display::EventData data);
+
+    // A text of that width and format whose height fits the text: what the dialogs
+    // write their titles, bodies and questions in.
+    static std::shared_ptr<display::TextField> createFittedText(double width, const std::string& text,
+                                                                const TextFormat& format);
 
 private:
     std::vector<std::string> buttonNames_;
-    bool closing_ = false;
 };
 
 } // namespace game

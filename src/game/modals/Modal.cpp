@@ -1,12 +1,13 @@
 #include "game/modals/Modal.h"
 
-#include "game/data/Assets.h"
 #include "game/data/Config.h"
+#include "game/utils/Helpers.h"
 #include "platform/display/Image.h"
-#include "platform/display/Quad.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -23,7 +24,15 @@ Modal::Modal()
 
 void Modal::advanceTime(double time)
 {
+    // A closing listener may let the last reference go while the clock runs.
+    auto alive = retained();
     juggler_.advanceTime(time);
+}
+
+void Modal::dispose()
+{
+    juggler_.purge();
+    Container::dispose();
 }
 
 void Modal::init(double width, double height)
@@ -32,44 +41,56 @@ void Modal::init(double width, double height)
     stageHeight_ = height;
     background_ = addChild(createBackground(width, height));
     createForeground();
+    Helpers::onSystemBackButton(
+        self(),
+        [this](display::KeyboardEvent& key) {
+            key.stopImmediatePropagation();
+            key.preventDefault();
+            onBackKey();
+        },
+        BACK_KEY_PRIORITY);
 }
 
 double Modal::getContentWidth() const
 {
-    return std::min(360.0, stageWidth_ - 4 * padding_);
+    return std::min(MAX_CONTENT_WIDTH, stageWidth_ - 4 * padding_);
 }
 
 void Modal::createForeground()
 {
     double contentWidth = getContentWidth();
-    auto contents = createContents(contentWidth);
-    double contentsHeight = contents ? contents->height() : 0;
     foreground_ = addChild(std::make_shared<display::Container>());
-    foreground_->addChild(createFrame(contentWidth + 2 * padding_, contentsHeight + 2 * padding_));
+    auto contents = createContents(contentWidth);
+    double contentsHeight = 0;
     if (contents) {
-        contents->setX(padding_);
-        contents->setY(padding_);
+        display::Rectangle b = contents->bounds(contents.get());
+        contentsHeight = std::max(0.0, b.bottom());
+    }
+    // Whole points, so that the frame's edges fall on whole pixels.
+    double width = std::ceil(contentWidth + 2 * padding_), height = std::ceil(contentsHeight + 2 * padding_);
+    foreground_->addChild(createFrame(width, height));
+    if (contents) {
+        contents->setPosition(padding_, padding_);
         foreground_->addChild(contents);
     }
-    foreground_->alignPivot();
-    foreground_->setX(stageWidth_ / 2);
-    foreground_->setY(stageHeight_ / 2);
+    foreground_->setPivot(width / 2, height / 2);
+    centreForegroundAt(stageWidth_ / 2, stageHeight_ / 2);
+}
+
+void Modal::centreForegroundAt(double x, double y)
+{
+    double halfWidth = foreground_->pivotX(), halfHeight = foreground_->pivotY();
+    foreground_->setPosition(std::round(x - halfWidth) + halfWidth, std::round(y - halfHeight) + halfHeight);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createBackground(double width, double height)
 {
-    return std::make_shared<display::Quad>(width, height, display::Color::BLACK);
+    return Helpers::createQuad(width, height, display::Color::BLACK);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createFrame(double width, double height)
 {
-    auto frame = std::make_shared<display::Image>(Assets::getTexture("rounded-box-r16"));
-    if (!frame->texture())
-        frame->setTexture(Assets::getWhiteTexture());
-    frame->setWidth(width);
-    frame->setHeight(height);
-    frame->setColor(Config::DIALOG_COLOR);
-    return frame;
+    return Helpers::createRoundedQuad(width, height, Config::DIALOG_COLOR);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createContents(double)
@@ -82,7 +103,7 @@ void Modal::fadeIn(double animTime)
     foreground_->setScale(1.25);
     foreground_->setAlpha(0);
     background_->setAlpha(0);
-    juggler_.tween(background_, animTime)->fadeTo(BACKDROP_ALPHA);
+    juggler_.tween(background_, animTime)->fadeTo(BACKGROUND_ALPHA);
     juggler_.tween(foreground_, animTime, display::Transitions::EASE_OUT)->fadeTo(1).scaleTo(1);
 }
 
@@ -94,13 +115,24 @@ void Modal::fadeOut(double animTime, std::function<void()> onComplete)
 
 void Modal::close(std::function<void()> onComplete)
 {
+    if (closing_)
+        return;
+    closing_ = true;
     setTouchable(false);
+    // A modal closed before it was shown has nothing to fade.
+    if (!built_) {
+        if (onComplete)
+            onComplete();
+        return;
+    }
+    juggler_.removeTweens(background_.get());
+    juggler_.removeTweens(foreground_.get());
     fadeOut(ANIM_TIME, std::move(onComplete));
 }
 
 void Modal::dismiss(std::function<void()> onComplete)
 {
-    close([this, onComplete] {
+    close([this, onComplete = std::move(onComplete)] {
         dispatchEventWith(CLOSED);
         if (onComplete)
             onComplete();

@@ -1,8 +1,6 @@
 #include "game/utils/Helpers.h"
 
-#include "game/Root.h"
 #include "game/data/Tallyhawk.h"
-#include "game/modals/Modal.h"
 #include "game/utils/createUID.h"
 #include "platform/display/Framework.h"
 #include "platform/display/KeyboardEvent.h"
@@ -229,12 +227,6 @@ void Helpers::onSystemBackButton(const std::shared_ptr<display::DisplayObject>& 
     target->addEventListener(Event::ADDED_TO_STAGE, [registration](Event&) { registration->attach(); });
     target->addEventListener(Event::REMOVED_FROM_STAGE, [registration](Event&) { registration->keyListener.reset(); });
     registration->attach();
-}
-
-void Helpers::showModal(std::shared_ptr<Modal> modal)
-{
-    if (Root* root = Root::current())
-        root->showModal(std::move(modal));
 }
 
 std::string Helpers::wrapNativePlayerID(std::string_view nativeID)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/utils/Instant.h"
+#include "game/utils/KitHelpers.h"
 #include "game/utils/PairwiseShuffle.h"
 #include "game/utils/TextArg.h"
 #include "platform/display/Rectangle.h"
@@ -10,9 +11,6 @@
 namespace display {
 class DisplayObject;
 class KeyboardEvent;
-}
-namespace game {
-class Modal;
 }
 
 #include <algorithm>
@@ -27,7 +25,8 @@ class Modal;
 // placeholders, a path lookup into parsed JSON, small collection, random and date
 // utilities, the visible region of a photograph, the wrapping of game-service player
 // IDs, the one-time move of stored files out of the cache directory, the system back
-// key and the screen's idle mode.
+// key and the screen's idle mode. The display factories and the showing of dialogs
+// come from KitHelpers (Helpers::createQuad, Helpers::showModal).
 //
 // Log lines, one per call, go to platform::Log (standard output and the --log file):
 //   [Info] text                 [Warning] text
@@ -39,7 +38,7 @@ class Modal;
 
 namespace game {
 
-class Helpers {
+class Helpers : public KitHelpers {
 public:
     Helpers() = delete;
 
@@ -133,10 +132,6 @@ public:
     // registration follows the target on and off the stage and never keeps it alive.
     static void onSystemBackButton(const std::shared_ptr<display::DisplayObject>& target,
                                    std::function<void(display::KeyboardEvent&)> callback, int priority = 0);
-
-    // Shows the dialog through the application root (on top of everything, one at a
-    // time); without a root it is not shown.
-    static void showModal(std::shared_ptr<Modal> modal);
 
     // The 16-character seeded identifier of a game service's player ID: the form in which
     // the game stores and compares every player ID but "guest".
