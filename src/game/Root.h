@@ -23,7 +23,9 @@ class Framework;
 // player signed in to the game service.
 //
 // Frame loop: while a dialog is open only the dialog advances, so a dialog freezes
-// everything behind it.
+// everything behind it; otherwise the menu advances while it is on the stage. The
+// menu stands in the safe area, its panels over the frosted glass that shows the
+// background's blurred copy (MilkGlass::setBackground).
 //
 // Made by the framework, lives for the run; loop thread only. Its timers and service
 // completions are guarded by its lifetime.
@@ -31,6 +33,7 @@ class Framework;
 namespace game {
 
 class Background;
+class Menu;
 class Modal;
 
 class Root : public display::Container {
@@ -57,6 +60,7 @@ public:
     bool isActive() const { return isActive_; }
     // Null before start.
     Background* background() const { return background_.get(); }
+    Menu* menu() const { return menu_.get(); }
     // The screen's safe area, in points: where menu and game are laid out.
     const display::Rectangle& safeArea() const;
     // Null before the login completes.
@@ -70,6 +74,7 @@ private:
     void onAlbumActivationFailed(const std::string& error);
     void onNumImagesChanged();
     void identifyUser();
+    void showMenu();
     void armPlayerCheck();
     void checkPlayer();
     void advanceTime(double passedSeconds);
@@ -77,6 +82,7 @@ private:
     display::Framework& framework_;
     std::optional<ScreenSetup> screen_;
     std::shared_ptr<Background> background_;
+    std::shared_ptr<Menu> menu_;
     std::unique_ptr<Player> player_;
     std::shared_ptr<Modal> modal_;
     display::ScopedListener playerImagesListener_;
