@@ -15,9 +15,11 @@ struct Registry {
     std::mutex mutex;
     std::vector<TextureSource*> sources;
 };
+// Never destroyed: sources held by other class-level objects (the glyph atlas, the
+// shared plain textures) go during the program's exit, after any local static would.
 Registry& registry()
 {
-    static Registry r;
+    static Registry& r = *new Registry;
     return r;
 }
 } // namespace
