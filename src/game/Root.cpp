@@ -2,6 +2,8 @@
 
 #include "game/components/Background.h"
 #include "game/components/Level.h"
+#include "game/components/Menu.h"
+#include "game/components/MilkGlass.h"
 #include "game/components/PlayLevel.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
@@ -54,12 +56,27 @@ void Root::start(const ScreenSetup& screen)
     // The photo covers the stage: nothing below it needs blending with.
     background_->setBlendMode(display::BlendMode::None);
     addChildAt(background_, 0);
+    MilkGlass::setBackground(background_);
     addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { advanceTime(e.data().toNumber()); });
+    showMenu();
 
     Assets::playMusic();
     Player::logIn(lifetime_.guard([this](std::unique_ptr<Player> player, const std::optional<std::string>& error) {
         onLoggedIn(std::move(player), error);
     }));
+}
+
+void Root::showMenu()
+{
+    const display::Rectangle& area = safeArea();
+    if (!menu_) {
+        menu_ = std::make_shared<Menu>(area.width, area.height, area.y);
+        // Beside a cutout on the left the safe area does not start at 0 either.
+        menu_->setPosition(area.x, area.y);
+    }
+    menu_->setVisible(true);
+    if (!menu_->parent())
+        addChildAt(menu_, childIndex(background_.get()) + 1);
 }
 
 void Root::onLoggedIn(std::unique_ptr<Player> player, const std::optional<std::string>& error)
@@ -97,6 +114,7 @@ void Root::activateAlbum()
 
 void Root::onAlbumActivated()
 {
+    menu_->start(*player_);
     playerImagesListener_ =
         player_->addEventListener(AlbumStats::CHANGED_NUM_IMAGES, [this](display::Event&) { onNumImagesChanged(); });
     armPlayerCheck();
@@ -193,7 +211,10 @@ void Root::advanceTime(double passedSeconds)
     if (playLevel_) {
         std::shared_ptr<PlayLevel> advancing = playLevel_;
         advancing->advanceTime(passedSeconds);
+        return;
     }
+    if (menu_ && menu_->isOnStage())
+        menu_->advanceTime(passedSeconds);
 }
 
 } // namespace game

@@ -24,7 +24,9 @@ class Framework;
 // player signed in to the game service.
 //
 // Frame loop: while a dialog is open only the dialog advances, so a dialog freezes
-// everything behind it.
+// everything behind it; otherwise the menu advances while it is on the stage. The
+// menu stands in the safe area, its panels over the frosted glass that shows the
+// background's blurred copy (MilkGlass::setBackground).
 //
 // For development, the command line may ask for a single level (PlayLevel): it starts
 // once the album is activated and leaves an empty screen when it is over.
@@ -35,6 +37,8 @@ class Framework;
 namespace game {
 
 class Background;
+class Menu;
+class Modal;
 class PlayLevel;
 
 class Root : public display::Container {
@@ -62,6 +66,7 @@ public:
     bool isActive() const { return isActive_; }
     // Null before start.
     Background* background() const { return background_.get(); }
+    Menu* menu() const { return menu_.get(); }
     // The screen's safe area, in points: where menu and game are laid out.
     const display::Rectangle& safeArea() const;
     // Null before the login completes.
@@ -77,6 +82,7 @@ private:
     void onAlbumActivationFailed(const std::string& error);
     void onNumImagesChanged();
     void identifyUser();
+    void showMenu();
     void armPlayerCheck();
     void checkPlayer();
     void advanceTime(double passedSeconds);
@@ -85,6 +91,7 @@ private:
     display::Framework& framework_;
     std::optional<ScreenSetup> screen_;
     std::shared_ptr<Background> background_;
+    std::shared_ptr<Menu> menu_;
     std::unique_ptr<Player> player_;
     ModalHost modals_{*this};
     std::shared_ptr<PlayLevel> playLevel_;

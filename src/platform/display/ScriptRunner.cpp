@@ -2,6 +2,7 @@
 
 #include "platform/display/Framework.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/TextField.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/runtime/Log.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 namespace display {
 
@@ -197,10 +199,10 @@ void ScriptRunner::load(std::string_view script)
                         fail("\"text\" takes a text");
                     step.action = Action::Text;
                     step.text = value.get<std::string>();
-                } else if (key == "screenshot") {
+                } else if (key == "screenshot" || key == "texts") {
                     if (!value.is_string() || value.get<std::string>().empty())
-                        fail("\"screenshot\" takes a file name");
-                    step.action = Action::Screenshot;
+                        fail("\"" + key + "\" takes a file name");
+                    step.action = key == "texts" ? Action::Texts : Action::Screenshot;
                     step.text = value.get<std::string>();
                 } else if (key == "quit") {
                     step.action = Action::Quit;
@@ -291,6 +293,39 @@ void ScriptRunner::gesture(std::vector<std::vector<std::pair<double, double>>> p
     }
 }
 
+std::filesystem::path ScriptRunner::outputPath(const std::string& name) const
+{
+    return screenshotFolder_.empty() ? std::filesystem::path(name) : screenshotFolder_ / name;
+}
+
+void ScriptRunner::writeTexts(const std::filesystem::path& path)
+{
+    std::string lines;
+    std::function<void(const DisplayObject&)> visit = [&](const DisplayObject& object) {
+        if (!object.visible() || object.alpha() <= 0)
+            return;
+        if (auto* field = dynamic_cast<const TextField*>(&object)) {
+            Rectangle box = field->bounds(&framework_.stage());
+            std::string text = field->text();
+            for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+                text.replace(at, 1, "\\n");
+            for (double n : {box.x, box.y, box.width, box.height})
+                lines += std::to_string(std::lround(n)) + ' ';
+            lines.back() = '\t';
+            lines += text + '\n';
+        } else if (auto* container = dynamic_cast<const Container*>(&object)) {
+            for (const auto& child : container->children())
+                visit(*child);
+        }
+    };
+    visit(framework_.stage());
+    try {
+        platform::FileSystem::writeTextFileAtomic(path, lines);
+    } catch (const std::exception& e) {
+        platform::Log::write("[Warning] Could not write texts: " + std::string(e.what()));
+    }
+}
+
 void ScriptRunner::run(const Step& step)
 {
     auto& touches = framework_.touchProcessor();
@@ -338,15 +373,16 @@ void ScriptRunner::run(const Step& step)
         }
         for (std::size_t i = 3; i < shot.pixels.size(); i += 4)
             shot.pixels[i] = 255;  // the back buffer is opaque; its alpha channel says nothing
-        std::filesystem::path path = screenshotFolder_.empty() ? std::filesystem::path(step.text)
-                                                               : screenshotFolder_ / step.text;
         try {
-            platform::FileSystem::writeFileAtomic(path, platform::ImageCodec::encodePng(shot));
+            platform::FileSystem::writeFileAtomic(outputPath(step.text), platform::ImageCodec::encodePng(shot));
         } catch (const std::exception& e) {
             platform::Log::write("[Warning] Could not write screenshot: " + std::string(e.what()));
         }
         break;
     }
+    case Action::Texts:
+        writeTexts(outputPath(step.text));
+        break;
     case Action::Quit:
         if (onQuit_)
             onQuit_();

@@ -27,6 +27,7 @@
 //   {"at": 7, "key": "Enter"}    a name, one character, or a key code; "ctrl", "shift"
 //   {"at": 8, "text": "Anna"}
 //   {"at": 9, "screenshot": "pause.png"}
+//   {"at": 9, "texts": "pause.txt"}
 //   {"wait": "Activated level 0", "tap": [100, 100]}
 //   {"after": 0.8, "screenshot": "play.png"}
 //   {"waitForFile": "server-started", "tap": [160, 300]}
@@ -41,7 +42,12 @@
 // points, and touches go into the framework's touch queue as real input does. Lines
 // that are empty or start with '#' are skipped; any other line that is not a step
 // makes load() throw ScriptError naming the line. Screenshot names are relative to
-// the screenshot folder (the working directory unless set).
+// the screenshot folder (the working directory unless set), and so are the files of
+// "texts": what a screenshot shows as text, for a test to read. They list every text
+// field that shows (it and everything above it visible, not fully transparent, on the
+// stage), one line each in drawing order: its box in stage points, rounded to whole
+// points, a tab and its text with line breaks as "\n":
+//   12 340 236 36	Mode: Zen
 //
 // Loop thread only; the framework must outlive the runner.
 
@@ -72,7 +78,7 @@ public:
     std::size_t stepCount() const { return steps_.size(); }
 
 private:
-    enum class Action { None, Tap, Swipe, Drag, Pinch, Back, Key, Text, Screenshot, Quit };
+    enum class Action { None, Tap, Swipe, Drag, Pinch, Back, Key, Text, Screenshot, Texts, Quit };
     struct Step {
         int line = 0;
         bool waits = false;
@@ -84,7 +90,7 @@ private:
         std::vector<double> numbers;               // tap, swipe, pinch
         std::vector<std::pair<double, double>> points;  // drag
         double seconds = 0;
-        std::string text;                          // key, text, screenshot
+        std::string text;                          // key, text, screenshot, texts
         int keyCode = 0, charCode = 0;
         bool ctrl = false, shift = false;
     };
@@ -94,6 +100,8 @@ private:
     // Moves fingers along paths over a time, one position per frame.
     void gesture(std::vector<std::vector<std::pair<double, double>>> paths, double seconds);
     void onLogLine(std::string_view line);
+    std::filesystem::path outputPath(const std::string& name) const;
+    void writeTexts(const std::filesystem::path& path);
     // Polls for the file on a thread of its own and schedules again when it is there.
     void watchForFile(const std::filesystem::path& path);
     void stopWatching();

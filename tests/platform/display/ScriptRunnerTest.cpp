@@ -3,6 +3,7 @@
 #include "platform/display/Framework.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Quad.h"
+#include "platform/display/TextField.h"
 #include "platform/display/ScriptRunner.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/fs/FileSystem.h"
@@ -134,6 +135,27 @@ TEST_F(ScriptFixture, ScreenshotsAreWrittenAndQuitStopsTheLoop)
     loop.run();
     EXPECT_NEAR(loop.nowMs(), 300, 20);
     EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST_F(ScriptFixture, TextsListTheTextFieldsThatShowWithTheirBoxes)
+{
+    auto panel = framework.stage().addChild(std::make_shared<Container>());
+    panel->setPosition(10.4, 20);
+    auto shown = panel->addChild(std::make_shared<TextField>(100, 30, "Mode: Zen"));
+    shown->setY(5);
+    panel->addChild(std::make_shared<TextField>(50, 10, "two\nlines"))->setX(-3);
+    panel->addChild(std::make_shared<TextField>(50, 10, "hidden"))->setVisible(false);
+    auto faded = framework.stage().addChild(std::make_shared<Container>());
+    faded->setAlpha(0);
+    faded->addChild(std::make_shared<TextField>(50, 10, "faded out"));
+
+    testsupport::TempDir dir;
+    ScriptRunner runner(framework, loop);
+    runner.setScreenshotFolder(dir.path());
+    runner.load("{\"at\": 0.1, \"texts\": \"texts.txt\"}");
+    runner.start();
+    loop.runFor(200);
+    EXPECT_EQ(platform::FileSystem::readTextFile(dir / "texts.txt"), "10 25 100 30\tMode: Zen\n7 20 50 10\ttwo\\nlines\n");
 }
 
 TEST_F(ScriptFixture, AWaitForAFileHoldsTheVirtualClockUntilTheFileIsThere)
