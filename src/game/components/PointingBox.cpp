@@ -23,9 +23,8 @@ PointingBox::PointingBox(const std::string& text, std::string direction, double 
     label_->setSize(laidOut.width + TEXT_PADDING, height);
 
     double width = label_->boxWidth();
+    // The arrow's nine-slice grid comes with its texture: only its shaft stretches.
     double pointerHeight = pointer_->height();
-    if (pointer_->texture())
-        pointer_->setScale9Grid(display::Rectangle(8, 0, 8, pointerHeight));
     pointer_->resize(kInitialPointerLength, pointerHeight);
     pointer_->setPivot(0, pointerHeight / 2);
     const double pi = std::numbers::pi;
