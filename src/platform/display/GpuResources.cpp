@@ -13,10 +13,11 @@ struct Queue {
     std::vector<std::uint32_t> live;
     bool isLive(std::uint32_t g) const { return std::find(live.begin(), live.end(), g) != live.end(); }
 };
+// Never destroyed: GPU names are released by whatever dies at exit, in any order.
 Queue& queue()
 {
-    static Queue q;
-    return q;
+    static Queue* q = new Queue;
+    return *q;
 }
 std::atomic<std::uint32_t> lastGeneration{0};
 } // namespace

@@ -11,14 +11,15 @@ namespace display {
 namespace {
 // Every live source, so a lost context can restore them all. Sources are made on the
 // loop thread, but a reader may make one on a worker: the list has its own lock.
+// Never destroyed: textures held by other class-level state die at exit after it.
 struct Registry {
     std::mutex mutex;
     std::vector<TextureSource*> sources;
 };
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 } // namespace
 
