@@ -9,6 +9,8 @@
 
 #include "game/CommandLine.h"
 #include "game/Startup.h"
+#include "game/components/PlayLevel.h"
+#include "game/data/GameMode.h"
 #include "game/data/Assets.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServiceSettings.h"
@@ -64,6 +66,8 @@ std::string configure(const game::CommandLineOptions& options)
     if (!services)
         return error;
     game::GameKit::usePlatform(services);
+    if (options.playLevel)
+        game::PlayLevel::request({*options.playLevel, options.mode ? game::GameMode::fromID(*options.mode) : nullptr});
     // A run without a screen needs no sound card either; tests choose their own driver.
     if (options.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);

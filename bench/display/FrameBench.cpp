@@ -1,14 +1,21 @@
 // A frame of 1,000 images from one atlas and 2,000 glyphs of text (100 short text
 // fields), painted with batching and, in the same run, without it: the CPU time of
 // traversing the tree and building the frame's batches (GPU excluded), with the draw
-// calls each way. The last cases render the frame on the real GL renderer (llvmpipe
+// calls each way. The next cases render the frame on the real GL renderer (llvmpipe
 // headless), batched and not: in a tiny window (the CPU cost of painting and GL calls)
 // and at a phone's size.
+//
+// The extras scene: 100 images and 10 texts inside two nested masks, a logo drawn
+// through a cached glow, and a particle system of 200 particles advanced every frame;
+// painted alone, and rendered on GL like the first.
 
+#include "platform/display/DropShadowFilter.h"
 #include "platform/display/Font.h"
 #include "platform/display/Framework.h"
 #include "platform/display/Image.h"
 #include "platform/display/Painter.h"
+#include "platform/display/ParticleSystem.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
@@ -92,6 +99,47 @@ void buildScene(Stage& stage)
     }
 }
 
+// Two nested masks around images and texts, a cached glow, 200 particles (already
+// flowing: advanced for three seconds). Returns the particle system to advance.
+std::shared_ptr<ParticleSystem> buildExtrasScene(Stage& stage)
+{
+    buildScene(stage);  // for the fonts and the atlas; then only a part of it is kept
+    auto images = std::dynamic_pointer_cast<Container>(stage.childAt(0));
+    auto texts = std::dynamic_pointer_cast<Container>(stage.childAt(1));
+    images->removeChildren(100, -1, true);
+    texts->removeChildren(10, -1, true);
+    auto outer = stage.addChildAt(std::make_shared<Container>(), 0);
+    outer->setMask(std::make_shared<Quad>(300, 400));
+    auto inner = outer->addChild(std::make_shared<Container>());
+    auto innerMask = std::make_shared<Quad>(260, 300);
+    innerMask->setPosition(20, 20);
+    inner->setMask(innerMask);
+    inner->addChild(images);
+    inner->addChild(texts);
+    TextFormat format;
+    format.font = "Ubuntu-R";
+    format.size = 40;
+    format.color = 0x9E0000;
+    auto logo = stage.addChild(std::make_shared<TextField>(300, 60, "Quibly!", format));
+    logo->setPosition(10, 400);
+    auto glow = DropShadowFilter::glow(Color::WHITE, 0.5, 1);
+    glow->cache();
+    logo->setFilter(glow);
+    ParticleConfig config;
+    config.maxParticles = 200;
+    config.lifespan = 2;
+    config.speed = 40;
+    config.emitAngleVariance = 180;
+    config.sourcePositionVariance = {100, 100};
+    auto particles = stage.addChild(std::make_shared<ParticleSystem>(config, Texture::fromColor(8, 8, Color::WHITE)));
+    particles->setEmitterPosition(160, 240);
+    particles->setRandomSeed(1);
+    particles->start();
+    for (int i = 0; i < 180; ++i)
+        particles->advanceTime(1.0 / 60);
+    return particles;
+}
+
 void paintFrame(benchmark::State& state)
 {
     const bool batching = state.range(0) != 0;
@@ -140,6 +188,52 @@ void renderFrameOnGl(benchmark::State& state)
                    (width < 100 ? ", llvmpipe, 8 x 12 pixels" : ", llvmpipe, 640 x 960 pixels"));
 }
 BENCHMARK(renderFrameOnGl)->Args({1, 8})->Args({0, 8})->Args({1, 640})->Args({0, 640})->Unit(benchmark::kMillisecond);
+void paintExtrasFrame(benchmark::State& state)
+{
+    Stage stage(320, 480);
+    auto particles = buildExtrasScene(stage);
+    Painter painter;
+    auto frame = [&] {
+        particles->advanceTime(1.0 / 60);
+        painter.beginFrame(&stage);
+        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.renderRoot(stage);
+        painter.finishFrame();
+    };
+    frame();  // the glow's passes, once: it is cached from then on
+    frame();
+    long before = allocations.load();
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(painter.renderList().vertices.data());
+    }
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["drawCalls"] = painter.statistics().drawCalls;
+    state.counters["particles"] = particles->numParticles();
+    state.SetLabel("2 nested masks, cached glow, 200 particles: advance and paint");
+}
+BENCHMARK(paintExtrasFrame)->Unit(benchmark::kMicrosecond);
+
+void renderExtrasFrameOnGl(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int width = int(state.range(0));
+    sdl::SdlWindow window({"bench", width, width * 3 / 2, true});
+    platform::RunLoop loop({platform::TimeMode::Virtual});
+    Framework framework([] { return std::make_shared<Container>(); }, &window, loop, {320, 480});
+    auto particles = buildExtrasScene(framework.stage());
+    framework.render();
+    framework.render();
+    long before = allocations.load();
+    for (auto _ : state) {
+        particles->advanceTime(1.0 / 60);
+        framework.render();
+    }
+    state.counters["allocsPerFrame"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["drawCalls"] = framework.statistics().drawCalls;
+    state.SetLabel(width < 100 ? "extras, llvmpipe, 8 x 12 pixels" : "extras, llvmpipe, 640 x 960 pixels");
+}
+BENCHMARK(renderExtrasFrameOnGl)->Arg(8)->Arg(640)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

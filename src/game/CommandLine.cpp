@@ -143,6 +143,21 @@ const std::vector<Option>& table()
              requireText("--log", v, "a file");
              o.logFile = v;
          }},
+        {"--play-level", Value::Required, "IMAGE_INDEX", "play one level of that album image, then an empty screen",
+         [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
+             o.playLevel = int(number("--play-level", v, 0, 1e6, true));
+         }},
+        {"--mode", Value::Required, "classic|zen|bonus", "the mode of --play-level (the chosen one unless given)",
+         [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
+             static const std::pair<const char*, const char*> modes[] = {
+                 {"classic", "modeClassic"}, {"zen", "modeZen"}, {"bonus", "modeBonus"}};
+             for (const auto& [name, id] : modes)
+                 if (v == name) {
+                     o.mode = id;
+                     return;
+                 }
+             fail("--mode takes classic, zen or bonus, not \"" + v + "\"");
+         }},
         {"--help", Value::None, "", "this text",
          [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.help = true; }},
     };
@@ -178,6 +193,8 @@ CommandLineOptions CommandLine::parse(const std::vector<std::string>& args, cons
     }
     if (result.player && result.gameServices == "none")
         fail("--player needs game services to sign in to: --game-services folder:DIR");
+    if (result.mode && !result.playLevel)
+        fail("--mode is the mode of a single level: --play-level IMAGE_INDEX");
     return result;
 }
 

@@ -45,6 +45,10 @@ struct CommandLineOptions {
     std::optional<double> exitAfterSeconds;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> logFile;
+    // A single level of this image, for development, in the mode of this ID
+    // ("modeClassic", "modeZen", "modeBonus"; the settings' mode when none).
+    std::optional<int> playLevel;
+    std::optional<std::string> mode;
     bool help = false;
 };
 

@@ -1,6 +1,8 @@
 #include "game/Root.h"
 
 #include "game/components/Background.h"
+#include "game/components/Level.h"
+#include "game/components/PlayLevel.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
@@ -45,6 +47,8 @@ void Root::start(const ScreenSetup& screen)
     display::Stage& stage = framework_.stage();
     if (stage.stageWidth() >= 768 && stage.stageHeight() >= 1024)
         Panel::OUTER_MARGIN = 25;
+    const display::Rectangle& safe = screen.safeArea();
+    Level::updateOuterMargin(safe.y, screen.stageHeight() - safe.bottom());
 
     background_ = std::make_shared<Background>(stage.stageWidth(), stage.stageHeight());
     // The photo covers the stage: nothing below it needs blending with.
@@ -100,6 +104,23 @@ void Root::onAlbumActivated()
     Helpers::logInfo(player_->albumStats()->deviceInfoString());
     Helpers::logInfo("Starting with {0} images", player_->albumStats()->numOwnedImages());
     Helpers::logInfo("Album activated - started main menu.");
+    startPlayLevel();
+}
+
+void Root::startPlayLevel()
+{
+    std::optional<PlayLevel::Request> request = PlayLevel::takeRequest();
+    if (!request)
+        return;
+    playLevel_ = std::make_shared<PlayLevel>(*request, *player_, safeArea());
+    PlayLevel* shown = playLevel_.get();
+    playLevel_->addEventListener(display::Event::COMPLETE, lifetime_.guard([this, shown](display::Event&) {
+        removeChild(shown, true);
+        if (playLevel_.get() == shown)
+            playLevel_.reset();
+    }));
+    // Above the background, below any dialog.
+    addChildAt(playLevel_, childIndex(background_.get()) + 1);
 }
 
 void Root::onAlbumActivationFailed(const std::string&)
@@ -167,7 +188,12 @@ void Root::onDeactivate()
 void Root::advanceTime(double passedSeconds)
 {
     // While a dialog is open only the dialog moves: it freezes everything behind it.
-    modals_.advanceTime(passedSeconds);
+    if (modals_.advanceTime(passedSeconds))
+        return;
+    if (playLevel_) {
+        std::shared_ptr<PlayLevel> advancing = playLevel_;
+        advancing->advanceTime(passedSeconds);
+    }
 }
 
 } // namespace game

@@ -26,12 +26,16 @@ class Framework;
 // Frame loop: while a dialog is open only the dialog advances, so a dialog freezes
 // everything behind it.
 //
+// For development, the command line may ask for a single level (PlayLevel): it starts
+// once the album is activated and leaves an empty screen when it is over.
+//
 // Made by the framework, lives for the run; loop thread only. Its timers and service
 // completions are guarded by its lifetime.
 
 namespace game {
 
 class Background;
+class PlayLevel;
 
 class Root : public display::Container {
 public:
@@ -63,6 +67,8 @@ public:
     // Null before the login completes.
     Player* player() const { return player_.get(); }
     Modal* modal() const { return modals_.modal(); }
+    // The developer's single level (--play-level) while it plays.
+    PlayLevel* playLevel() const { return playLevel_.get(); }
 
 private:
     void onLoggedIn(std::unique_ptr<Player> player, const std::optional<std::string>& error);
@@ -74,12 +80,14 @@ private:
     void armPlayerCheck();
     void checkPlayer();
     void advanceTime(double passedSeconds);
+    void startPlayLevel();
 
     display::Framework& framework_;
     std::optional<ScreenSetup> screen_;
     std::shared_ptr<Background> background_;
     std::unique_ptr<Player> player_;
     ModalHost modals_{*this};
+    std::shared_ptr<PlayLevel> playLevel_;
     display::ScopedListener playerImagesListener_;
     bool isActive_ = true;
     bool started_ = false;

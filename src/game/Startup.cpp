@@ -12,6 +12,8 @@
 #include "game/data/Tallyhawk.h"
 #include "game/utils/Animations.h"
 #include "game/utils/Helpers.h"
+#include "platform/display/FragmentFilter.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/display/Painter.h"
 #include "platform/fs/AsyncFileSystem.h"
 #include "platform/fs/Directories.h"
@@ -210,6 +212,14 @@ void Startup::createFramework()
     }));
     framework.addEventListener(display::Event::TEXTURES_RESTORED,
                                [](display::Event&) { Assets::notifyTexturesRestored(); });
+#ifndef NDEBUG
+    // Ctrl+X loses the GPU context on purpose, to see that everything comes back.
+    framework.stage().addEventListener(display::Event::KEY_DOWN, lifetime_.guard([this](display::Event& e) {
+        auto& key = static_cast<display::KeyboardEvent&>(e);
+        if (key.ctrlKey() && key.keyCode() == 'X')
+            framework_->handleLostContext();
+    }));
+#endif
     framework.stage().addEventListener(display::Event::RESIZE, lifetime_.guard([this](display::Event&) {
         screen_->update(screenInfo(*platform_.window, platform_.dpi));
         framework_->stage().setStageSize(screen_->stageWidth(), screen_->stageHeight());
@@ -255,6 +265,12 @@ void Startup::startGameIfReady()
     gateOpened_ = true;
     if (Root* r = root())
         r->start(*screen_);
+    // Picture and bar fade as one piece (the picture does not show through the bar);
+    // neither changes any more, so the piece is drawn once.
+    if (launchScreen_) {
+        launchScreen_->setFilter(std::make_shared<display::FragmentFilter>());
+        launchScreen_->filter()->cache();
+    }
     fadeOut(std::move(launchBackground_));
     fadeOut(std::move(launchScreen_));
     progressBar_.reset();

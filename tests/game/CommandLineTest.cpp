@@ -19,7 +19,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms)
                                   "--set=tallyhawkProjectID=7", "--lang", "fr-FR,nl", "--screen=1080x2400", "--dpi",
                                   "420", "--device", "ipad", "--game-services", "folder:/tmp/shared", "--player",
                                   "alice:Alice Liddell", "--headless", "--virtual-time=30", "--exit-after", "12.5",
-                                  "--script", "run.script", "--log", "game.log"});
+                                  "--script", "run.script", "--log", "game.log", "--play-level", "7", "--mode=zen"});
     EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/dev"));
     EXPECT_EQ(o.settings, (std::vector<std::string>{"albumServer=http://127.0.0.1:8080", "tallyhawkProjectID=7"}));
     EXPECT_EQ(o.languages, (std::vector<std::string>{"fr-FR", "nl"}));
@@ -36,6 +36,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms)
     EXPECT_EQ(o.exitAfterSeconds, 12.5);
     EXPECT_EQ(o.script, std::filesystem::path("run.script"));
     EXPECT_EQ(o.logFile, std::filesystem::path("game.log"));
+    EXPECT_EQ(o.playLevel, 7);
+    EXPECT_EQ(o.mode, "modeZen");
     EXPECT_FALSE(o.help);
 }
 
@@ -46,6 +48,10 @@ TEST(CommandLine, DefaultsAreADesktopInRealTimeWithoutServices)
     EXPECT_EQ(o.gameServices, "none");
     EXPECT_FALSE(o.virtualTimeFps);
     EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.playLevel);
+    EXPECT_FALSE(o.mode);
+    EXPECT_EQ(parse({"--play-level", "0"}).playLevel, 0);
+    EXPECT_EQ(parse({"--play-level", "3", "--mode", "bonus"}).mode, "modeBonus");
     EXPECT_EQ(parse({"--virtual-time"}).virtualTimeFps, 60);
     EXPECT_TRUE(parse({"--help"}).help);
 }
@@ -76,6 +82,10 @@ TEST(CommandLine, RefusesBadOptionsAndValuesWithAMessage)
         {"--player", ":Alice", "--game-services", "folder:/x"},
         {"--player", "alice"},  // nothing to sign in to
         {"--log", ""},
+        {"--play-level", "-1"},
+        {"--play-level", "2.5"},
+        {"--play-level", "3", "--mode", "arcade"},
+        {"--mode", "zen"},  // a mode for no level
     };
     for (const auto& args : bad) {
         std::string joined;
@@ -96,6 +106,7 @@ TEST(CommandLine, UsageListsEveryOption)
     for (const char* option : {"--data-dir DIR", "--set KEY=VALUE", "--lang LIST", "--screen WxH", "--dpi N",
                                "--device phone|tablet|ipad|desktop", "--game-services none|folder:DIR",
                                "--player ID[:ALIAS]", "--headless", "--virtual-time[=FPS]", "--exit-after SECONDS",
-                               "--script FILE", "--log FILE", "--help"})
+                               "--script FILE", "--log FILE", "--play-level IMAGE_INDEX", "--mode classic|zen|bonus",
+                               "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

@@ -30,9 +30,12 @@ int freePort()
 }
 } // namespace
 
-ProgramRun::ProgramRun(bool serverUp) : root_("quibly-device"), work_("quibly-run"), site_("quibly-site")
+ProgramRun::ProgramRun(bool serverUp, Served served) : root_("quibly-device"), work_("quibly-run"), site_("quibly-site")
 {
-    SmallAlbum::copyNumberedTo(site_.path(), kStandardImages, kBonusImages);
+    if (served == Served::LevelAlbum)
+        SmallAlbum::copyLevelAlbumTo(site_.path());
+    else
+        SmallAlbum::copyNumberedTo(site_.path(), kStandardImages, kBonusImages);
     port_ = serverUp ? 0 : freePort();
     if (serverUp)
         startServer();
@@ -66,6 +69,11 @@ void ProgramRun::startServer()
 std::filesystem::path ProgramRun::albumStore() const
 {
     return root_ / "cache/com.orvane.quibly.go/albums" / SmallAlbum::kName / std::to_string(SmallAlbum::kDimension) / "etc2";
+}
+
+std::filesystem::path ProgramRun::served(const std::string& ownPath, int dimension) const
+{
+    return SmallAlbum::folder(site_.path(), "etc2", dimension) / ownPath;
 }
 
 std::vector<std::string> ProgramRun::takeServerRequests()

@@ -28,7 +28,11 @@ public:
     static constexpr int kBonusImages = 2;
     static constexpr int kTimeoutMs = 60000;
 
-    explicit ProgramRun(bool serverUp = true);
+    // What the server holds: the numbered album (three differences an image), or the
+    // level album (four, and also at the tablet's dimension).
+    enum class Served { NumberedAlbum, LevelAlbum };
+
+    explicit ProgramRun(bool serverUp = true, Served served = Served::NumberedAlbum);
     ~ProgramRun();
 
     void startServer();
@@ -44,6 +48,9 @@ public:
     std::filesystem::path storage() const { return root_ / "storage"; }
     // The local album store of this device's dimension and format.
     std::filesystem::path albumStore() const;
+    // A file of the album as the server holds it ("images/image-00.atf"), at an image
+    // dimension.
+    std::filesystem::path served(const std::string& ownPath, int dimension) const;
     std::filesystem::path scratch(const std::string& name) const { return work_ / name; }
     // Requests the album server answered since the last call.
     std::vector<std::string> takeServerRequests();

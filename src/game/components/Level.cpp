@@ -9,7 +9,7 @@
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/data/ImageData.h"
-#include "game/data/LevelAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/Animations.h"
 #include "game/utils/Helpers.h"
 #include "platform/display/Stage.h"
@@ -39,11 +39,9 @@ constexpr double kHighlightAlpha = 0.3;
 constexpr double kMarkerSizeRatio = 1.0 / 14;
 } // namespace
 
-void Level::updateOuterMargin(double topInsetPixels, double bottomInsetPixels, double contentScaleFactor)
+void Level::updateOuterMargin(double topInset, double bottomInset)
 {
-    OUTER_MARGIN = 7;
-    if (Helpers::isIPad() && contentScaleFactor > 0)
-        OUTER_MARGIN = std::max({7.0, topInsetPixels / contentScaleFactor, bottomInsetPixels / contentScaleFactor});
+    OUTER_MARGIN = Helpers::isIPad() ? std::max({7.0, topInset, bottomInset}) : 7;
 }
 
 Level::Level(double width, double height, int imageIndex, std::shared_ptr<ImageData> imageData, int numDiffs,
@@ -219,7 +217,7 @@ void Level::activate()
 
 void Level::liftCover()
 {
-    LevelAssets::playSound("level-start");
+    Assets::playSound("level-start");
     foldCover(false, [this] { onCoverLifted(); });
     hud_->setScaleY(0);
     hud_->setVisible(true);
@@ -267,7 +265,7 @@ void Level::foldCover(bool down, std::function<void()> onComplete)
 
 void Level::bringCoverDown()
 {
-    LevelAssets::playSound(completeWithSuccess_ ? "level-won" : "level-lost");
+    Assets::playSound(completeWithSuccess_ ? "level-won" : "level-lost");
     highlights_->removeChildren(0, -1, true);
     foldCover(true, [this] {
         if (result_ && result_->numRings() > 0) {
@@ -409,7 +407,7 @@ int Level::randomMissingDifference() const
 
 void Level::miss()
 {
-    LevelAssets::playSound("error");
+    Assets::playSound("error");
     double penalty = infiniteTime() ? 0 : Config::TIME_PENALTY_RATIO * totalTime();
     clock_.removeTweens(content_.get());
     content_->setX(0);
@@ -448,7 +446,7 @@ bool Level::useWildcard()
 
 void Level::onTimeLow()
 {
-    LevelAssets::playSound("tick-tock", lifetime_.guard([this](platform::StreamId stream) {
+    Assets::playSound("tick-tock", lifetime_.guard([this](platform::StreamId stream) {
         timeLowStream_ = stream;
         // The sound may start after the level was decided (its first load is slow).
         if (decided_)
@@ -459,7 +457,7 @@ void Level::onTimeLow()
 void Level::stopTimeLowSound()
 {
     if (timeLowStream_ > 0)
-        LevelAssets::stopSound(timeLowStream_);
+        Assets::stopSound(timeLowStream_);
     timeLowStream_ = -1;
 }
 
@@ -484,15 +482,33 @@ void Level::showHint()
     if (index < 0)
         return;
     display::Rectangle area = lower_->getDifferenceBoundsAt(index);
-    LevelImage& image = Helpers::getRandomInt(0, 2) == 0 ? *lower_ : *upper_;
-    (void)image;
-    (void)area;
+    const LevelImage& image = Helpers::getRandomInt(0, 2) == 0 ? *lower_ : *upper_;
+    const double spread = imageHeight() / 7;
+    // Dark and light sparkles together show on any picture.
+    for (double shade : {0.0, 1.0}) {
+        std::shared_ptr<display::ParticleSystem> sparkles = Assets::createParticleSystem("sparkles");
+        if (!sparkles)
+            return;
+        display::ParticleConfig& config = sparkles->config();
+        config.sourcePositionVariance = display::Point(spread, spread);
+        config.startColor = {shade, shade, shade, 1};
+        config.endColor = {shade, shade, shade, 0};
+        sparkles->setEmitterPosition(area.x + area.width / 2, image.y() + area.y + area.height / 2);
+        sparkles_->addChild(sparkles);
+        clock_.add(sparkles);
+        display::ParticleSystem* emitter = sparkles.get();
+        sparkles->addEventListener(display::Event::COMPLETE, [this, emitter](display::Event&) {
+            clock_.remove(emitter);
+            emitter->removeFromParent(true);
+        });
+        sparkles->start(HINT_TIME);
+    }
 }
 
 void Level::addMarker(const char* type, int index, std::function<void()> onShrunk)
 {
     std::string kind = type;
-    LevelAssets::playSound(kind == DiffMarker::TYPE_FOUND      ? "found-diff"
+    Assets::playSound(kind == DiffMarker::TYPE_FOUND      ? "found-diff"
                            : kind == DiffMarker::TYPE_WILDCARD ? "wildcard-used"
                                                                : "sproing");
     const double size = height_ * kMarkerSizeRatio;
@@ -553,7 +569,7 @@ void Level::runRestTimeCountDown(std::function<void()> onComplete)
     }
     int steps = LevelResult::restTimeCountDownSteps(total > 0 ? rest / total : 0);
     double time = steps * LevelResult::COUNT_DOWN_STEP_TIME;
-    LevelAssets::playSound("drrr-" + std::to_string(steps));
+    Assets::playSound("drrr-" + std::to_string(steps));
     hud_->addScoreAnimated(score, time);
     clock_.tween(hud_, time)
         ->animate({[this] { return hud_->restTime(); }, [this](double v) { hud_->setRestTime(v); }}, 0)

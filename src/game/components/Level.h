@@ -61,9 +61,9 @@ public:
     static constexpr double HINT_TIME = 2;
 
     // Points between levels and boards of the session: 7, on an iPad at least the
-    // display cutout's top and bottom insets. Set once at start-up.
+    // display cutout's top and bottom insets (in points). Set at start-up.
     static inline double OUTER_MARGIN = 7;
-    static void updateOuterMargin(double topInsetPixels, double bottomInsetPixels, double contentScaleFactor);
+    static void updateOuterMargin(double topInset, double bottomInset);
 
     Level(double width, double height, int imageIndex, std::shared_ptr<ImageData> imageData, int numDiffs,
           int numEasyDiffs, int numPlayableImages, int numWildcards);

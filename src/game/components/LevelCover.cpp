@@ -2,7 +2,7 @@
 
 #include "game/components/Ring.h"
 #include "game/data/Config.h"
-#include "game/data/LevelAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/Animations.h"
 #include "game/utils/DisplayText.h"
 #include "game/utils/Helpers.h"
@@ -174,7 +174,7 @@ void LevelCover::dropRingsAnimated(const std::string& description, int numRings,
         auto hop = std::make_shared<display::Tween>(ring, kHopTime, Animations::JUMP);
         hop->animate(display::DisplayProperty::Y, target - kHopHeight);
         if (sound)
-            hop->onStart([sound] { LevelAssets::playSound(sound); });
+            hop->onStart([sound] { Assets::playSound(sound); });
         if (i == numRings - 1)
             hop->onComplete(finish);
         clock_.tween(ring, kRingFallTime, Animations::EASE_IN_SINE)

@@ -2,7 +2,7 @@
 
 #include "game/components/RoundedCard.h"
 #include "game/data/Config.h"
-#include "game/data/LevelAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/DisplayText.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ constexpr double kInitialPointerLength = 40;
 }
 
 PointingBox::PointingBox(const std::string& text, std::string direction, double maxWidth)
-    : direction_(std::move(direction)), pointer_(std::make_shared<display::Image>(LevelAssets::getTexture("big-arrow-right")))
+    : direction_(std::move(direction)), pointer_(std::make_shared<display::Image>(Assets::getTexture("big-arrow-right")))
 {
     label_ = makeTextField(maxWidth - TEXT_PADDING, 10000, text, Config::TEXT_FORMAT_TINY_LIGHT);
     display::Rectangle laidOut = label_->textBounds();

@@ -1,18 +1,21 @@
 #include "game/components/Ring.h"
 
-#include "game/data/LevelAssets.h"
+#include "game/data/Assets.h"
 
 namespace game {
 
-Ring::Ring() : Image(LevelAssets::getTexture("df-ring"))
+Ring::Ring() : Image(Assets::getTexture("df-ring")), style_(std::make_shared<display::DistanceFieldStyle>(SOFTNESS))
 {
+    style_->setupOutline(OUTLINE_WIDTH, display::Color::BLACK);
+    setStyle(style_);
     setColor(COLOR);
     alignPivot();
 }
 
 void Ring::setOuterColor(display::Rgb color)
 {
-    outerColor_ = color;
+    style_->setOutlineColor(color);
+    setRequiresRedraw();
 }
 
 } // namespace game

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/display/Color.h"
+#include "platform/display/DistanceFieldStyle.h"
 #include "platform/display/Image.h"
+
+#include <memory>
 
 // The game's ring: the distance-field texture "df-ring" drawn with a soft edge and a
 // dark outline, tinted gold, its pivot at its centre. The markers of a level, the
@@ -17,11 +20,12 @@ public:
 
     Ring();
 
-    display::Rgb outerColor() const { return outerColor_; }
+    // The outline's colour.
+    display::Rgb outerColor() const { return style_->outlineColor(); }
     void setOuterColor(display::Rgb color);
 
 private:
-    display::Rgb outerColor_ = display::Color::BLACK;
+    std::shared_ptr<display::DistanceFieldStyle> style_;
 };
 
 } // namespace game

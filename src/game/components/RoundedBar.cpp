@@ -1,6 +1,6 @@
 #include "game/components/RoundedBar.h"
 
-#include "game/data/LevelAssets.h"
+#include "game/data/Assets.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ display::IndexData barIndices()
 } // namespace
 
 RoundedBar::RoundedBar(double width)
-    : Mesh(display::VertexData(6), barIndices(), LevelAssets::getTexture("rounded-bar")), width_(width)
+    : Mesh(display::VertexData(6), barIndices(), Assets::getTexture("rounded-bar")), width_(width)
 {
     setupVertices();
 }

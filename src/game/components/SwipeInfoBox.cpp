@@ -2,7 +2,7 @@
 
 #include "game/components/RoundedCard.h"
 #include "game/data/Config.h"
-#include "game/data/LevelAssets.h"
+#include "game/data/Assets.h"
 #include "game/utils/Animations.h"
 #include "game/utils/DisplayText.h"
 
@@ -18,7 +18,7 @@ constexpr double kHopHeight = 10;
 } // namespace
 
 SwipeInfoBox::SwipeInfoBox(std::string direction, const std::string& text)
-    : direction_(std::move(direction)), icon_(std::make_shared<display::Image>(LevelAssets::getTexture("swipe-" + direction_)))
+    : direction_(std::move(direction)), icon_(std::make_shared<display::Image>(Assets::getTexture("swipe-" + direction_)))
 {
     icon_->setColor(display::Color::BLACK);
     auto label = makeTextField(TEXT_WIDTH, 0, text, Config::TEXT_FORMAT_TINY_LIGHT);

@@ -4,6 +4,7 @@
 #include "game/components/SwipeInfoBox.h"
 #include "game/data/Config.h"
 #include "game/utils/DisplayText.h"
+#include "platform/display/FragmentFilter.h"
 
 #include <vector>
 
@@ -43,6 +44,8 @@ void TutorialLayer::build()
         wildcardBox_ = std::make_shared<PointingBox>(Config::getText("useWildcard"), PointingBox::DIR_UP_LEFT, width_ - 2 * m);
         wildcardBox_->setPosition(m, y0);
         wildcardBox_->setAlpha(0);
+        // Fades as one piece: the arrow under the card does not show through it.
+        wildcardBox_->setFilter(std::make_shared<display::FragmentFilter>());
         addChild(wildcardBox_);
         clock_.add(wildcardBox_);
     }

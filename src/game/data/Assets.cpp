@@ -126,18 +126,16 @@ std::shared_ptr<display::Font> Assets::getBitmapFont(std::string_view name)
     return S().manager ? S().manager->getFont(name) : nullptr;
 }
 
-const nlohmann::json* Assets::getParticleConfig(std::string_view name)
-{
-    return S().manager ? S().manager->getObject(name) : nullptr;
-}
-
 std::shared_ptr<display::ParticleSystem> Assets::createParticleSystem(std::string_view name)
 {
-    const nlohmann::json* object = getParticleConfig(name);
-    if (!object)
+    const nlohmann::json* config = S().manager ? S().manager->getObject(name) : nullptr;
+    auto texture = getTexture(name);
+    if (!config || !texture) {
+        logFailure(std::string(name), config ? "no particle texture" : "no particle configuration");
         return nullptr;
+    }
     try {
-        return std::make_shared<display::ParticleSystem>(display::ParticleConfig::fromJson(*object), getTexture(name));
+        return std::make_shared<display::ParticleSystem>(display::ParticleConfig::fromJson(*config), texture);
     } catch (const std::exception& e) {
         logFailure(std::string(name), e.what());
         return nullptr;

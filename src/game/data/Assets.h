@@ -61,10 +61,9 @@ public:
     static std::shared_ptr<display::Texture> getTexture(std::string_view name);
     static std::shared_ptr<const pugi::xml_document> getXml(std::string_view name);
     static std::shared_ptr<display::Font> getBitmapFont(std::string_view name);
-    // A particle configuration (assets/particle-systems/<name>.json); null when absent.
-    static const nlohmann::json* getParticleConfig(std::string_view name);
-    // A stopped emitter of that configuration with the texture of the same name; null
-    // when the configuration is absent or broken (the latter logged as a load error).
+    // An emitter made from the configuration assets/particle-systems/<name>.json and the
+    // texture of that name; null (and the error logged) when either is missing or the
+    // configuration is broken. It moves on the clock the caller adds it to.
     static std::shared_ptr<display::ParticleSystem> createParticleSystem(std::string_view name);
     static std::shared_ptr<display::Texture> getWhiteTexture();
     static std::shared_ptr<display::Texture> getTransparentTexture();

@@ -13,11 +13,12 @@ struct Queue {
     std::vector<std::uint32_t> live;
     bool isLive(std::uint32_t g) const { return std::find(live.begin(), live.end(), g) != live.end(); }
 };
-// Never destroyed: GPU names are released by whatever dies at exit, in any order.
+// Never destroyed, like the texture sources' registry: class-level owners of GPU names
+// release them during the program's exit.
 Queue& queue()
 {
-    static Queue* q = new Queue;
-    return *q;
+    static Queue& q = *new Queue;
+    return q;
 }
 std::atomic<std::uint32_t> lastGeneration{0};
 } // namespace

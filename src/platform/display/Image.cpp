@@ -37,6 +37,9 @@ void Image::setScale9Grid(std::optional<Rectangle> grid)
 
 void Image::setTileGrid(std::optional<Rectangle> grid)
 {
+    // The frosted glass sets its tile before every render: only a change redraws.
+    if (grid == tileGrid_)
+        return;
     tileGrid_ = grid;
     setTextureRepeat(grid.has_value());
     setupVertices();

@@ -139,6 +139,10 @@ void ScriptRunner::load(std::string_view script)
                 if (!value.is_number())
                     fail("\"at\" takes seconds");
                 step.at = value.get<double>();
+            } else if (key == "after") {
+                if (!value.is_number() || value.get<double>() < 0)
+                    fail("\"after\" takes seconds");
+                step.after = value.get<double>();
             } else if (key == "wait") {
                 if (!value.is_string())
                     fail("\"wait\" takes a text");
@@ -205,8 +209,10 @@ void ScriptRunner::load(std::string_view script)
                 }
             }
         }
-        if (!step.waits && step.waitForFile.empty() && !j.contains("at"))
-            fail("a step needs \"at\", \"wait\" or \"waitForFile\"");
+        if (!step.waits && step.waitForFile.empty() && !j.contains("at") && step.after < 0)
+            fail("a step needs \"at\", \"after\", \"wait\" or \"waitForFile\"");
+        if (j.contains("at") && step.after >= 0)
+            fail("\"at\" and \"after\" do not go together");
         if (actions > 1)
             fail("one action per line");
         steps_.push_back(std::move(step));
@@ -247,6 +253,9 @@ void ScriptRunner::schedule()
             return;  // onLogLine tries again
         // Lines up to the match are used up; later waits look after it.
         logLines_.erase(logLines_.begin(), hit + 1);
+        delayMs = std::max(0.0, step.after) * 1000;
+    } else if (step.after >= 0) {
+        delayMs = std::max(0.0, previousStepMs_ + step.after * 1000 - loop_.nowMs());
     } else {
         delayMs = std::max(0.0, step.at * 1000 - loop_.nowMs());
     }
@@ -256,6 +265,7 @@ void ScriptRunner::schedule()
         scheduled_ = false;
         const Step current = steps_[next_];
         ++next_;
+        previousStepMs_ = loop_.nowMs();
         run(current);
         schedule();
     }));

@@ -14,8 +14,9 @@
 #include <vector>
 
 // Plays a script of automated input into a framework: JSON lines, each starting when
-// the loop clock reaches "at" (seconds since the loop began) or when a log line
-// containing the text of "wait" has been written (since the previous wait matched),
+// the loop clock reaches "at" (seconds since the loop began), "after" seconds after
+// the previous step ran, or when a log line containing the text of "wait" has been
+// written (since the previous wait matched; with "after", that many seconds later),
 // and doing at most one action:
 //
 //   {"at": 2.0, "tap": [160, 400]}
@@ -27,6 +28,7 @@
 //   {"at": 8, "text": "Anna"}
 //   {"at": 9, "screenshot": "pause.png"}
 //   {"wait": "Activated level 0", "tap": [100, 100]}
+//   {"after": 0.8, "screenshot": "play.png"}
 //   {"waitForFile": "server-started", "tap": [160, 300]}
 //   {"at": 30, "quit": true}
 //
@@ -75,6 +77,7 @@ private:
         int line = 0;
         bool waits = false;
         double at = 0;
+        double after = -1;  // none
         std::string waitFor;
         std::filesystem::path waitForFile;
         Action action = Action::None;
@@ -99,6 +102,7 @@ private:
     platform::RunLoop& loop_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
+    double previousStepMs_ = 0;
     bool started_ = false;
     bool scheduled_ = false;
     std::vector<std::string> logLines_;  // since the last wait matched

@@ -11,15 +11,16 @@ namespace display {
 namespace {
 // Every live source, so a lost context can restore them all. Sources are made on the
 // loop thread, but a reader may make one on a worker: the list has its own lock.
-// Never destroyed: textures held by other class-level state die at exit after it.
 struct Registry {
     std::mutex mutex;
     std::vector<TextureSource*> sources;
 };
+// Never destroyed: sources held by other class-level objects (the glyph atlas, the
+// shared plain textures) go during the program's exit, after any local static would.
 Registry& registry()
 {
-    static Registry* r = new Registry;
-    return *r;
+    static Registry& r = *new Registry;
+    return r;
 }
 } // namespace
 

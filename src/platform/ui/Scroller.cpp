@@ -231,6 +231,15 @@ void Scroller::onFrame(double passedSeconds)
 
 void Scroller::onTouch(TouchEvent& event)
 {
+    auto tracked = std::find_if(event.touches().begin(), event.touches().end(),
+                                [this](const auto& t) { return t->id() == touchId_; });
+    if (touchId_ >= 0 && (tracked == event.touches().end() || (*tracked)->phase() == TouchPhase::Began)) {
+        // The finger lifted where its end did not reach us (its target left the
+        // content), and it or another is down again: let go of the old one.
+        touchId_ = -1;
+        if (motion_ == Motion::Dragging)
+            release(0);
+    }
     if (touchId_ < 0) {
         if (!scrollingEnabled_)
             return;

@@ -84,7 +84,8 @@ void TextInput::setBackground(std::shared_ptr<Texture> texture, std::optional<Re
     if (!texture)
         return;
     background_ = addChildAt(std::make_shared<Image>(std::move(texture)), 0);
-    background_->setScale9Grid(scale9Grid);
+    if (scale9Grid)
+        background_->setScale9Grid(scale9Grid);  // otherwise the texture's own, if it has one
     background_->resize(width_, height_);
     background_->setTouchable(false);
 }

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-// A single-line text input: a box (an optional background texture, nine-sliced when
-// a grid is given, with inner padding left and right) showing the text in a format,
+// A single-line text input: a box (an optional background texture, nine-sliced by the
+// grid given or the texture's own, with inner padding left and right) showing the text in a format,
 // with a blinking cursor and the selection drawn behind the text. A tap focuses it and
 // puts the cursor where it lands (a double tap selects everything); a tap elsewhere on
 // the stage, focusing another input or leaving the stage ends the focus.

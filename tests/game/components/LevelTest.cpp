@@ -7,6 +7,8 @@
 #include "game/components/TutorialLayer.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "platform/display/ParticleSystem.h"
+#include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 
 #include "ViewTest.h"
@@ -261,6 +263,7 @@ TEST_F(LevelTest, AMissWithLessTimeLeftThanItsPenaltyEndsTheLevelAtOnce)
     tapDiff(0);
     run(3.5);
     ASSERT_FALSE(lvl.isDecided());
+    EXPECT_TRUE(effects->isPlaying(1)) << "tick-tock from 3 s left";
     int id = ++fingers;
     touch(id, display::TouchPhase::Began, 150, 361);
     EXPECT_FALSE(lvl.isDecided());
@@ -268,8 +271,7 @@ TEST_F(LevelTest, AMissWithLessTimeLeftThanItsPenaltyEndsTheLevelAtOnce)
     EXPECT_TRUE(lvl.isDecided());
     EXPECT_FALSE(lvl.isCompleteWithSuccess());
     EXPECT_EQ(lvl.hud().restTime(), 0);
-    EXPECT_EQ(soundCount("tick-tock"), 1);
-    EXPECT_EQ(stoppedStreams.size(), 1u);
+    EXPECT_FALSE(effects->isPlaying(1)) << "the decision stops it";
 
     // The missed ones are shown one every 0.25 s, then the end cover waits 6 s.
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_DECIDED) > 0; }, 5000));
@@ -325,10 +327,28 @@ TEST_F(LevelTest, HintsComeAfterAFifthOfTheLevelTimeThenEveryHalfOfThat)
         EXPECT_NEAR(lvl.timeUntilNextHint(), c.first - 1.0 / 60, 1e-9);
         run(c.first - 0.1);
         EXPECT_NEAR(lvl.timeUntilNextHint(), 0.1, 0.02) << c.first;
+        EXPECT_EQ(lvl.sparkleLayer().numChildren(), 0);
         run(0.2);
         EXPECT_NEAR(lvl.timeUntilNextHint(), c.then - 0.1, 0.02) << c.first;
-        run(c.then);
+        // Two emitters, dark and light, at the centre of a difference on either image.
+        ASSERT_EQ(lvl.sparkleLayer().numChildren(), 2);
+        auto emitter = std::dynamic_pointer_cast<display::ParticleSystem>(lvl.sparkleLayer().childAt(0));
+        ASSERT_TRUE(emitter);
+        EXPECT_GT(emitter->numParticles(), 0);
+        bool onADifference = false;
+        for (int i = 0; i < 4; ++i) {
+            display::Rectangle area = lvl.lowerImage().getDifferenceBoundsAt(i);
+            for (double imageY : {0.0, lvl.lowerImage().y()})
+                onADifference |= emitter->emitterX() == area.x + area.width / 2 &&
+                                 std::abs(emitter->emitterY() - (imageY + area.y + area.height / 2)) < 1e-9;
+        }
+        EXPECT_TRUE(onADifference);
+        // They emit for 2 s and go once their last particle is gone.
+        run(3.2);
+        EXPECT_EQ(lvl.sparkleLayer().numChildren(), 0);
+        run(c.then - 3.2);
         EXPECT_NEAR(lvl.timeUntilNextHint(), c.then - 0.1, 0.02) << c.first;
+        EXPECT_EQ(lvl.sparkleLayer().numChildren(), 2);
         // A find by tap starts the full wait again; one by wildcard does not.
         tapDiff(0);
         EXPECT_NEAR(lvl.timeUntilNextHint(), c.first - 1.0 / 60, 1e-9);
@@ -441,6 +461,18 @@ TEST_F(LevelTest, HighlightsTheDifferencesUntilTheEndCover)
         tapDiff(i);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return soundCount("level-won") > 0; }, 10000));
     EXPECT_EQ(lvl.highlightLayer().numChildren(), 0);
+}
+
+TEST_F(LevelTest, TheOuterMarginMakesRoomForAnIPadsCutout)
+{
+    Level::updateOuterMargin(24, 20);
+    EXPECT_EQ(Level::OUTER_MARGIN, 7) << "not an iPad";
+    platform::Device::setKind(platform::DeviceKind::IPad);
+    Level::updateOuterMargin(24, 20);
+    EXPECT_EQ(Level::OUTER_MARGIN, 24);
+    Level::updateOuterMargin(0, 0);
+    EXPECT_EQ(Level::OUTER_MARGIN, 7);
+    platform::Device::setKind(platform::DeviceKind::Desktop);
 }
 
 TEST_F(LevelTest, HidesWhileWhollyRightOfTheScreen)

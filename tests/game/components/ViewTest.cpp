@@ -1,11 +1,11 @@
 #include "ViewTest.h"
 
+#include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/data/ImageDataFile.h"
-#include "game/data/LevelAssets.h"
 #include "game/utils/Animations.h"
-#include "platform/display/AssetManager.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/display/Container.h"
 #include "platform/display/Transitions.h"
 #include "platform/fs/Directories.h"
@@ -13,36 +13,52 @@
 #include "platform/image/TextureContainer.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>
-#include <map>
 
 namespace testsupport {
 
 namespace {
 const std::filesystem::path kSource = QUIBLY_SOURCE_DIR;
+constexpr std::string_view kSoundNotFound = "[Warning] Sound not found: ";
 
-std::map<std::string, std::shared_ptr<display::Texture>, std::less<>>& textures()
+// The shipped assets by symbolic links, with "tick-tock" the only sound effect.
+const std::filesystem::path& applicationDirectory()
 {
-    static std::map<std::string, std::shared_ptr<display::Texture>, std::less<>> loaded;
-    return loaded;
+    static TempDir app("quibly-view-app");
+    static bool made = [] {
+        std::filesystem::path assets = app.path() / "assets";
+        std::filesystem::create_directories(assets / "audio/fx");
+        for (const char* part : {"textures", "fonts", "text", "particle-systems", "catalog.json", "audio/music"})
+            std::filesystem::create_symlink(kSource / "assets" / part, assets / part);
+        std::filesystem::create_symlink(kSource / "assets/audio/fx/tick-tock.mp3", assets / "audio/fx/tick-tock.mp3");
+        return true;
+    }();
+    (void)made;
+    return app.path();
+}
+
+platform::AudioDevice& audioDevice()
+{
+    static platform::AudioDevice* device = new platform::AudioDevice();
+    return *device;
 }
 } // namespace
 
 void ViewTest::SetUpTestSuite()
 {
-    if (!textures().empty())
+    if (game::Assets::getTexture("df-ring"))
         return;
+    // Loaded once for the binary: the store keeps its textures and fonts across the
+    // tests' fresh run loops.
     platform::RunLoop::resetMain({platform::TimeMode::Virtual});
-    display::AssetManager assets(platform::RunLoop::main());
-    assets.enqueue(kSource / "assets/textures/2x", 2);
-    assets.enqueue(kSource / "assets/fonts/bmp");
+    platform::Directories::setApplicationDirectory(applicationDirectory());
     bool loaded = false;
-    assets.loadQueue([&] { loaded = true; });
+    game::Assets::loadBasicAssets(2, [&] { game::Assets::loadSupplementAssets([&] { loaded = true; }); });
     platform::RunLoop::main().runUntil([&] { return loaded; }, 60000);
-    for (const std::string& name : assets.getTextureNames())
-        textures()[name] = assets.getTexture(name);
+    platform::Directories::reset();
 }
 
 void ViewTest::SetUp()
@@ -50,30 +66,29 @@ void ViewTest::SetUp()
     platform::RunLoop::resetMain({platform::TimeMode::Virtual});
     platform::AppLifecycle::reset();
     platform::Directories::useDeviceRoot(root.path());
-    platform::Directories::setApplicationDirectory(kSource);
+    platform::Directories::setApplicationDirectory(applicationDirectory());
     platform::Device::setPreferredLanguages({"en"});
     game::Config::reset();
     game::Config::init();
     game::GameMode::resetAll();
     game::Animations::registerTransitions();
-    game::LevelAssets::install({
-        [](std::string_view name) {
-            auto found = textures().find(name);
-            return found == textures().end() ? nullptr : found->second;
-        },
-        [this](const std::string& name, game::LevelAssets::SoundStart onStart) {
-            sounds.push_back(name);
+    effects = std::make_unique<platform::SoundEffectPlayer>(audioDevice(), platform::RunLoop::main());
+    mixer_ = std::make_unique<platform::MusicMixer>(audioDevice().format());
+    game::Assets::useSound(*effects, *mixer_, soundClock_);
+    soundObserver_ = platform::Log::addObserver([this](std::string_view line) {
+        if (line.starts_with(kSoundNotFound)) {
+            sounds.emplace_back(line.substr(kSoundNotFound.size()));
             soundTimes.push_back(platform::RunLoop::main().nowMs());
-            if (onStart)
-                onStart(int(sounds.size()));
-        },
-        [this](platform::StreamId stream) { stoppedStreams.push_back(stream); },
+        }
     });
 }
 
 void ViewTest::TearDown()
 {
-    game::LevelAssets::reset();
+    platform::Log::removeObserver(soundObserver_);
+    // The board stays with Assets until the next test's; nothing plays on it meanwhile.
+    effects.reset();
+    mixer_.reset();
     game::Config::reset();
     display::Transitions::reset();
     platform::Device::reset();

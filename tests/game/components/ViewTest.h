@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/data/ImageData.h"
+#include "platform/audio/MusicMixer.h"
 #include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/Framework.h"
 #include "platform/display/sdl/SdlWindow.h"
@@ -16,8 +17,13 @@
 #include <vector>
 
 // What the tests of the level's views share: a virtual-time run loop, settings on a
-// temporary device root with the game's own English texts, the shipped textures (at
-// asset scale 2) and fonts, the game's tween curves, and a record of the sounds played.
+// temporary device root with the game's own English texts, the game's assets (loaded
+// through Assets once per test binary, textures at asset scale 2), the game's tween
+// curves, and the sound board on a silent device.
+//
+// The application directory holds the shipped assets but of the sound effects only
+// "tick-tock": every other effect logs "Sound not found: NAME" when played, which is
+// how the tests see which sounds played and when.
 //
 // Image data files are made from a plain picture pair: the original green left of
 // x = 100 and red to the right, the altered copy blue all over, with the differences
@@ -55,8 +61,13 @@ protected:
     std::vector<std::string> sounds;
     // Loop clock (ms) of each sound.
     std::vector<double> soundTimes;
-    std::vector<platform::StreamId> stoppedStreams;
+    std::unique_ptr<platform::SoundEffectPlayer> effects;
     int fileCount = 0;
+
+private:
+    std::unique_ptr<platform::MusicMixer> mixer_;
+    display::Juggler soundClock_;
+    int soundObserver_ = 0;
 };
 
 } // namespace testsupport

@@ -68,11 +68,19 @@ TEST_F(AssetsTest, TheBasicLoadTakesTheTexturesOfItsScaleAndSetsTheNineSliceGrid
     EXPECT_EQ(Assets::getWhiteTexture(), Assets::getTexture("white"));
     EXPECT_FALSE(log.contains("AssetLoadError"));
 
-    EXPECT_EQ(Assets::getParticleConfig("sparkles"), nullptr);
+    EXPECT_EQ(Assets::createParticleSystem("sparkles"), nullptr) << "the configurations come with the supplement";
+    EXPECT_TRUE(log.contains("Could not load asset sparkles: no particle configuration"));
     bool supplements = false;
     Assets::loadSupplementAssets([&] { supplements = true; });
     platform::RunLoop::main().runUntil([&] { return supplements; }, 60000);
-    EXPECT_NE(Assets::getParticleConfig("sparkles"), nullptr);
+    for (const char* effect : {"sparkles", "confetti", "flashlights"}) {
+        auto system = Assets::createParticleSystem(effect);
+        ASSERT_NE(system, nullptr) << effect;
+        EXPECT_EQ(system->texture(), Assets::getTexture(effect));
+        system->start();
+        system->advanceTime(0.5);
+        EXPECT_GT(system->numParticles(), 0) << effect;
+    }
 }
 
 TEST_F(AssetsTest, AnAssetThatFailsIsLoggedAndTheRestLoads)

@@ -99,6 +99,31 @@ TEST_F(ScriptFixture, WaitsForLogLinesAndSendsKeysAndText)
     EXPECT_EQ(keys, (std::vector<std::string>{"88+ctrl", std::to_string(Keyboard::BACK), "Anna", "13"}));
 }
 
+TEST_F(ScriptFixture, AfterCountsFromThePreviousStepOrTheLineWaitedFor)
+{
+    loop.setTimeout(700, [] { platform::Log::write("[Info] Activated level 0"); });
+    run("{\"at\": 0.2, \"tap\": [10, 10]}\n"
+        "{\"after\": 0.3, \"tap\": [20, 20]}\n"
+        "{\"wait\": \"Activated level\", \"after\": 0.5, \"tap\": [30, 30]}\n"
+        "{\"after\": 0, \"tap\": [40, 40]}\n",
+        2000);
+    std::vector<std::string> began;
+    std::vector<double> times;
+    for (const std::string& e : events)
+        if (e.starts_with("began")) {
+            began.push_back(e.substr(0, e.find(" t=")));
+            times.push_back(std::stod(e.substr(e.find(" t=") + 3)));
+        }
+    EXPECT_EQ(began, (std::vector<std::string>{"began 10,10", "began 20,20", "began 30,30", "began 40,40"}));
+    // Each touch lands in the first frame after its step ran: within a frame of it.
+    const double expected[] = {200, 500, 1200, 1200};
+    ASSERT_EQ(times.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(times[i], expected[i]) << i;
+        EXPECT_LT(times[i], expected[i] + 17) << i;
+    }
+}
+
 TEST_F(ScriptFixture, ScreenshotsAreWrittenAndQuitStopsTheLoop)
 {
     testsupport::TempDir dir;
@@ -140,6 +165,8 @@ TEST_F(ScriptFixture, BadLinesAreRefusedWithTheirNumber)
         "{\"at\": 1, \"jump\": true}",           // unknown action
         "{\"at\": \"soon\"}",
         "{\"at\": 1, \"key\": \"NoSuchKey\"}",
+        "{\"after\": -1, \"back\": true}",
+        "{\"at\": 1, \"after\": 1, \"back\": true}",
         "not json",
     };
     for (const char* line : bad) {

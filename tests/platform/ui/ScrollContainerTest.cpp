@@ -131,3 +131,18 @@ TEST_F(ScrollFixture, ScrollingByCodeLayingOutAgainAndTheScrollBar)
     EXPECT_EQ(stage().hitTest({50, 215}), &stage());
     EXPECT_EQ(scroller->bounds(&stage()), Rectangle(10, 10, 100, 200));
 }
+
+TEST_F(ScrollFixture, AFingerWhoseTargetLeftTheContentIsLetGo)
+{
+    swipe(50, 150, 50, 100, 5, 0, false);
+    EXPECT_TRUE(scroller->isScrolling());
+    double left = scroller->verticalScrollPosition();
+    // The content is rebuilt under the finger: its end reaches the old button only.
+    button->removeFromParent();
+    touch(TouchPhase::Ended, 50, 100);
+    // The next finger scrolls from where the content is, by what it moves past the
+    // step that takes it (2 points a frame: 10 points).
+    swipe(50, 180, 50, 120, 30, 10);
+    settle();
+    EXPECT_NEAR(scroller->verticalScrollPosition(), left + 50, 1e-9);
+}

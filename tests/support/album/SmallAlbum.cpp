@@ -28,6 +28,8 @@ struct Spec {
     std::vector<Photo> standard;
     std::vector<Photo> bonus;
     int halvings = 1;  // how often the photos are halved before the build
+    int numDiffs = 3;
+    std::vector<int> dimensions{SmallAlbum::kDimension};
 };
 
 // The photo at half its size (each pixel the mean of four): enough for pictures of
@@ -44,15 +46,16 @@ platform::Bitmap halved(const platform::Bitmap& photo)
     return half;
 }
 
-// The altered copy: three solid blocks, left, middle and right of the photo, which the
-// differences name with ratings 1, 2 and 3.
-nlohmann::json writeAlteredCopy(const std::filesystem::path& photo, const std::filesystem::path& out)
+// The altered copy: solid blocks, left, middle and right of the photo, which the
+// differences name with ratings 1, 2 and 3; a fourth one (easy) lies above the middle
+// one.
+nlohmann::json writeAlteredCopy(const std::filesystem::path& photo, const std::filesystem::path& out, int numDiffs)
 {
     platform::Bitmap picture = platform::ImageCodec::decode(FileSystem::readFile(photo));
     nlohmann::json differences = nlohmann::json::array();
     int size = picture.height / 6;
-    for (int k = 0; k < 3; ++k) {
-        int x0 = picture.width * (1 + 3 * k) / 10, y0 = picture.height * (2 + k) / 6;
+    for (int k = 0; k < numDiffs; ++k) {
+        int x0 = picture.width * (k < 3 ? 1 + 3 * k : 4) / 10, y0 = picture.height * (k < 3 ? 2 + k : 1) / 6;
         for (int y = y0; y < y0 + size; ++y)
             for (int x = x0; x < x0 + size; ++x) {
                 std::uint8_t* p = picture.pixel(x, y);
@@ -60,7 +63,7 @@ nlohmann::json writeAlteredCopy(const std::filesystem::path& photo, const std::f
                 p[1] = 255;
                 p[2] = std::uint8_t(255 - 60 * k);
             }
-        differences.push_back({{"x", x0}, {"y", y0}, {"width", size}, {"height", size}, {"rating", k + 1}});
+        differences.push_back({{"x", x0}, {"y", y0}, {"width", size}, {"height", size}, {"rating", k % 3 + 1}});
     }
     FileSystem::writeFileAtomic(out, platform::ImageCodec::encodePng(picture));
     return differences;
@@ -89,7 +92,7 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
         std::string altered = "photos/" + photo.id + "-altered.png";
         nlohmann::json source = {{"photo", "photos/" + photo.file},
                                  {"altered", altered},
-                                 {"differences", writeAlteredCopy(copy, sources / altered)}};
+                                 {"differences", writeAlteredCopy(copy, sources / altered, spec.numDiffs)}};
         FileSystem::writeTextFileAtomic(sources / "images" / (photo.id + ".json"), source.dump());
         credits["photos/" + photo.file] = {
             {"origin", {{"name", "Sample photos"}, {"url", "https://photos.example/"}}},
@@ -101,7 +104,7 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
 
     std::filesystem::path out = workspace / "tree";
     album::BuildOptions options;
-    options.dimensions = {SmallAlbum::kDimension};
+    options.dimensions = spec.dimensions;
     album::AlbumBuilder::build(album::AlbumSources::load(sources), out, options);
     return out;
 }
@@ -146,18 +149,36 @@ std::string SmallAlbum::numberedID(int index)
     return (index < 10 ? "image-0" : "image-") + std::to_string(index);
 }
 
-void SmallAlbum::copyNumberedTo(const std::filesystem::path& serverRoot, int numStandard, int numBonus)
+namespace {
+Spec numbered(int numStandard, int numBonus)
 {
     Spec spec;
     spec.halvings = 2;
     for (int i = 0; i < numStandard + numBonus; ++i)
-        (i < numStandard ? spec.standard : spec.bonus).push_back({numberedID(i), i % 2 ? "rocket.jpg" : "coffee.jpg"});
-    copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus), spec), serverRoot);
+        (i < numStandard ? spec.standard : spec.bonus).push_back({SmallAlbum::numberedID(i), i % 2 ? "rocket.jpg" : "coffee.jpg"});
+    return spec;
+}
+} // namespace
+
+void SmallAlbum::copyNumberedTo(const std::filesystem::path& serverRoot, int numStandard, int numBonus)
+{
+    copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus), numbered(numStandard, numBonus)),
+             serverRoot);
 }
 
-std::filesystem::path SmallAlbum::folder(const std::filesystem::path& serverRoot, const std::string& format)
+void SmallAlbum::copyLevelAlbumTo(const std::filesystem::path& serverRoot)
 {
-    return serverRoot / "media/quibly/albums" / kName / std::to_string(kDimension) / format;
+    Spec spec = numbered(kLevelAlbumStandard, kLevelAlbumBonus);
+    // Pictures that fill a phone's screen without blurring much.
+    spec.halvings = 1;
+    spec.numDiffs = 4;
+    spec.dimensions = {kDimension, kTabletDimension};
+    copyTree(builtTree("level", spec), serverRoot);
+}
+
+std::filesystem::path SmallAlbum::folder(const std::filesystem::path& serverRoot, const std::string& format, int dimension)
+{
+    return serverRoot / "media/quibly/albums" / kName / std::to_string(dimension) / format;
 }
 
 } // namespace testsupport

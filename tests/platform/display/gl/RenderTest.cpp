@@ -1,49 +1,17 @@
+#include "platform/display/gl/GpuScene.h"
 #include "platform/display/Font.h"
-#include "platform/display/Framework.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/display/sdl/SdlWindow.h"
-#include "platform/fs/FileSystem.h"
-#include "platform/image/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace display;
 
 namespace {
-// A 100 x 100 point stage on a 200 x 200 pixel window: content scale 2, as on a phone.
-struct RenderFixture : ::testing::Test {
-    sdl::SdlWindow window{{"render test", 200, 200, true}};
-    platform::RunLoop loop{{platform::TimeMode::Virtual}};
-    Framework framework{[] { return std::make_shared<Container>(); }, &window, loop, {100, 100}};
-    platform::Bitmap shot;
-
-    void SetUp() override { framework.stage().setColor(0x000000); }
-    void snap()
-    {
-        shot = framework.screenshot();
-        if (const char* dir = std::getenv("QUIBLY_TEST_SHOTS"))
-            platform::FileSystem::writeFileAtomic(std::string(dir) + "/" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
-                                                  platform::ImageCodec::encodePng(shot));
-    }
-    // The pixel at a stage point.
-    Rgb at(double x, double y) const
-    {
-        const std::uint8_t* p = shot.pixel(int(x * 2), int(y * 2));
-        return Color::rgb(p[0], p[1], p[2]);
-    }
-    static void expectNear(Rgb actual, Rgb expected, int tolerance = 3)
-    {
-        EXPECT_NEAR(Color::red(actual), Color::red(expected), tolerance) << std::hex << actual;
-        EXPECT_NEAR(Color::green(actual), Color::green(expected), tolerance) << std::hex << actual;
-        EXPECT_NEAR(Color::blue(actual), Color::blue(expected), tolerance) << std::hex << actual;
-    }
-};
+using RenderFixture = testsupport::GpuScene;
 
 platform::Bitmap quarters()
 {
@@ -64,18 +32,18 @@ platform::Bitmap quarters()
 
 TEST_F(RenderFixture, ColourTintAlphaAndBlendModes)
 {
-    auto& stage = framework.stage();
-    stage.addChild(std::make_shared<Quad>(50, 50, 0xFF8000));
-    auto half = stage.addChild(std::make_shared<Quad>(50, 50, 0xFFFFFF));
+    auto& s = stage();
+    s.addChild(std::make_shared<Quad>(50, 50, 0xFF8000));
+    auto half = s.addChild(std::make_shared<Quad>(50, 50, 0xFFFFFF));
     half->setPosition(50, 0);
     half->setAlpha(0.5);
-    auto tinted = stage.addChild(std::make_shared<Image>(Texture::fromBitmap(quarters())));
+    auto tinted = s.addChild(std::make_shared<Image>(Texture::fromBitmap(quarters())));
     tinted->setPosition(0, 50);
     tinted->setColor(0x808080);
-    auto added = stage.addChild(std::make_shared<Quad>(20, 20, 0x400000));
+    auto added = s.addChild(std::make_shared<Quad>(20, 20, 0x400000));
     added->setPosition(70, 70);
     added->setBlendMode(BlendMode::Add);
-    auto under = stage.addChildAt(std::make_shared<Quad>(20, 20, 0x004000), 0);
+    auto under = s.addChildAt(std::make_shared<Quad>(20, 20, 0x004000), 0);
     under->setPosition(70, 70);
     snap();
     ASSERT_EQ(shot.width, 200);
@@ -92,7 +60,7 @@ TEST_F(RenderFixture, TextureRegionsAndNineSliceCorners)
     auto sheet = Texture::fromBitmap(quarters(), 1);
     TextureAtlas atlas(sheet);
     atlas.addRegion("green", {8, 0, 8, 8});
-    auto green = framework.stage().addChild(std::make_shared<Image>(atlas.texture("green")));
+    auto green = stage().addChild(std::make_shared<Image>(atlas.texture("green")));
     green->setSmoothing(TextureSmoothing::None);
     green->setScale(2);
     // The nine-slice image: a white 16 x 16 texture with a red 4-point border.
@@ -105,7 +73,7 @@ TEST_F(RenderFixture, TextureRegionsAndNineSliceCorners)
             p[1] = p[2] = border ? 0 : 255;
             p[3] = 255;
         }
-    auto box = framework.stage().addChild(std::make_shared<Image>(Texture::fromBitmap(std::move(framed))));
+    auto box = stage().addChild(std::make_shared<Image>(Texture::fromBitmap(std::move(framed))));
     box->setScale9Grid(Rectangle(4, 4, 8, 8));
     box->setSmoothing(TextureSmoothing::None);
     box->setPosition(20, 20);
@@ -127,16 +95,16 @@ TEST_F(RenderFixture, TextureRegionsAndNineSliceCorners)
 TEST_F(RenderFixture, TextIsDrawnWhereItIsLaidOut)
 {
     Font::registerFont("Ubuntu-R", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf");
-    framework.stage().setColor(0xFFFFFF);
+    stage().setColor(0xFFFFFF);
     TextFormat format;
     format.font = "Ubuntu-R";
     format.size = 16;
     format.color = 0x000000;
     format.horizontalAlign = HorizontalAlign::Right;
-    auto field = framework.stage().addChild(std::make_shared<TextField>(100, 30, "Hi", format));
+    auto field = stage().addChild(std::make_shared<TextField>(100, 30, "Hi", format));
     TextFormat small = format;
     small.size = 10;
-    auto longField = framework.stage().addChild(
+    auto longField = stage().addChild(
         std::make_shared<TextField>(100, 70, "A longer text drawn on its own from the GPU", small));
     longField->setY(30);
     snap();
@@ -157,6 +125,6 @@ TEST_F(RenderFixture, TextIsDrawnWhereItIsLaidOut)
     ASSERT_GT(longField->lineCount(), 1);
     EXPECT_GT(darkIn(longText.x, 30 + longText.y, longText.right(), 30 + longText.bottom()), 50);
     EXPECT_EQ(darkIn(0, 30 + longText.bottom() + 1, 100, 100), 0);
-    EXPECT_EQ(framework.statistics().drawCalls, 2);  // the short text's batch, the long one's own
+    EXPECT_EQ(framework->statistics().drawCalls, 2);  // the short text's batch, the long one's own
     Font::reset();
 }
