@@ -9,7 +9,10 @@
 #include "game/data/ServicesTest.h"
 #include "game/data/SoundBoard.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/components/Menu.h"
 #include "game/panels/Panel.h"
+#include "game/panels/StartPanel.h"
+#include "game/utils/TextButton.h"
 #include "game/utils/Helpers.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/display/FakeWindow.h"
@@ -86,8 +89,13 @@ TEST_F(RootTest, LargeStagesGetTheWiderPanelMargin)
     for (const Case& c : {Case{768, 1024, 25}, Case{767, 1024, 15}, Case{1024, 768, 15}}) {
         game::Panel::OUTER_MARGIN = 15;
         usePlatform(std::make_shared<platform::NoGameServices>());
-        startRoot(c.width, c.height);
+        Root& root = startRoot(c.width, c.height);
         EXPECT_EQ(game::Panel::OUTER_MARGIN, c.margin) << c.width << " x " << c.height;
+        // The menu has started into the start panel, whose rows stand at that margin.
+        ASSERT_NE(root.menu(), nullptr);
+        auto* start = dynamic_cast<game::StartPanel*>(root.menu()->currentPanel());
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->modeButton().x(), c.margin);
         framework.reset();
     }
 }
@@ -103,6 +111,10 @@ TEST_F(RootTest, StartsAsGuestActivatesTheAlbumAndAsksForTheOwnedImages)
     EXPECT_TRUE(log.contains("[Info] Logged in player 'Player' (id: guest)"));
     EXPECT_TRUE(log.contains("[Info] Starting with 20 images"));
     EXPECT_TRUE(log.contains("[Info] Album activated - started main menu."));
+    ASSERT_NE(root.menu(), nullptr);
+    EXPECT_TRUE(root.menu()->isStarted());
+    EXPECT_EQ(root.menu()->parent(), &root);
+    EXPECT_EQ(root.childIndex(root.menu()), 1) << "right above the background";
     ASSERT_EQ(album().downloads.size(), 1u);
     EXPECT_EQ(album().downloads[0], firstTwenty(*root.player()->albumStats()));
 
@@ -126,8 +138,10 @@ TEST_F(RootTest, AnAlbumThatCannotBeActivatedIsRetriedFromTheDialog)
     EXPECT_EQ(dialog->text(), "The game needs to download data. Please connect to a network!");
     EXPECT_EQ(dialog->buttonNames(), std::vector<std::string>{"retry"});
 
-    // Still offline: the dialog comes again.
+    // Still offline: the dialog comes again. Meanwhile the menu stands still.
+    double menuTime = root.menu()->juggler().elapsedTime();
     runFrames(0.5);
+    EXPECT_EQ(root.menu()->juggler().elapsedTime(), menuTime);
     dialog->pressButton("retry");
     runFrames(0.5);
     settle();

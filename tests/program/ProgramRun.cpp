@@ -36,6 +36,13 @@ ProgramRun::ProgramRun(bool serverUp, Served served) : root_("quibly-device"), w
         SmallAlbum::copyLevelAlbumTo(site_.path());
     else
         SmallAlbum::copyNumberedTo(site_.path(), kStandardImages, kBonusImages);
+    // Every screen size finds its dimension on the server: those the album was not built
+    // for serve the pictures of the smallest (a phone or tablet at 2x).
+    std::filesystem::path album = site_ / "media/quibly/albums" / SmallAlbum::kName;
+    for (int dimension : {1024, 1536, 2048})
+        if (!std::filesystem::exists(album / std::to_string(dimension)))
+            std::filesystem::copy(album / std::to_string(SmallAlbum::kDimension), album / std::to_string(dimension),
+                                  std::filesystem::copy_options::recursive);
     port_ = serverUp ? 0 : freePort();
     if (serverUp)
         startServer();

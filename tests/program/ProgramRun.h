@@ -16,7 +16,8 @@ class AlbumServer;
 // One device for whole-program tests: a device root of its own, the album server (the
 // album tool's) on a loopback port for a numbered album of 22 images (20 standard, 2
 // bonus), an analytics endpoint that accepts every post, and runs of the real program
-// headless on the virtual clock with a script.
+// headless on the virtual clock with a script. Dimensions the album was not built for
+// serve its pictures of dimension 512, so every screen size finds its images.
 //
 // The server may start late (startServer), to play a device that is offline first.
 

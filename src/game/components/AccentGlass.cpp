@@ -1,13 +1,14 @@
 #include "game/components/AccentGlass.h"
 
 #include "game/data/Config.h"
+#include "game/utils/Helpers.h"
 #include "platform/display/Image.h"
 
 namespace game {
 
 AccentGlass::AccentGlass(double width, double height)
     : MilkGlass(width, height),
-      bar_(std::make_shared<display::Quad>(width, Config::ACCENT_THICKNESS, Config::ACCENT_COLOR))
+      bar_(Helpers::createQuad(width, Config::ACCENT_THICKNESS, Config::ACCENT_COLOR))
 {
     bar_->setY(-Config::ACCENT_THICKNESS);
     addChild(bar_);

@@ -3,7 +3,7 @@
 #include "game/components/MilkGlass.h"
 
 namespace display {
-class Quad;
+class Image;
 }
 
 // The menu's panel glass: frosted glass with the accent bar, 3 points of ACCENT_COLOR
@@ -20,7 +20,7 @@ public:
     display::Rectangle bounds(const display::DisplayObject* targetSpace) const override;
 
 private:
-    std::shared_ptr<display::Quad> bar_;
+    std::shared_ptr<display::Image> bar_;
 };
 
 } // namespace game

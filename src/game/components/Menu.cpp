@@ -2,6 +2,9 @@
 
 #include "game/components/AccentGlass.h"
 #include "game/components/Logo.h"
+#include "game/components/StartupIndicator.h"
+#include "game/data/Config.h"
+#include "game/data/GameKit.h"
 #include "game/data/Assets.h"
 #include "game/panels/Panel.h"
 #include "game/panels/PanelRegistry.h"
@@ -18,6 +21,18 @@ constexpr double kLogoFadeTime = 0.5;
 // The new panel's fade starts this much after the old one's, ending with the glass.
 constexpr double kFadeInDelay = Menu::MOVE_TIME - Menu::FADE_TIME;
 constexpr double kGlassStartWidth = 100;
+constexpr double kStartupIndicatorHeight = 60;
+
+// Names the service the player is being logged into; a device without game services
+// logs nobody in anywhere, so it names none.
+std::string loggingInText()
+{
+    std::optional<platform::GameServiceKind> kind = GameKit::serviceKind();
+    if (!kind)
+        return {};
+    return Config::getText(*kind == platform::GameServiceKind::GameCenter ? "loggingIntoGameCenter"
+                                                                          : "loggingIntoGooglePlay");
+}
 } // namespace
 
 Menu::Menu(double width, double height, double safeAreaTop) : width_(width), height_(height)
@@ -25,6 +40,8 @@ Menu::Menu(double width, double height, double safeAreaTop) : width_(width), hei
     logo_ = addChild(std::make_shared<Logo>(width, OVERDRAW, safeAreaTop));
     logo_->setAlpha(0);
     juggler_.tween(logo_, kLogoFadeTime)->fadeTo(1);
+    startupIndicator_ = addChild(std::make_shared<StartupIndicator>(width, kStartupIndicatorHeight, loggingInText()));
+    startupIndicator_->setY(height - kStartupIndicatorHeight);
 
     addEventListener(NAVIGATE_TO, [this](display::Event& e) { navigateTo(e.data().toString()); });
     addEventListener(NAVIGATE_BACK, [this](display::Event&) { navigateBack(); });
@@ -44,6 +61,8 @@ void Menu::start(Player& player)
     glass_ = std::make_shared<AccentGlass>(kGlassStartWidth, height_ + OVERDRAW);
     glass_->setPivotX(kGlassStartWidth / 2);
     glass_->setPosition(width_ / 2, height_);
+    removeChild(startupIndicator_, true);
+    startupIndicator_.reset();
     addChild(glass_);
     navigateTo(START_PANEL);
 }
@@ -183,10 +202,11 @@ void Menu::moveIn(const std::optional<std::string>& targetPanelName)
     Assets::playSound("woosh");
     std::shared_ptr<Panel> current = panels_.back();
     double resting = restingY(*current);
+    // The glass moves first in every step, so the logo keeps clear of where it is now.
+    juggler_.tween(glass_, MOVE_TIME, display::Transitions::EASE_OUT_BACK)->animate(display::DisplayProperty::Y, resting);
     juggler_.tween(logo_, MOVE_TIME, display::Transitions::EASE_OUT_BACK)
         ->animate(display::DisplayProperty::Y, 0)
         .onUpdate([this] { keepLogoAboveGlass(logo_->y()); });
-    juggler_.tween(glass_, MOVE_TIME, display::Transitions::EASE_OUT_BACK)->animate(display::DisplayProperty::Y, resting);
     std::weak_ptr<Panel> weakCurrent = current;
     juggler_.tween(current, MOVE_TIME, display::Transitions::EASE_OUT_BACK)
         ->animate(display::DisplayProperty::Y, resting)

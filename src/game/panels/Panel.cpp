@@ -3,12 +3,27 @@
 #include "game/components/Menu.h"
 #include "game/data/Config.h"
 #include "game/data/Player.h"
-#include "game/utils/DisplayText.h"
+#include "game/components/ToggleSwitch.h"
+#include "game/utils/BackButton.h"
 #include "game/utils/Helpers.h"
+#include "game/utils/RoundButton.h"
+#include "game/utils/TextButton.h"
+#include "game/utils/TextFieldEx.h"
 
 #include <algorithm>
 
 namespace game {
+
+namespace {
+constexpr double kSwitchLabelHeight = 20;
+constexpr double kSwitchLabelGap = 10;
+
+void listen(display::DisplayObject& button, std::function<void()> onTriggered)
+{
+    if (onTriggered)
+        button.addEventListener(display::Event::TRIGGERED, [onTriggered](display::Event&) { onTriggered(); });
+}
+} // namespace
 
 Panel::Panel(Player* player, double width)
     : player_(player), width_(width > 0 ? width : Helpers::isIPad() ? DEFAULT_WIDTH_IPAD : DEFAULT_WIDTH)
@@ -64,6 +79,52 @@ void Panel::addRowWithTwoObjects(const std::shared_ptr<display::DisplayObject>& 
     addRow(row, false);
 }
 
+std::shared_ptr<TextButton> Panel::addRowWithTextButton(const std::string& text, std::function<void()> onTriggered)
+{
+    auto button = Helpers::createTextButton(innerWidth(), text, std::move(onTriggered));
+    addRow(button);
+    return button;
+}
+
+std::shared_ptr<RoundButton> Panel::addRowWithRoundButton(const std::string& text, std::function<void()> onTriggered)
+{
+    auto button = std::make_shared<RoundButton>(text);
+    listen(*button, std::move(onTriggered));
+    addRow(button);
+    return button;
+}
+
+std::shared_ptr<ToggleSwitch> Panel::addRowWithSwitch(const std::string& label, std::function<void(bool)> onChanged)
+{
+    auto toggle = std::make_shared<ToggleSwitch>();
+    if (onChanged)
+        toggle->addEventListener(display::Event::CHANGE, [onChanged](display::Event& e) { onChanged(e.data().toBool()); });
+    TextFormat format = Config::TEXT_FORMAT_SMALL_LIGHT;
+    format.horizontalAlign = display::HorizontalAlign::Left;
+    auto field = std::make_shared<TextFieldEx>(innerWidth() - toggle->width() - kSwitchLabelGap, kSwitchLabelHeight,
+                                               label, format);
+    field->setWordWrap(false);
+    field->setAutoScale(true);
+    addRowWithTwoObjects(field, toggle);
+    return toggle;
+}
+
+std::shared_ptr<BackButton> Panel::addBackButton(std::function<void()> onTriggered)
+{
+    TextFormat format = Config::TEXT_FORMAT_MEDIUM_LIGHT;
+    auto button = std::make_shared<BackButton>(Config::getText("back"));
+    button->setFormat(format);
+    button->setColor(Config::LINK_COLOR);
+    if (!onTriggered)
+        onTriggered = [this] { dispatchEventWith(Menu::NAVIGATE_BACK, true); };
+    listen(*button, std::move(onTriggered));
+    double margin = (BACK_BUTTON_HEIGHT - format.size) / 2;
+    addVerticalSpace(margin);
+    addRow(button);
+    addVerticalSpace(margin);
+    return button;
+}
+
 std::shared_ptr<display::TextField> Panel::addRowWithText(const std::string& text)
 {
     return addRowWithText(text, Config::TEXT_FORMAT_TINY_LIGHT);
@@ -71,7 +132,7 @@ std::shared_ptr<display::TextField> Panel::addRowWithText(const std::string& tex
 
 std::shared_ptr<display::TextField> Panel::addRowWithText(const std::string& text, const TextFormat& format)
 {
-    auto field = makeTextField(innerWidth(), 0, text, format);
+    auto field = std::make_shared<TextFieldEx>(innerWidth(), 0, text, format);
     field->setAutoSize(display::TextAutoSize::Vertical);
     addRow(field);
     return field;

@@ -3,6 +3,7 @@
 #include "game/data/TextFormat.h"
 #include "platform/display/Container.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,12 @@ namespace game {
 
 class AlbumContent;
 class AlbumStats;
+class BackButton;
 class Menu;
 class Player;
+class RoundButton;
+class TextButton;
+class ToggleSwitch;
 
 class Panel : public display::Container {
 public:
@@ -40,6 +45,9 @@ public:
     static constexpr double DEFAULT_WIDTH_IPAD = 335;
     static constexpr double DEFAULT_SPACING = 5;
     static constexpr double DEFAULT_VERTICAL_SPACE = 25;
+    // The back button's row: its label's 24 points with a quarter of that above and
+    // below; for panels that fill what is left of the screen.
+    static constexpr double BACK_BUTTON_HEIGHT = 36;
 
     // A width of 0 or less takes the default: 335 points on an iPad, 260 elsewhere.
     explicit Panel(Player* player, double width = 0);
@@ -61,6 +69,12 @@ protected:
     // Places contents at the current y (centred across the panel, unless asked not
     // to), adds them and moves the current y past them and the spacing.
     void addRow(const std::shared_ptr<display::DisplayObject>& contents, bool alignToCenter = true);
+    // The standard text button across the panel less its margins.
+    std::shared_ptr<TextButton> addRowWithTextButton(const std::string& text, std::function<void()> onTriggered);
+    std::shared_ptr<RoundButton> addRowWithRoundButton(const std::string& text, std::function<void()> onTriggered);
+    // A switch at the right margin, its label (Ubuntu-L 20, shrunk to fit) at the left;
+    // onChanged hears the new state of a change by touch.
+    std::shared_ptr<ToggleSwitch> addRowWithSwitch(const std::string& label, std::function<void(bool isOn)> onChanged);
     // One row of two objects as high as the taller, each centred vertically in it: left
     // at the outer margin, right ending at the outer margin from the panel's edge.
     void addRowWithTwoObjects(const std::shared_ptr<display::DisplayObject>& left,
@@ -69,6 +83,9 @@ protected:
     std::shared_ptr<display::TextField> addRowWithText(const std::string& text);
     std::shared_ptr<display::TextField> addRowWithText(const std::string& text, const TextFormat& format);
     void addVerticalSpace(double height = DEFAULT_VERTICAL_SPACE);
+    // "back" in the link colour; without onTriggered it (and the device's back key)
+    // navigates back.
+    std::shared_ptr<BackButton> addBackButton(std::function<void()> onTriggered = {});
 
     double currentY() const { return currentY_; }
     void setCurrentY(double y) { currentY_ = y; }

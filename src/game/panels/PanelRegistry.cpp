@@ -1,6 +1,7 @@
 #include "game/panels/PanelRegistry.h"
 
-#include "game/panels/Panel.h"
+#include "game/panels/GameModePanel.h"
+#include "game/panels/StartPanel.h"
 
 #include <map>
 
@@ -16,6 +17,8 @@ PanelRegistry::Factory factory()
 std::map<std::string, PanelRegistry::Factory, std::less<>>& table()
 {
     static std::map<std::string, PanelRegistry::Factory, std::less<>> panels = {
+        {"Start", factory<StartPanel>()},
+        {"GameMode", factory<GameModePanel>()},
     };
     return panels;
 }

@@ -1,0 +1,156 @@
+// The real program from launch into its menu: the start panel, the mode panel reached
+// and left by script, the mode kept across a restart, and what phone and tablet show.
+
+#include "ProgramRun.h"
+
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using testsupport::ProgramRun;
+
+namespace {
+
+const char* kActivated = R"({"wait": "Album activated - started main menu."})";
+
+// One line of a script's "texts" file: a text field that shows, its box in points.
+struct ShownText {
+    double x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+    double centreX() const { return x + width / 2; }
+    double centreY() const { return y + height / 2; }
+};
+
+std::vector<ShownText> readTexts(const std::filesystem::path& file)
+{
+    std::vector<ShownText> texts;
+    std::istringstream lines(platform::FileSystem::readTextFile(file));
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t tab = line.find('\t');
+        ShownText shown;
+        std::istringstream(line.substr(0, tab)) >> shown.x >> shown.y >> shown.width >> shown.height;
+        shown.text = line.substr(tab + 1);
+        texts.push_back(shown);
+    }
+    return texts;
+}
+
+std::vector<std::string> textsOf(const std::vector<ShownText>& texts)
+{
+    std::vector<std::string> result;
+    for (const ShownText& shown : texts)
+        result.push_back(shown.text);
+    return result;
+}
+
+const ShownText& find(const std::vector<ShownText>& texts, const std::string& text)
+{
+    for (const ShownText& shown : texts)
+        if (shown.text == text)
+            return shown;
+    throw std::runtime_error("not on the screen: " + text);
+}
+
+std::string tap(double at, const ShownText& target)
+{
+    std::ostringstream line;
+    line << R"({"at": )" << at << R"(, "tap": [)" << target.centreX() << ", " << target.centreY() << "]}";
+    return line.str();
+}
+
+std::string step(double at, const std::string& action, const std::string& file)
+{
+    std::ostringstream line;
+    line << R"({"at": )" << at << R"(, ")" << action << R"(": ")" << file << R"("})";
+    return line.str();
+}
+
+std::string quit(double at)
+{
+    return R"({"at": )" + std::to_string(at) + R"(, "quit": true})";
+}
+
+} // namespace
+
+TEST(ProgramMenu, StartsIntoTheStartPanelAndKeepsTheModeChosenOnTheModePanel)
+{
+    ProgramRun device;
+    ASSERT_EQ(device.run({}, {kActivated, step(5, "texts", "start.txt"), quit(5.1)}), 0) << device.process().output();
+    std::vector<ShownText> start = readTexts(device.scratch("start.txt"));
+    EXPECT_EQ(textsOf(start),
+              (std::vector<std::string>{"Quibly!", "Start Game", "Mode: Classic", "My Images", "Leaderboard"}));
+
+    // The mode button leads to the mode panel: two modes (no Bonus image yet) and back.
+    ASSERT_EQ(device.run({}, {kActivated, tap(5, find(start, "Mode: Classic")), step(6, "texts", "modes.txt"), quit(6.1)}), 0)
+        << device.process().output();
+    std::vector<ShownText> modes = readTexts(device.scratch("modes.txt"));
+    EXPECT_EQ(textsOf(modes), (std::vector<std::string>{"Quibly!", "Classic", "Find all differences before the time runs out.",
+                                                        "Zen", "Earn rings without time pressure.", "back"}));
+
+    // Zen, then the back key: the start panel names the new mode.
+    ASSERT_EQ(device.run({}, {kActivated, tap(5, find(start, "Mode: Classic")), tap(6, find(modes, "Zen")),
+                              R"({"at": 6.5, "back": true})", step(7.5, "texts", "back.txt"), quit(7.6)}),
+              0)
+        << device.process().output();
+    std::vector<ShownText> back = readTexts(device.scratch("back.txt"));
+    EXPECT_EQ(textsOf(back), (std::vector<std::string>{"Quibly!", "Start Game", "Mode: Zen", "My Images", "Leaderboard"}));
+
+    // The choice was saved: the next start shows it at once.
+    ASSERT_EQ(device.run({}, {kActivated, step(5, "texts", "restart.txt"), quit(5.1)}), 0) << device.process().output();
+    EXPECT_EQ(find(readTexts(device.scratch("restart.txt")), "Mode: Zen").text, "Mode: Zen");
+}
+
+TEST(ProgramMenu, PhoneAndTabletShowTheGlassStripWithItsAccentUnderTheLogo)
+{
+    struct Screen {
+        const char* name;
+        std::vector<std::string> options;
+        double width, height;  // points
+    } screens[] = {
+        {"phone", {"--screen", "750x1334", "--dpi", "320", "--device", "phone"}, 375, 667},
+        {"tablet", {"--screen", "1536x2048", "--dpi", "320", "--device", "tablet"}, 768, 1024},
+    };
+    const char* keep = std::getenv("QUIBLY_MENU_SHOTS");
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        ProgramRun device;
+        std::string startShot = std::string(screen.name) + "-start.png", modesShot = std::string(screen.name) + "-modes.png";
+        ASSERT_EQ(device.run(screen.options, {kActivated, step(5, "texts", "start.txt"), step(5, "screenshot", startShot), quit(5.1)}), 0)
+            << device.process().output();
+        ASSERT_TRUE(std::filesystem::exists(device.scratch("start.txt"))) << device.process().output();
+        std::vector<ShownText> start = readTexts(device.scratch("start.txt"));
+        ASSERT_EQ(device.run(screen.options, {kActivated, tap(5, find(start, "Mode: Classic")),
+                                              step(6, "screenshot", modesShot), quit(6.1)}),
+                  0)
+            << device.process().output();
+
+        for (const std::string& name : {startShot, modesShot}) {
+            platform::Bitmap shot = platform::ImageCodec::decode(platform::FileSystem::readFile(device.scratch(name)));
+            ASSERT_EQ(shot.width, int(2 * screen.width));
+            ASSERT_EQ(shot.height, int(2 * screen.height));
+            if (keep)
+                std::filesystem::copy_file(device.scratch(name), std::filesystem::path(keep) / name,
+                                           std::filesystem::copy_options::overwrite_existing);
+            // The logo's red title in the upper part of the screen.
+            int red = 0;
+            for (int y = 0; y < shot.height / 4; y += 2)
+                for (int x = 0; x < shot.width; x += 2) {
+                    const std::uint8_t* p = shot.pixel(x, y);
+                    red += p[0] > 120 && p[1] < 40 && p[2] < 40;
+                }
+            EXPECT_GT(red, 500) << name;
+        }
+        // The accent line on the start panel's glass, 3 points high above the panel,
+        // whose first row stands 7 points below its top.
+        platform::Bitmap shot = platform::ImageCodec::decode(platform::FileSystem::readFile(device.scratch(startShot)));
+        double panelTop = find(start, "Start Game").y - 7;
+        const std::uint8_t* accent = shot.pixel(int(screen.width), int(2 * (panelTop - 1.5)));
+        EXPECT_NEAR(accent[0], 0x00, 8);
+        EXPECT_NEAR(accent[1], 0x68, 8);
+        EXPECT_NEAR(accent[2], 0xA6, 8);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "support/kit/KitStage.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+class Background;
+class Menu;
+class Panel;
+class Player;
+}
+namespace platform {
+class GameServicePlatform;
+}
+
+// The menu as the root shows it, on a kit stage (the game's assets, texts and sound
+// log, touches and keys on the virtual clock): the application background below
+// everything, the menu in the safe area (from safeAreaTop down), advanced with every
+// frame while no dialog is open, and a guest player whose album has 50 standard and
+// 10 bonus images (a FakeAlbum, whose ranges the game modes take) and owns its 20
+// initial ones.
+//
+// The game services are the given platform (none by default), initialised before
+// the menu is made, so the start-up indicator names the service they offer.
+//
+// One at a time, on the main run loop; loop thread only.
+
+namespace testsupport {
+
+class MenuStage {
+public:
+    struct Options {
+        double width = 375;
+        double height = 667;
+        double safeAreaTop = 0;
+        KitStage::Screen screen = KitStage::Screen::None;
+        std::shared_ptr<platform::GameServicePlatform> services;
+    };
+
+    MenuStage() : MenuStage(Options{}) {}
+    explicit MenuStage(Options options);
+    ~MenuStage();
+    MenuStage(const MenuStage&) = delete;
+    MenuStage& operator=(const MenuStage&) = delete;
+
+    KitStage& kit() { return kit_; }
+    game::Menu& menu() { return *menu_; }
+    game::Player& player() { return *player_; }
+    game::Background& background() { return *background_; }
+
+    void start();
+    void frames(double seconds) { kit_.frames(seconds); }
+    // Gives the player the first bonus image.
+    void ownBonusImage();
+
+    // The current panel raises "navigateTo" or "navigateBack", as its buttons do.
+    void navigateTo(const std::string& name);
+    void navigateBack();
+    // A tap at the centre of the object's bounds on the stage.
+    void tapOn(const display::DisplayObject& object);
+
+    // The panels of the stack that are on the display, bottom first.
+    std::vector<game::Panel*> panelsShown() const;
+
+private:
+    Options options_;
+    KitStage kit_;
+    std::unique_ptr<game::Player> player_;
+    std::shared_ptr<game::Background> background_;
+    std::shared_ptr<game::Menu> menu_;
+    display::ScopedListener frameListener_;
+};
+
+} // namespace testsupport
