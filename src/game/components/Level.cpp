@@ -11,6 +11,7 @@
 #include "game/data/ImageData.h"
 #include "game/data/Assets.h"
 #include "game/utils/Animations.h"
+#include "game/utils/FoldableQuad.h"
 #include "game/utils/Helpers.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/AppLifecycle.h"
@@ -251,16 +252,27 @@ void Level::startPlay()
     paused_ = false;
 }
 
-// The cover folds away like a page whose right corner goes first. The mask that shows
-// the fold is drawn by the display's mask support; until the level has one the cover
-// keeps its shape and only the timing of the fold applies.
+// The cover folds like a page whose right corner goes first: its mask's top corners
+// are lowered (lifting) or raised (bringing it down), the right one 0.25 s ahead.
 void Level::foldCover(bool down, std::function<void()> onComplete)
 {
+    const double h = imageHeight();
+    auto fold = std::make_shared<FoldableQuad>(width_, h);
+    fold->setLeftHeight(down ? 0 : h);
+    fold->setRightHeight(down ? 0 : h);
+    cover_->setMask(fold);
     cover_->setVisible(true);
-    clock_.delayedCall(kFoldStagger + kFoldTime, [this, down, onComplete = std::move(onComplete)] {
-        cover_->setVisible(down);
-        onComplete();
-    });
+    const double target = down ? h : 0;
+    clock_.tween(fold, kFoldTime, Transitions::EASE_IN)
+        ->animate({fold.get(), &FoldableQuad::rightHeight, &FoldableQuad::setRightHeight}, target);
+    clock_.tween(fold, kFoldTime, Transitions::EASE_IN_OUT)
+        ->animate({fold.get(), &FoldableQuad::leftHeight, &FoldableQuad::setLeftHeight}, target)
+        .setDelay(kFoldStagger)
+        .onComplete([this, down, onComplete = std::move(onComplete)] {
+            cover_->setMask(nullptr);
+            cover_->setVisible(down);
+            onComplete();
+        });
 }
 
 void Level::bringCoverDown()

@@ -1,6 +1,6 @@
 #include "game/components/PointingBox.h"
 
-#include "game/components/RoundedCard.h"
+#include "game/utils/Helpers.h"
 #include "game/data/Config.h"
 #include "game/data/Assets.h"
 #include "game/utils/DisplayText.h"
@@ -36,7 +36,7 @@ PointingBox::PointingBox(const std::string& text, std::string direction, double 
     pointer_->setRotation(degrees * pi / 180);
 
     addChild(pointer_);
-    addChild(makeRoundedCard(width, height));
+    addChild(Helpers::createRoundedQuad(width, height));
     addChild(label_);
 }
 

@@ -1,6 +1,6 @@
 #include "game/components/SwipeInfoBox.h"
 
-#include "game/components/RoundedCard.h"
+#include "game/utils/Helpers.h"
 #include "game/data/Config.h"
 #include "game/data/Assets.h"
 #include "game/utils/Animations.h"
@@ -24,7 +24,7 @@ SwipeInfoBox::SwipeInfoBox(std::string direction, const std::string& text)
     auto label = makeTextField(TEXT_WIDTH, 0, text, Config::TEXT_FORMAT_TINY_LIGHT);
     label->setAutoSize(display::TextAutoSize::Vertical);
     double cardHeight = icon_->height() + label->height() + 2.6 * PADDING;
-    addChild(makeRoundedCard(CARD_WIDTH, cardHeight));
+    addChild(Helpers::createRoundedQuad(CARD_WIDTH, cardHeight));
 
     icon_->setPosition(std::floor((CARD_WIDTH - icon_->width()) / 2), PADDING);
     iconY_ = icon_->y();

@@ -64,14 +64,14 @@ TEST_F(LevelCoverTest, DropsRingsOneByOneOrAllAtOnce)
     EXPECT_EQ(soundCount("pling"), 3);
     EXPECT_EQ(cover.numRings(), 3);
 
-    sounds.clear();
+    clearSounds();
     LevelCover other(320, 239, 0xE6E0D8);
     int childrenBefore = other.numChildren();
     Drop eight = drop(other, 8);
     for (double landed : eight.landed)
         EXPECT_NEAR(landed, 0.45, 0.01);
     EXPECT_NEAR(eight.completed, 1.1, 0.02);
-    EXPECT_EQ(sounds, std::vector<std::string>{"pling-multi"});
+    EXPECT_EQ(sounds(), std::vector<std::string>{"pling-multi"});
     // The "+8" beside the stack is gone once it has faded out (1.5 s).
     other.advanceTime(0.5);
     EXPECT_EQ(other.numChildren(), childrenBefore + 3);  // the level and result lines, the stack

@@ -196,12 +196,11 @@ TEST_F(LevelGuiTest, TimeLowAndTimeUpOncePerCrossing)
 
 TEST_F(LevelGuiTest, CardPressUsesAWildcardUnlessDraggedAway)
 {
-    auto framework = makeFramework(320, 480);
     auto hud = makeHud();
     hud->setNumWildcards(3);
     hud->setY(240);
-    static_cast<display::Container*>(framework->root())->addChild(holder);
-    auto& touches = framework->touchProcessor();
+    layer().addChild(holder);
+    auto& touches = framework().touchProcessor();
     auto press = [&](int id, double endOffset, bool abort) {
         touches.enqueue(id, display::TouchPhase::Began, 30, 240);
         run(0.05);

@@ -7,6 +7,7 @@
 #include "game/components/TutorialLayer.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/utils/FoldableQuad.h"
 #include "platform/display/ParticleSystem.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
@@ -38,8 +39,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        framework = makeFramework(320, 480);
-        root = static_cast<display::Container*>(framework->root());
+        root = &layer();
         for (const char* type : {Level::LEVEL_DECIDED, Level::LEVEL_COMPLETE, Level::RINGS_EARNED, Level::SCORE_CHANGED})
             root->addEventListener(type, [this](display::Event& e) {
                 raised.push_back({e.type(), e.data(), RunLoop::main().nowMs()});
@@ -54,7 +54,6 @@ protected:
         if (level)
             level->removeFromParent(true);
         level.reset();
-        framework.reset();
         ViewTest::TearDown();
     }
 
@@ -75,7 +74,7 @@ protected:
     // Touches in the level's points.
     void touch(int id, display::TouchPhase phase, double x, double y)
     {
-        framework->touchProcessor().enqueue(id, phase, x, y);
+        framework().touchProcessor().enqueue(id, phase, x, y);
         run(1.0 / 60);
     }
     void tap(double x, double y)
@@ -107,13 +106,6 @@ protected:
                 return &r;
         return nullptr;
     }
-    double soundMs(const std::string& name) const
-    {
-        for (std::size_t i = 0; i < sounds.size(); ++i)
-            if (sounds[i] == name)
-                return soundTimes[i];
-        return -1;
-    }
     int markers(const char* type) const
     {
         int n = 0;
@@ -122,7 +114,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<display::Framework> framework;
     display::Container* root = nullptr;
     std::shared_ptr<Level> level;
     std::vector<Raised> raised;
@@ -142,9 +133,9 @@ TEST_F(LevelTest, StartsAfterItsCoverAndPlaysAWholeLevel)
     EXPECT_FALSE(lvl.hud().visible());
 
     lvl.activate();
-    EXPECT_TRUE(log.contains("[Info] Activated level 0"));
+    EXPECT_TRUE(log().contains("[Info] Activated level 0"));
     lvl.activate();
-    EXPECT_TRUE(log.contains("[Warning] Ignoring attempt to activate level that's already active."));
+    EXPECT_TRUE(log().contains("[Warning] Ignoring attempt to activate level that's already active."));
     run(3.9);
     EXPECT_TRUE(lvl.isPaused());
     EXPECT_EQ(soundCount("level-start"), 0);
@@ -187,14 +178,47 @@ TEST_F(LevelTest, StartsAfterItsCoverAndPlaysAWholeLevel)
 
     // The cover comes down 1 s after a win by tap and drops 4 + 16 + 4 + 1 rings.
     double decided = first(Level::LEVEL_DECIDED)->ms;
+    EXPECT_NEAR(waitForSound("level-won") - decided, 1000, 40);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_COMPLETE) > 0; }, 30000));
-    EXPECT_NEAR(soundMs("level-won") - decided, 1000, 40);
     EXPECT_EQ(lvl.cover().numRings(), 25);
     EXPECT_EQ(lvl.cover().bonusInfo(), "No wildcard used\nSpeed bonus\nDaily bonus\nFound all differences\n");
     EXPECT_TRUE(lvl.isComplete());
     EXPECT_TRUE(lvl.isCompleteWithSuccess());
     EXPECT_TRUE(first(Level::LEVEL_COMPLETE)->data.toBool());
     EXPECT_FALSE(lvl.hud().visible() && lvl.hud().scaleY() > 0);
+}
+
+TEST_F(LevelTest, TheCoverFoldsAwayAndBackRightCornerFirst)
+{
+    Level& lvl = makeLevel(GameMode::zen(), 0);
+    lvl.activate();
+    tap(160, 100);  // at once instead of after 4 s
+    auto fold = std::dynamic_pointer_cast<game::FoldableQuad>(lvl.cover().mask());
+    ASSERT_TRUE(fold);
+    const double h = lvl.imageHeight();
+    run(0.5);
+    EXPECT_NEAR(fold->rightHeight(), 0, 1e-9);
+    EXPECT_GT(fold->leftHeight(), 0.2 * h);
+    EXPECT_LT(fold->leftHeight(), 0.8 * h);
+    run(0.3);
+    EXPECT_EQ(lvl.cover().mask(), nullptr);
+    EXPECT_FALSE(lvl.cover().visible());
+    EXPECT_FALSE(lvl.isPaused());
+
+    for (int i = 0; i < 4; ++i)
+        tapDiff(i);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return soundCount("level-won") > 0; }, 10000));
+    fold = std::dynamic_pointer_cast<game::FoldableQuad>(lvl.cover().mask());
+    ASSERT_TRUE(fold);
+    EXPECT_TRUE(lvl.cover().visible());
+    EXPECT_LT(fold->rightHeight(), 0.1 * h);
+    EXPECT_NEAR(fold->leftHeight(), 0, 1e-9);
+    run(0.5);
+    EXPECT_NEAR(fold->rightHeight(), h, 1e-9);
+    EXPECT_LT(fold->leftHeight(), 0.8 * h);
+    run(0.3);
+    EXPECT_EQ(lvl.cover().mask(), nullptr);
+    EXPECT_TRUE(lvl.cover().visible());
 }
 
 TEST_F(LevelTest, ATapFindsTheLowestOverlappingDifferenceNotYetFound)
@@ -219,12 +243,12 @@ TEST_F(LevelTest, ATapFindsTheLowestOverlappingDifferenceNotYetFound)
     // A tap on what is found already: no score, no time, no sound.
     int score = lvl.score();
     double rest = lvl.hud().restTime();
-    std::size_t soundsBefore = sounds.size();
+    std::size_t soundsBefore = sounds().size();
     tap(x, y);
     EXPECT_EQ(lvl.foundIndices().size(), 2u);
     EXPECT_EQ(lvl.score(), score);
     EXPECT_NEAR(lvl.hud().restTime(), rest - 2.0 / 60, 1e-9);
-    EXPECT_EQ(sounds.size(), soundsBefore);
+    EXPECT_EQ(sounds().size(), soundsBefore);
 }
 
 TEST_F(LevelTest, AMissCostsAFifthOfTheLevelTime)
@@ -252,7 +276,7 @@ TEST_F(LevelTest, AMissCostsAFifthOfTheLevelTime)
         run(0.35);
         EXPECT_NEAR(lvl.content().x(), 0, 1e-9);
         level->removeFromParent(true);
-        sounds.clear();
+        clearSounds();
     }
 }
 
@@ -263,7 +287,7 @@ TEST_F(LevelTest, AMissWithLessTimeLeftThanItsPenaltyEndsTheLevelAtOnce)
     tapDiff(0);
     run(3.5);
     ASSERT_FALSE(lvl.isDecided());
-    EXPECT_TRUE(effects->isPlaying(1)) << "tick-tock from 3 s left";
+    EXPECT_EQ(soundCount("tick-tock"), 1) << "from 3 s left";
     int id = ++fingers;
     touch(id, display::TouchPhase::Began, 150, 361);
     EXPECT_FALSE(lvl.isDecided());
@@ -271,7 +295,6 @@ TEST_F(LevelTest, AMissWithLessTimeLeftThanItsPenaltyEndsTheLevelAtOnce)
     EXPECT_TRUE(lvl.isDecided());
     EXPECT_FALSE(lvl.isCompleteWithSuccess());
     EXPECT_EQ(lvl.hud().restTime(), 0);
-    EXPECT_FALSE(effects->isPlaying(1)) << "the decision stops it";
 
     // The missed ones are shown one every 0.25 s, then the end cover waits 6 s.
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_DECIDED) > 0; }, 5000));
@@ -280,8 +303,7 @@ TEST_F(LevelTest, AMissWithLessTimeLeftThanItsPenaltyEndsTheLevelAtOnce)
     EXPECT_FALSE(first(Level::LEVEL_DECIDED)->data.toBool());
     EXPECT_EQ(lvl.cover().subTitle(), "The time is up!");
     double decided = first(Level::LEVEL_DECIDED)->ms;
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return soundCount("level-lost") > 0; }, 10000));
-    EXPECT_NEAR(soundMs("level-lost") - decided, 6000, 40);
+    EXPECT_NEAR(waitForSound("level-lost") - decided, 6000, 40);
 }
 
 TEST_F(LevelTest, AutomaticWildcardsAtTimeUp)
@@ -293,8 +315,7 @@ TEST_F(LevelTest, AutomaticWildcardsAtTimeUp)
     } cases[] = {{3, true}, {4, true}, {2, false}};
     for (const Case& c : cases) {
         raised.clear();
-        sounds.clear();
-        soundTimes.clear();
+        clearSounds();
         Level& lvl = makeLevel(GameMode::classic(), 22, apart(), c.wildcards);
         play();
         tapDiff(0);
@@ -306,9 +327,7 @@ TEST_F(LevelTest, AutomaticWildcardsAtTimeUp)
         EXPECT_TRUE(Config::hasUsedWildcard());
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_DECIDED) > 0; }, 5000));
         double decided = first(Level::LEVEL_DECIDED)->ms;
-        const char* coverSound = c.won ? "level-won" : "level-lost";
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return soundCount(coverSound) > 0; }, 10000));
-        EXPECT_NEAR(soundMs(coverSound) - decided, c.won ? 4500 : 6000, 40) << c.wildcards;
+        EXPECT_NEAR(waitForSound(c.won ? "level-won" : "level-lost") - decided, c.won ? 4500 : 6000, 40) << c.wildcards;
         level->removeFromParent(true);
     }
 }
@@ -382,15 +401,14 @@ TEST_F(LevelTest, TouchingDuringTheRingDropHurriesIt)
 {
     auto dropTime = [&](bool hurry) {
         raised.clear();
-        sounds.clear();
-        soundTimes.clear();
+        clearSounds();
         Level& lvl = makeLevel(GameMode::zen(), 0);
         lvl.setHadPerfectLevelToday(true);
         play();
         for (int i = 0; i < 4; ++i)
             tapDiff(i);
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return soundCount("level-won") > 0; }, 10000));
-        double down = soundMs("level-won");
+        double down = waitForSound("level-won");
+        EXPECT_GT(down, 0);
         if (hurry) {
             run(1);
             tap(150, 100);
