@@ -136,7 +136,10 @@ void Root::startPlayLevel()
         removeChild(shown, true);
         if (playLevel_.get() == shown)
             playLevel_.reset();
+        showMenu();
     }));
+    // The menu would take the level's touches and cost a frame of glass for nothing.
+    menu_->setVisible(false);
     // Above the background, below any dialog.
     addChildAt(playLevel_, childIndex(background_.get()) + 1);
 }
