@@ -1,0 +1,88 @@
+#pragma once
+
+#include "game/components/PauseBoard.h"
+#include "game/data/GameMode.h"
+#include "platform/runtime/AppLifecycle.h"
+#include "platform/runtime/RunLoop.h"
+#include "support/kit/KitStage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A pause board on the kit's test stage (a fresh virtual-time loop per test), with the
+// board's events recorded as "exit", "exit:Album" and "continue". The stage's frames
+// do not move the board: advance() runs both, as the session does.
+
+namespace testsupport {
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::RunLoop::resetMain({platform::TimeMode::Virtual});
+        platform::AppLifecycle::reset();
+        game::GameMode::resetAll();
+    }
+    void TearDown() override
+    {
+        if (board)
+            board->removeFromParent(true);
+        board.reset();
+        stage_.reset();
+        platform::RunLoop::resetMain();
+    }
+
+    KitStage& stage(double width = 320, double height = 480, KitStage::Screen screen = KitStage::Screen::None)
+    {
+        if (!stage_)
+            stage_ = std::make_unique<KitStage>(width, height, screen);
+        return *stage_;
+    }
+
+    game::PauseBoard& makeBoard(game::GameMode& mode, double width = 300, double height = 480,
+                                int numPlayableImages = 10, int numOwnedRings = 5)
+    {
+        stage();
+        board = std::make_shared<game::PauseBoard>(mode, width, height, numPlayableImages, numOwnedRings);
+        board->addEventListener(game::PauseBoard::EXIT_TRIGGERED, [this](display::Event& e) {
+            events.push_back(e.data().isString() ? "exit:" + e.data().toString() : "exit");
+        });
+        board->addEventListener(game::PauseBoard::CONTINUE_TRIGGERED,
+                                [this](display::Event&) { events.push_back("continue"); });
+        stage_->layer().addChild(board);
+        return *board;
+    }
+
+    // Frames of the stage with the board's clock moving along.
+    void advance(double seconds)
+    {
+        for (double left = seconds; left > 1e-9; left -= KitStage::FRAME) {
+            double step = std::min(left, KitStage::FRAME);
+            board->advanceTime(step);
+            stage_->frame(step);
+        }
+    }
+
+    // The centre of an object in stage points.
+    static display::Point centreOf(const display::DisplayObject& object)
+    {
+        display::Rectangle r = object.bounds(nullptr);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    void tapOn(const display::DisplayObject& object)
+    {
+        display::Point p = centreOf(object);
+        stage_->tap(p.x, p.y);
+    }
+
+    std::shared_ptr<game::PauseBoard> board;
+    std::vector<std::string> events;
+
+private:
+    std::unique_ptr<KitStage> stage_;
+};
+
+} // namespace testsupport
