@@ -33,6 +33,17 @@ std::shared_ptr<display::TextField> makeListField(double width, double height, d
     return field;
 }
 
+// The width of a name's line as drawn: the average letter width misjudges names of
+// wide letters ("WWWW"), which would run into their scores.
+double measuredWidth(const std::u32string& text, bool bold)
+{
+    display::TextFormat format = leaderboardFormat(display::HorizontalAlign::Left);
+    format.bold = bold;
+    display::TextField field(10000, 1000, display::HtmlText::encodeUtf8(text), format);
+    field.setWordWrap(false);
+    return field.textBounds().width;
+}
+
 std::string linkColor()
 {
     char text[8];
@@ -124,8 +135,15 @@ void LeaderboardBox::redraw()
             room -= double(editLength) * EDIT_FONT_SIZE / Config::TEXT_FORMAT_LEADERBOARD.size * cw;
         std::u32string text = display::HtmlText::decodeUtf8(std::to_string(entry.rank + 1) + ". " + entry.playerName);
         std::size_t fit = cw > 0 ? std::size_t(std::max(0.0, std::floor(room / cw))) : text.size();
-        if (text.size() > fit)
-            text = text.substr(0, fit > 0 ? fit - 1 : 0) + U"...";
+        bool cut = text.size() > fit;
+        if (cut)
+            text.resize(fit > 0 ? fit - 1 : 0);
+        while (!text.empty() && measuredWidth(cut ? text + U"..." : text, highlighted) > room) {
+            text.pop_back();
+            cut = true;
+        }
+        if (cut)
+            text += U"...";
         std::string name = Helpers::escapeHtml(display::HtmlText::encodeUtf8(text));
         if (highlighted) {
             name = "<b>" + name + "</b>";
