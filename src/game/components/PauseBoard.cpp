@@ -375,8 +375,13 @@ void PauseBoard::finishCounting()
 
 void PauseBoard::showLeaderboard(int rank)
 {
-    if (leaderboardGroup_)
+    if (leaderboardGroup_) {
+        // A second conclusion without a level between them: the list is already in
+        // place, and nothing else would ever unlock the board.
+        if (!contentsMove_)
+            positionLocked_ = false;
         return;
+    }
     double contentHeight = height_ - 2 * (kEdgeMargin + continueButton_->height() + VERTICAL_SPACING);
     double maxHeight = contentHeight - summaryBottom() - kLeaderboardGap - tradeInfoHeight();
     LocalLeaderboard board = gameMode_.localLeaderboard();

@@ -246,6 +246,15 @@ TEST_F(ConclusionTest, TheNextLevelTakesTheListAwayAndBringsTheScoreInfoBack)
     b.setShowScoreInfo(false);
     EXPECT_DOUBLE_EQ(b.contents().y(), pauseY);
 
+    // Two conclusions with no level between them: the list stays, the board unlocks.
+    b.concludeSession(0, 0);
+    advance(kConclusionTime);
+    b.concludeSession(0, 0);
+    advance(0.1);
+    EXPECT_FALSE(b.positionLocked());
+    b.removeLeaderboard();
+    b.setShowScoreInfo(false);
+
     // Even in the middle of the entrance, the board ends unlocked.
     b.concludeSession(0, 0);
     advance(0.3);
