@@ -190,6 +190,7 @@ TEST_F(ConclusionTest, ButtonsLinkAndBackKeyDoNothingUntilTheListIsInPlace)
     advance(0.2);
     tapOn(b.continueButton());
     tapOn(b.exitButton());
+    tapOn(albumLink());
     stage().back();
     EXPECT_TRUE(events.empty());
     // The taps ended the count: the list moves in and the board unlocks at its end.

@@ -6,7 +6,6 @@
 #include "game/components/SummaryBox.h"
 #include "game/utils/BackButton.h"
 #include "game/utils/DirectionalButton.h"
-#include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
@@ -94,14 +93,8 @@ TEST_F(PauseBoardTest, TheTradeHintSitsUnderTheCounterLinksToTheAlbumAndItsIconH
     EXPECT_DOUBLE_EQ(b.tradeInfo()->y(), b.ringCounter().y() + b.ringCounter().height() + 20);
     EXPECT_GT(b.contents().y(), centreWithout);
 
-    // The link is a text button inside the hint.
-    const game::TextButton* link = nullptr;
-    for (const auto& child : b.tradeInfo()->children())
-        if (auto* button = dynamic_cast<const game::TextButton*>(child.get()))
-            link = button;
-    ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->text(), "Go to 'My Images' ...");
-    tapOn(*link);
+    EXPECT_EQ(albumLink().text(), "Go to 'My Images' ...");
+    tapOn(albumLink());
     EXPECT_EQ(events, std::vector<std::string>{"exit:Album"});
 
     // One hop a second, 20 points high, squashed as it lands and takes off.
