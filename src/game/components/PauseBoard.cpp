@@ -59,7 +59,7 @@ constexpr double kShadowAlpha = 0.33;
 
 PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numPlayableImages, int numOwnedRings)
     : gameMode_(gameMode), width_(width), height_(height), contentWidth_(width - 2 * PADDING),
-      numPlayableImages_(numPlayableImages), numOwnedRings_(numOwnedRings)
+      numOwnedRings_(numOwnedRings)
 {
     TextFormat buttonFormat = Config::TEXT_FORMAT_SMALL_REGULAR;
 
@@ -100,7 +100,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     summaryBox_->setY(kTitleHeight + VERTICAL_SPACING);
     contents_->addChild(summaryBox_);
 
-    scoreInfo_ = gameMode_.createScoreInfo(width_, PADDING, numPlayableImages_);
+    scoreInfo_ = gameMode_.createScoreInfo(width_, PADDING, numPlayableImages);
     scoreInfo_->setPosition(-PADDING, summaryBottom() + PADDING);
     contents_->addChild(scoreInfo_);
 

@@ -135,7 +135,6 @@ private:
     double width_;
     double height_;
     double contentWidth_;
-    int numPlayableImages_;
     display::Juggler clock_;
 
     std::shared_ptr<BackButton> exitButton_;
