@@ -206,3 +206,51 @@ TEST_F(LevelImageTest, RendersTheRegionAndThePatchesOfTheAlteredPicture)
     EXPECT_EQ(colourAt(60, 60), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(colourAt(75, 60), (std::array<int, 3>{255, 0, 0}));
 }
+
+// The album may replace an image's file with a newer version, or remove it, while a
+// level shows the picture; a lost GPU context must still bring back what was loaded.
+TEST_F(LevelImageTest, ThePicturesComeBackAfterALostContextWhateverBecameOfTheFile)
+{
+    display::sdl::SdlWindow* window = nullptr;
+    try {
+        window = offscreenWindow();
+    } catch (const display::sdl::SdlError& error) {
+        GTEST_SKIP() << "no GL context: " << error.what();
+    }
+    enum class File { Kept, Replaced, Removed };
+    for (File change : {File::Kept, File::Replaced, File::Removed}) {
+        auto data = imageData(300, 200, 150, {{150, 100, 40, 40}});
+        std::shared_ptr<LevelImage> image;
+        display::Framework framework(
+            [&] {
+                image = std::make_shared<LevelImage>(100, 100, data);
+                image->addRandomDifferences(1, 0, 0, 0, 0);
+                return image;
+            },
+            window, RunLoop::main(), {.stageWidth = 100, .stageHeight = 100});
+        RunLoop::main().runUntil([&] { return image != nullptr; }, 1000);
+        framework.start();
+        platform::Bitmap before = framework.screenshot();
+
+        if (change == File::Replaced) {
+            // A newer version of the same size: yellow all over.
+            platform::Bitmap yellow(300, 400);
+            for (std::size_t i = 0; i < yellow.pixels.size(); i += 4)
+                yellow.pixels[i] = yellow.pixels[i + 1] = yellow.pixels[i + 3] = 255;
+            platform::FileSystem::writeFileAtomic(
+                data->file(),
+                game::ImageDataFile::build(platform::TextureContainer::encode(yellow, platform::TexturePayloadFormat::Png),
+                                           {{"width", 300}, {"height", 200}, {"safe_x", 150}, {"differences", nlohmann::json::array()}}));
+        } else if (change == File::Removed) {
+            std::filesystem::remove(data->file());
+        }
+        ASSERT_TRUE(framework.handleLostContext());
+        platform::Bitmap after = framework.screenshot();
+        ASSERT_EQ(after.pixels.size(), before.pixels.size());
+        EXPECT_TRUE(after.pixels == before.pixels) << int(change);
+        const std::uint8_t* green = after.pixel(after.width / 10, after.height / 10);
+        EXPECT_EQ((std::array<int, 3>{green[0], green[1], green[2]}), (std::array<int, 3>{0, 255, 0})) << int(change);
+        framework.stop(true);
+        data->dispose();
+    }
+}
