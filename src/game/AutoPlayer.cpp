@@ -145,7 +145,6 @@ void AutoPlayer::useMenu(Menu& menu)
     waitFor(humanDelay(1.5));
     ++gamesStarted_;
     levelsInGame_ = 0;
-    sawGameOver_ = false;
     Helpers::logInfo("Autoplay starts game {0} ({1})", gamesStarted_, Config::gameMode().id());
     tapOn(start->startButton());
     // The menu moves out and the first level is prepared.
@@ -160,20 +159,30 @@ void AutoPlayer::playGame(Game& game)
     switch (game.phase()) {
     case Game::Phase::Init:
     case Game::Phase::Exit:
-    case Game::Phase::Skip: return;
-    case Game::Phase::Summary: sawGameOver_ = true; return;
-    case Game::Phase::Pause:
+    case Game::Phase::Skip:
+    case Game::Phase::Summary: return;
+    case Game::Phase::Pause: {
         if (board.positionLocked())
             return;
+        // After a game over the board shows the summary over the next session's first
+        // level, which has not started yet.
+        Level* level = game.currentLevel();
+        bool gameOver = level && !level->isActive();
+        if (gameOver && !lookedAtLeaderboard_) {
+            // A look at the leaderboard before leaving.
+            lookedAtLeaderboard_ = true;
+            return waitFor(humanDelay(6));
+        }
         waitFor(humanDelay(2));
-        if (sawGameOver_ || levelsInGame_ >= LEVELS_IN_AN_ENDLESS_GAME) {
+        if (gameOver || levelsInGame_ >= LEVELS_IN_AN_ENDLESS_GAME) {
+            lookedAtLeaderboard_ = false;
             ++gamesFinished_;
             Helpers::logInfo("Autoplay leaves game {0} after {1} levels", gamesStarted_, levelsInGame_);
-            sawGameOver_ = false;
             levelsInGame_ = 0;
             return tapOn(board.exitButton());
         }
         return tapOn(board.continueButton());
+    }
     case Game::Phase::Play: return playLevel(game);
     }
 }
