@@ -20,9 +20,11 @@
 #include "game/utils/TextButton.h"
 #include "platform/display/Framework.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/StatsDisplay.h"
 #include "platform/ui/TextInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace game {
@@ -145,7 +147,9 @@ void AutoPlayer::useMenu(Menu& menu)
     waitFor(humanDelay(1.5));
     ++gamesStarted_;
     levelsInGame_ = 0;
-    Helpers::logInfo("Autoplay starts game {0} ({1})", gamesStarted_, Config::gameMode().id());
+    // What a long run needs to see that nothing grows from game to game.
+    Helpers::logInfo("Autoplay starts game {0} ({1}); resident memory {2} MB", gamesStarted_, Config::gameMode().id(),
+                     std::round(double(display::StatsDisplay::residentMemoryBytes()) / (1024 * 1024) * 10) / 10);
     tapOn(start->startButton());
     // The menu moves out and the first level is prepared.
     waitFor(2);
