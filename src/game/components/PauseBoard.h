@@ -4,6 +4,7 @@
 #include "platform/display/Container.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Juggler.h"
+#include "platform/runtime/Lifetime.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@ class DisplayObject;
 class Event;
 class Image;
 class TextField;
+class TouchEvent;
+class Tween;
 }
 
 // The board left of the level in a game session: "Pause" with the level, the session's
@@ -103,15 +106,30 @@ public:
     const LeaderboardBox* leaderboardBox() const { return leaderboardBox_.get(); }
     const display::Container* tradeInfo() const { return tradeInfo_.get(); }
     const display::Container& ringLayer() const { return *ringLayer_; }
+    const display::DisplayObject& scoreInfo() const { return *scoreInfo_; }
+    // The photo icon of the trade info, which hops on the board's clock.
+    const display::Image& tradeIcon() const { return *tradeIcon_; }
 
+    // The whole board takes touches, so that a tap anywhere on it skips the counting.
+    display::DisplayObject* hitTest(const display::Point& localPoint) override;
     void dispose() override;
 
 private:
+    void buildTradeInfo();
     void onExit();
     void onContinue();
     void onAlbumLink();
     void placeContinueButton();
     void updateContents();
+    double summaryBottom() const;
+    double tradeInfoHeight() const;
+    double leaderboardContentsY() const;
+    void flyRing();
+    void onConclusionTouch(display::TouchEvent& event);
+    void finishCounting();
+    void showLeaderboard(int rank);
+    void onLeaderboardUnveiled(int rank);
+    void askForName();
 
     GameMode& gameMode_;
     double width_;
@@ -130,6 +148,9 @@ private:
     std::shared_ptr<display::DisplayObject> scoreInfo_;
     std::shared_ptr<display::Container> ringLayer_;
     std::shared_ptr<display::Container> tradeInfo_;
+    std::shared_ptr<display::Image> tradeIcon_;
+    // The band's height: the bouncing icon does not count.
+    double tradeHeight_ = 0;
     std::shared_ptr<display::Container> leaderboardGroup_;
     std::shared_ptr<LeaderboardBox> leaderboardBox_;
 
@@ -139,7 +160,14 @@ private:
     bool showScoreInfo_ = true;
     bool showTradeInfo_ = false;
     bool positionLocked_ = false;
+    // The rank a running conclusion shows, until its counting has ended.
+    bool countingToConclude_ = false;
+    int conclusionRank_ = -1;
+    std::shared_ptr<display::Tween> contentsMove_;
     display::ListenerGroup listeners_;
+    display::ScopedListener conclusionTouches_;
+    display::ScopedListener editRequests_;
+    platform::Lifetime lifetime_;
 };
 
 } // namespace game

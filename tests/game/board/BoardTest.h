@@ -2,13 +2,19 @@
 
 #include "game/components/PauseBoard.h"
 #include "game/data/GameMode.h"
+#include "game/data/LocalLeaderboard.h"
+#include "game/modals/InputDialog.h"
+#include "game/modals/ModalHost.h"
+#include "platform/ui/TextInput.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,8 @@ protected:
         platform::RunLoop::resetMain({platform::TimeMode::Virtual});
         platform::AppLifecycle::reset();
         game::GameMode::resetAll();
+        game::LocalLeaderboard::resetStore();
+        game::InputDialog::resetNumShown();
     }
     void TearDown() override
     {
@@ -56,14 +64,38 @@ protected:
         return *board;
     }
 
-    // Frames of the stage with the board's clock moving along.
+    // Frames of the stage with the board's clock moving along, except while a dialog
+    // is open: then the game stands still, as under the root.
     void advance(double seconds)
     {
         for (double left = seconds; left > 1e-9; left -= KitStage::FRAME) {
             double step = std::min(left, KitStage::FRAME);
-            board->advanceTime(step);
+            if (!dialog())
+                board->advanceTime(step);
             stage_->frame(step);
         }
+    }
+
+    // The open dialog, if any, as an input dialog.
+    game::InputDialog* dialog() { return dynamic_cast<game::InputDialog*>(stage_->modals().modal()); }
+    // Presses a button of the open dialog (with that text typed first, if given) and
+    // lets it fade out.
+    void answerDialog(const std::string& button, const std::optional<std::string>& text = std::nullopt)
+    {
+        advance(game::Modal::ANIM_TIME + KitStage::FRAME);
+        ASSERT_NE(dialog(), nullptr);
+        if (text) {
+            ASSERT_NE(dialog()->textInput(), nullptr);
+            dialog()->textInput()->setText(*text);
+        }
+        dialog()->pressButton(button);
+        stage_->frames(game::Modal::ANIM_TIME + KitStage::FRAME);
+    }
+
+    int soundCount(const std::string& name) const
+    {
+        std::vector<std::string> played = stage_->sounds();
+        return int(std::count(played.begin(), played.end(), name));
     }
 
     // The centre of an object in stage points.

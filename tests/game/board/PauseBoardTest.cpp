@@ -6,8 +6,11 @@
 #include "game/components/SummaryBox.h"
 #include "game/utils/BackButton.h"
 #include "game/utils/DirectionalButton.h"
+#include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
+#include "platform/display/Image.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 
 using game::GameMode;
 using game::PauseBoard;
@@ -79,6 +82,45 @@ TEST_F(PauseBoardTest, ButtonsAndTheBackKeyFireTheirEvents)
     b.cancelAllButtons();
     stage().up(p.x, p.y);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PauseBoardTest, TheTradeHintSitsUnderTheCounterLinksToTheAlbumAndItsIconHops)
+{
+    PauseBoard& b = makeBoard(GameMode::zen(), 300, 480);
+    EXPECT_EQ(b.tradeInfo()->parent(), nullptr);
+    double centreWithout = b.contents().y();
+    b.setShowTradeInfo(true);
+    ASSERT_EQ(b.tradeInfo()->parent(), &b);
+    EXPECT_DOUBLE_EQ(b.tradeInfo()->y(), b.ringCounter().y() + b.ringCounter().height() + 20);
+    EXPECT_GT(b.contents().y(), centreWithout);
+
+    // The link is a text button inside the hint.
+    const game::TextButton* link = nullptr;
+    for (const auto& child : b.tradeInfo()->children())
+        if (auto* button = dynamic_cast<const game::TextButton*>(child.get()))
+            link = button;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), "Go to 'My Images' ...");
+    tapOn(*link);
+    EXPECT_EQ(events, std::vector<std::string>{"exit:Album"});
+
+    // One hop a second, 20 points high, squashed as it lands and takes off.
+    const display::Image& icon = b.tradeIcon();
+    double ground = icon.y();
+    EXPECT_DOUBLE_EQ(icon.scaleX(), 1.25);
+    EXPECT_DOUBLE_EQ(icon.scaleY(), 0.8);
+    b.advanceTime(0.1);
+    EXPECT_NEAR(icon.scaleX(), 1, 1e-9);
+    b.advanceTime(0.4);
+    EXPECT_NEAR(icon.y(), ground - 20, 1e-6);
+    b.advanceTime(0.5);
+    EXPECT_NEAR(icon.y(), ground, 1e-6);
+    EXPECT_DOUBLE_EQ(icon.scaleY(), 0.8);
+    b.advanceTime(0.5);
+    EXPECT_NEAR(icon.y(), ground - 20, 1e-6);
+
+    b.setShowTradeInfo(false);
+    EXPECT_DOUBLE_EQ(b.contents().y(), centreWithout);
 }
 
 } // namespace
