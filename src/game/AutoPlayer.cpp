@@ -172,14 +172,14 @@ void AutoPlayer::playGame(Game& game)
         // level, which has not started yet.
         Level* level = game.currentLevel();
         bool gameOver = level && !level->isActive();
-        if (gameOver && !lookedAtLeaderboard_) {
-            // A look at the leaderboard before leaving.
-            lookedAtLeaderboard_ = true;
+        if (!lookedAtBoard_) {
+            // A look at the rings counted (and the leaderboard) first.
+            lookedAtBoard_ = true;
             return waitFor(humanDelay(6));
         }
+        lookedAtBoard_ = false;
         waitFor(humanDelay(2));
         if (gameOver || levelsInGame_ >= LEVELS_IN_AN_ENDLESS_GAME) {
-            lookedAtLeaderboard_ = false;
             ++gamesFinished_;
             Helpers::logInfo("Autoplay leaves game {0} after {1} levels", gamesStarted_, levelsInGame_);
             levelsInGame_ = 0;

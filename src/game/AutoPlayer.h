@@ -76,7 +76,7 @@ private:
 
     int gamesStarted_ = 0;
     int gamesFinished_ = 0;
-    bool lookedAtLeaderboard_ = false;
+    bool lookedAtBoard_ = false;
     const void* levelSeen_ = nullptr;
     int levelsInGame_ = 0;
     platform::Lifetime lifetime_;

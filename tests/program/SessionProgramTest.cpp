@@ -17,6 +17,7 @@
 #include "platform/image/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,11 +65,14 @@ TEST(SessionProgram, TheTestPlayerPlaysAClassicGameToTheEndAndAnotherDeviceSeesT
     options.insert(options.end(), signedIn.begin(), signedIn.end());
     std::vector<std::string> script = {
         R"({"wait": "Activated level 1", "after": 5, "screenshot": "play.png"})",
-        // The back key pauses; the test player then continues.
+        // The back key pauses; the rings are counted (from 1.45 s on, for 2 s at most);
+        // the test player looks at them for a few seconds and continues.
         R"({"after": 0.1, "back": true})",
-        R"({"after": 1.2, "screenshot": "pause.png"})",
-        // The test player looks at the leaderboard for a few seconds before it leaves.
-        R"({"wait": "Moving to phase: phaseSummary", "after": 3.5, "screenshot": "game-over.png"})",
+        R"({"after": 3.4, "screenshot": "pause.png"})",
+        // The new entry's name is typed; the list unfolds (0.75 s) once the dialog has
+        // gone (0.4 s), and the test player looks at it for a few seconds.
+        R"({"wait": "Moving to phase: phaseSummary"})",
+        R"({"wait": "Autoplay typed the name", "after": 2.5, "screenshot": "game-over.png"})",
         // The strip slides out and the menu in (0.75 s each); the next game starts a
         // second or two later.
         R"({"wait": "Autoplay leaves game 1", "after": 1.6, "screenshot": "menu.png"})",
@@ -98,6 +102,27 @@ TEST(SessionProgram, TheTestPlayerPlaysAClassicGameToTheEndAndAnotherDeviceSeesT
     EXPECT_GE(played, lastGameCompleteLevel(log));
     EXPECT_GT(found, 4 * 2);
     EXPECT_EQ(gameOvers, 1);
+
+    // The score is on the mode's two boards of the folder's service, with the tag "1",
+    // and in the local board of the mode under the name the test player typed.
+    std::int64_t score = 0;
+    for (const char* board : {"quibly.go.classic", "quibly.go.classic.club"}) {
+        std::filesystem::path file = services / "leaderboards" / (std::string(board) + ".json");
+        ASSERT_TRUE(std::filesystem::exists(file)) << board << "\n" << log;
+        nlohmann::json scores = nlohmann::json::parse(platform::FileSystem::readTextFile(file))["scores"];
+        ASSERT_EQ(scores.size(), 1u) << scores;
+        EXPECT_EQ(scores[0]["tag"], "1");
+        EXPECT_EQ(scores[0]["alias"], "Anna");
+        score = scores[0]["score"].get<std::int64_t>();
+        EXPECT_GT(score, 1000);
+    }
+    nlohmann::json local =
+        nlohmann::json::parse(platform::FileSystem::readTextFile(device.storage() / "quibly.game.data.Leaderboard.store"));
+    bool entered = false;
+    for (const auto& entry : local["modeClassic"])
+        entered = entered || (entry.dump().find("\"Autoplayer\"") != std::string::npos &&
+                              entry.dump().find(std::to_string(score)) != std::string::npos);
+    EXPECT_TRUE(entered) << local.dump(1);
 
     for (const char* name : {"play.png", "pause.png", "game-over.png", "menu.png"}) {
         platform::Bitmap shot = platform::ImageCodec::decode(platform::FileSystem::readFile(device.scratch(name)));

@@ -6,6 +6,7 @@
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/modals/InputDialog.h"
 #include "game/modals/WaitModal.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Log.h"
@@ -244,7 +245,14 @@ TEST_F(GameTest, AfterAGameOverPlayAgainStartsFromNothing)
     EXPECT_EQ(again.index(), 0);
     EXPECT_FALSE(again.isActive());
 
+    // The score made the local board: its name is asked for, the game-services name
+    // as the default.
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<game::InputDialog*>(stage().modals().modal()) != nullptr; }, 20));
+    auto* name = static_cast<game::InputDialog*>(stage().modals().modal());
+    EXPECT_EQ(name->text(), "Player");
+    name->pressButton(game::Dialog::BUTTON_OK);
     ASSERT_TRUE(runUntil([&] { return !session.pauseBoard().positionLocked(); }, 20));
+    EXPECT_EQ(Config::lastPlayerName(), "Player");
     session.pauseBoard().dispatchEventWith(game::PauseBoard::CONTINUE_TRIGGERED);
     ASSERT_TRUE(runUntil([&] { return again.isActive() && session.nextLevel(); }, 10));
     EXPECT_EQ(session.phase(), Phase::Play);
