@@ -16,13 +16,18 @@ display::AssetReader::Store ImageDataFactory::read(const display::AssetFile& fil
 {
     platform::Bytes bytes = platform::FileSystem::readFile(file.path);
     ImageDataFile::Parsed parsed = ImageDataFile::parse(bytes);
-    auto picture = std::make_shared<platform::Bitmap>(platform::TextureContainer::decode(bytes.data(), parsed.containerSize));
+    // The compressed container stays with the texture as its reload source: the file
+    // itself may be a newer version by the time the GPU context is lost, or gone.
+    bytes.resize(parsed.containerSize);
+    bytes.shrink_to_fit();
+    auto container = std::make_shared<const platform::Bytes>(std::move(bytes));
+    auto picture = std::make_shared<platform::Bitmap>(platform::TextureContainer::decode(*container));
     auto record = std::make_shared<std::optional<nlohmann::json>>(std::move(parsed.record));
-    return [file, picture, record](display::AssetManager& assets) {
+    return [file, container, picture, record](display::AssetManager& assets) {
         if (*record)
             assets.addObject(DATA_NAME, std::move(**record));
         auto texture = display::Texture::fromBitmap(std::move(*picture), file.textureScale);
-        texture->source()->setRestorer(display::Texture::fileRestorer(file.path));
+        texture->source()->setRestorer([container] { return platform::TextureContainer::decode(*container); });
         assets.addTexture(file.name, std::move(texture));
     };
 }

@@ -13,6 +13,11 @@
 // processing binary image data: " and the reason, and no texture is made. Parsing is
 // the shared codec's (ImageDataFile); the reader only decodes and stores.
 //
+// Each texture keeps its compressed container in memory (the JPEG, a small part of the
+// decoded picture) and decodes it again after a lost GPU context, so the level shows
+// the very pictures its differences were read with even when the album has meanwhile
+// replaced or removed the file.
+//
 // read() runs on the loader's worker thread and touches no game state.
 
 namespace game {

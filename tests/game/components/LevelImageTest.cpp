@@ -30,6 +30,27 @@ using Diff = testsupport::ViewTest::Diff;
 // right, the altered copy blue all over.
 class LevelImageTest : public testsupport::ViewTest {
 protected:
+    // The image alone on a 100 x 100 stage drawn on the offscreen window, one difference
+    // selected, rendering.
+    struct Shown {
+        std::shared_ptr<LevelImage> image;
+        std::unique_ptr<display::Framework> framework;
+    };
+    static Shown show(display::sdl::SdlWindow* window, const std::shared_ptr<game::ImageData>& data)
+    {
+        Shown shown;
+        shown.framework = std::make_unique<display::Framework>(
+            [&] {
+                shown.image = std::make_shared<LevelImage>(100, 100, data);
+                shown.image->addRandomDifferences(1, 0, 0, 0, 0);
+                return shown.image;
+            },
+            window, RunLoop::main(), display::FrameworkOptions{.stageWidth = 100, .stageHeight = 100});
+        RunLoop::main().runUntil([&] { return shown.image != nullptr; }, 1000);
+        shown.framework->start();
+        return shown;
+    }
+
     // The patches (children after the picture) of a level image's content container.
     static std::vector<Rectangle> patchRegions(const LevelImage& image)
     {
@@ -183,18 +204,8 @@ TEST_F(LevelImageTest, RendersTheRegionAndThePatchesOfTheAlteredPicture)
     }
     // Region (50, 0, 200, 200) at half a point per pixel: green up to x = 25, red beyond,
     // and one blue patch at pixels (150, 100, 40, 40), points (50, 50, 20, 20).
-    auto data = imageData(300, 200, 150, {{150, 100, 40, 40}});
-    std::shared_ptr<LevelImage> image;
-    display::Framework framework(
-        [&] {
-            image = std::make_shared<LevelImage>(100, 100, data);
-            image->addRandomDifferences(1, 0, 0, 0, 0);
-            return image;
-        },
-        window, RunLoop::main(), {.stageWidth = 100, .stageHeight = 100});
-    RunLoop::main().runUntil([&] { return image != nullptr; }, 1000);
-    framework.start();
-    platform::Bitmap shot = framework.screenshot();
+    Shown shown = show(window, imageData(300, 200, 150, {{150, 100, 40, 40}}));
+    platform::Bitmap shot = shown.framework->screenshot();
     ASSERT_EQ(shot.width, window->drawableWidth());
     double scale = shot.width / 100.0;
     auto colourAt = [&](double x, double y) {
@@ -205,4 +216,44 @@ TEST_F(LevelImageTest, RendersTheRegionAndThePatchesOfTheAlteredPicture)
     EXPECT_EQ(colourAt(40, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(colourAt(60, 60), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(colourAt(75, 60), (std::array<int, 3>{255, 0, 0}));
+}
+
+// The album may replace an image's file with a newer version, or remove it, while a
+// level shows the picture; a lost GPU context must still bring back what was loaded.
+TEST_F(LevelImageTest, ThePicturesComeBackAfterALostContextWhateverBecameOfTheFile)
+{
+    display::sdl::SdlWindow* window = nullptr;
+    try {
+        window = offscreenWindow();
+    } catch (const display::sdl::SdlError& error) {
+        GTEST_SKIP() << "no GL context: " << error.what();
+    }
+    enum class File { Kept, Replaced, Removed };
+    for (File change : {File::Kept, File::Replaced, File::Removed}) {
+        auto data = imageData(300, 200, 150, {{150, 100, 40, 40}});
+        Shown shown = show(window, data);
+        display::Framework& framework = *shown.framework;
+        platform::Bitmap before = framework.screenshot();
+
+        if (change == File::Replaced) {
+            // A newer version of the same size: yellow all over.
+            platform::Bitmap yellow(300, 400);
+            for (std::size_t i = 0; i < yellow.pixels.size(); i += 4)
+                yellow.pixels[i] = yellow.pixels[i + 1] = yellow.pixels[i + 3] = 255;
+            platform::FileSystem::writeFileAtomic(
+                data->file(),
+                game::ImageDataFile::build(platform::TextureContainer::encode(yellow, platform::TexturePayloadFormat::Png),
+                                           {{"width", 300}, {"height", 200}, {"safe_x", 150}, {"differences", nlohmann::json::array()}}));
+        } else if (change == File::Removed) {
+            std::filesystem::remove(data->file());
+        }
+        ASSERT_TRUE(framework.handleLostContext());
+        platform::Bitmap after = framework.screenshot();
+        ASSERT_EQ(after.pixels.size(), before.pixels.size());
+        EXPECT_TRUE(after.pixels == before.pixels) << int(change);
+        const std::uint8_t* green = after.pixel(after.width / 10, after.height / 10);
+        EXPECT_EQ((std::array<int, 3>{green[0], green[1], green[2]}), (std::array<int, 3>{0, 255, 0})) << int(change);
+        framework.stop(true);
+        data->dispose();
+    }
 }

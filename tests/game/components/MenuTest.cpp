@@ -93,9 +93,11 @@ TEST_F(MenuTest, TheStartupIndicatorNamesOnlyAServiceTheDeviceHas)
         stage.frames(0.5);
         EXPECT_DOUBLE_EQ(stage.menu().logo().alpha(), 1);
 
+        // Held here: the menu lets go of the indicator when it starts.
+        std::shared_ptr<display::DisplayObject> held = indicator->self();
         stage.start();
         EXPECT_EQ(stage.menu().startupIndicator(), nullptr);
-        EXPECT_EQ(indicator->parent(), nullptr);
+        EXPECT_EQ(held->parent(), nullptr);
     }
 }
 
