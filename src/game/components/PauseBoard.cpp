@@ -312,7 +312,8 @@ void PauseBoard::setNumRingsAnimated(int numRings, std::function<void()> onCompl
     // sounds stay silent rather than come in a burst.
     double start = clock_.elapsedTime();
     clock_.repeatCall(
-        interval, [this, start, interval, n = 0]() mutable { flyRing(clock_.elapsedTime() - (start + ++n * interval)); },
+        interval,
+        [this, start, interval, n = 0]() mutable { flyRing(clock_.elapsedTime() - (start + ++n * interval)); },
         numFlying);
     clock_.repeatCall(
         2 * interval,
