@@ -132,12 +132,13 @@ TEST_P(BoardLookTest, AfterAConclusionWithTheLeaderboard)
     shoot("board-gameover");
 }
 
-// Rings in flight show only above the title line, where the mask lets them (on a
-// phone the higher arcs leave the screen at the top).
+// Rings in flight show only above the title line, where the mask lets them. Without
+// the score info the title sits low enough that even a phone shows the whole arc.
 TEST_P(BoardLookTest, RingsFlyAboveTheTitleLineOnly)
 {
     PauseBoard& b = show();
-    b.setTitle(Config::getText("pause"));
+    b.setTitle(Config::getText("gameOver"));
+    b.setShowScoreInfo(false);
     double lineY = b.ringLayer().localToGlobal({0, 0}).y;
     Rectangle above{b.x(), 0, b.boardWidth(), lineY - 2};
     Rectangle below{b.x(), lineY + 3, b.boardWidth(), 100};
