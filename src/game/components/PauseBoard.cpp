@@ -433,6 +433,7 @@ void PauseBoard::showLeaderboard(int rank)
     contentsMove_ = clock_.tween(contents_, kUnveilTime, display::Transitions::EASE_IN_OUT);
     contentsMove_->animate(display::DisplayProperty::Y, leaderboardContentsY()).onComplete([this] {
         contentsMove_.reset();
+        updateContents();  // the trade hint may have come or gone during the move
         positionLocked_ = false;
     });
 

@@ -232,6 +232,27 @@ TEST_F(ConclusionTest, TheScoreGoesToBothOnlineBoardsTaggedOne)
     game::GameKit::reset();
 }
 
+TEST_F(ConclusionTest, TheListSitsLowerByHalfTheTradeHintEvenWhenTheHintCameDuringTheMove)
+{
+    PauseBoard& b = makeBoard(GameMode::classic());
+    b.setShowScoreInfo(false);
+    b.concludeSession(0, 0);
+    advance(kConclusionTime);
+    double withoutHint = b.contents().y();
+    b.setShowTradeInfo(true);
+    double hintHeight = b.tradeInfo()->childAt(0)->height();  // the band
+    EXPECT_NEAR(b.contents().y(), withoutHint + hintHeight / 2, 1e-9);
+    b.setShowTradeInfo(false);
+
+    b.removeLeaderboard();
+    b.setShowScoreInfo(false);
+    b.concludeSession(0, 0);
+    advance(0.3);
+    b.setShowTradeInfo(true);
+    advance(1);
+    EXPECT_NEAR(b.contents().y(), withoutHint + hintHeight / 2, 1e-9);
+}
+
 TEST_F(ConclusionTest, TheNextLevelTakesTheListAwayAndBringsTheScoreInfoBack)
 {
     PauseBoard& b = makeBoard(GameMode::classic());
