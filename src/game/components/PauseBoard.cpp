@@ -139,7 +139,7 @@ void PauseBoard::buildTradeInfo()
 
     TextFormat linkFormat = displayFormat(Config::TEXT_FORMAT_MICRO_REGULAR, display::HorizontalAlign::Left,
                                           display::VerticalAlign::Center, Config::LINK_COLOR);
-    auto link = std::make_shared<TextButton>(0, 0, Config::getText("goToMyImages"), linkFormat);
+    auto link = tradeLink_ = std::make_shared<TextButton>(0, 0, Config::getText("goToMyImages"), linkFormat);
     link->setAutoSize(display::TextAutoSize::Both);
     link->setPosition(PADDING, text->y() + text->height() + kTradeGap);
     listeners_ += link->addEventListener(display::Event::TRIGGERED, [this](display::Event&) { onAlbumLink(); });
@@ -184,6 +184,8 @@ void PauseBoard::cancelAllButtons()
 {
     exitButton_->setIsDown(false);
     continueButton_->setIsDown(false);
+    // A short swipe that springs back must not leave for the album either.
+    tradeLink_->setIsDown(false);
     if (leaderboardBox_)
         leaderboardBox_->cancelInputAttempts();
 }

@@ -60,8 +60,8 @@ public:
     ~PauseBoard() override;
 
     void advanceTime(double passedSeconds) override;
-    // Releases both buttons without firing and forgets an edit touch on the
-    // leaderboard: a swipe began.
+    // Releases the buttons (and the album link) without firing and forgets an edit
+    // touch on the leaderboard: a swipe began.
     void cancelAllButtons();
     // The summary has slid into view: the score goes into the leaderboards, the rings
     // are counted, the leaderboard unfolds and a new entry's name may be asked for.
@@ -151,6 +151,7 @@ private:
     std::shared_ptr<display::Container> ringLayer_;
     std::shared_ptr<display::Container> tradeInfo_;
     std::shared_ptr<display::Image> tradeIcon_;
+    std::shared_ptr<TextButton> tradeLink_;
     // The band's height: the bouncing icon does not count.
     double tradeHeight_ = 0;
     std::shared_ptr<display::Container> leaderboardGroup_;

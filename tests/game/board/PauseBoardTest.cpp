@@ -84,11 +84,14 @@ TEST_F(PauseBoardTest, ButtonsAndTheBackKeyFireTheirEvents)
     b.setVisible(false);
     stage().back();
     b.setVisible(true);
-    display::Point p = centreOf(b.continueButton());
-    stage().down(p.x, p.y);
-    EXPECT_TRUE(b.continueButton().isDown());
-    b.cancelAllButtons();
-    stage().up(p.x, p.y);
+    b.setShowTradeInfo(true);
+    for (const display::DisplayObject* button :
+         std::initializer_list<const display::DisplayObject*>{&b.continueButton(), &b.exitButton(), &albumLink()}) {
+        display::Point p = centreOf(*button);
+        stage().down(p.x, p.y);
+        b.cancelAllButtons();
+        stage().up(p.x, p.y);
+    }
     EXPECT_TRUE(events.empty());
 }
 
