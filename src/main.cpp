@@ -7,6 +7,7 @@
 // the game first and then lets the saved games still on their way finish before the
 // program ends.
 
+#include "game/AutoPlayer.h"
 #include "game/CommandLine.h"
 #include "game/Startup.h"
 #include "game/components/PlayLevel.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
         };
         std::unique_ptr<display::sdl::SdlEventPump> pump;
         std::unique_ptr<display::ScriptRunner> runner;
+        std::unique_ptr<game::AutoPlayer> autoPlayer;
         auto startup = std::make_unique<game::Startup>(game::StartupPlatform{
             .window = &window,
             .effects = &effects,
@@ -127,6 +129,8 @@ int main(int argc, char** argv)
                 [&](display::Framework& framework) {
                     pump = std::make_unique<display::sdl::SdlEventPump>(framework, window, loop);
                     pump->setOnQuit(quit);
+                    if (options.autoplaySkill)
+                        autoPlayer = std::make_unique<game::AutoPlayer>(framework, loop, *options.autoplaySkill);
                     if (!options.script)
                         return;
                     runner = std::make_unique<display::ScriptRunner>(framework, loop);
@@ -154,6 +158,7 @@ int main(int argc, char** argv)
             loop.runOnce();
         // What holds the window, the framework or the sound goes before them.
         runner.reset();
+        autoPlayer.reset();
         pump.reset();
         startup.reset();
         game::Assets::reset();

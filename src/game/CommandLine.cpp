@@ -1,5 +1,7 @@
 #include "game/CommandLine.h"
 
+#include "game/AutoPlayer.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -157,6 +159,11 @@ const std::vector<Option>& table()
                      return;
                  }
              fail("--mode takes classic, zen or bonus, not \"" + v + "\"");
+         }},
+        {"--autoplay", Value::OnlyAfterEquals, "[=SKILL]", "a test player plays game after game (skill 0.1 to 3, 1: a good player)",
+         [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
+             o.autoplaySkill = v.empty() ? AutoPlayer::DEFAULT_SKILL
+                                         : number("--autoplay", v, AutoPlayer::MIN_SKILL, AutoPlayer::MAX_SKILL);
          }},
         {"--help", Value::None, "", "this text",
          [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.help = true; }},

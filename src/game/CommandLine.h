@@ -49,6 +49,8 @@ struct CommandLineOptions {
     // ("modeClassic", "modeZen", "modeBonus"; the settings' mode when none).
     std::optional<int> playLevel;
     std::optional<std::string> mode;
+    // The skill of the automated player (AutoPlayer); none: a person plays.
+    std::optional<double> autoplaySkill;
     bool help = false;
 };
 

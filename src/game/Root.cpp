@@ -1,6 +1,7 @@
 #include "game/Root.h"
 
 #include "game/components/Background.h"
+#include "game/components/Game.h"
 #include "game/components/Level.h"
 #include "game/components/Menu.h"
 #include "game/components/MilkGlass.h"
@@ -58,6 +59,10 @@ void Root::start(const ScreenSetup& screen)
     addChildAt(background_, 0);
     MilkGlass::setBackground(background_);
     addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { advanceTime(e.data().toNumber()); });
+    addEventListener(Menu::START_GAME, [this](display::Event&) { startGame(); });
+    addEventListener(Game::EXIT_GAME, [this](display::Event& e) {
+        exitGame(e.data().isNone() ? std::nullopt : std::optional<std::string>(e.data().toString()));
+    });
     showMenu();
 
     Assets::playMusic();
@@ -192,16 +197,58 @@ void Root::checkPlayer()
         }));
 }
 
+void Root::startGame()
+{
+    // A session is already on its way in (a double tap on the start button).
+    if (game_ || !player_)
+        return;
+    Assets::pauseMusic(1);
+    const display::Rectangle& area = safeArea();
+    game_ = std::make_shared<Game>(area.width, area.height, Config::gameMode(), *player_);
+    game_->setPosition(game_->x(), area.y);
+    Game* starting = game_.get();
+    menu_->moveOut(lifetime_.guard([this, starting] {
+        if (game_.get() != starting)
+            return;
+        // Off the display while the game runs: it is neither drawn nor advanced.
+        menu_->removeFromParent();
+        game_->prepare(lifetime_.guard([this, starting](Level&) {
+            if (game_.get() != starting)
+                return;
+            addChildAt(game_, childIndex(background_.get()) + 1);
+            game_->moveIn();
+        }));
+    }));
+}
+
+void Root::exitGame(const std::optional<std::string>& targetPanel)
+{
+    if (!game_)
+        return;
+    Assets::playMusic();
+    // The event comes from the session's own clock: it goes once that is done.
+    std::shared_ptr<Game> done = std::move(game_);
+    done->removeFromParent();
+    platform::RunLoop::main().setTimeout(0, [done] { done->dispose(); });
+    showMenu();
+    menu_->moveIn(targetPanel);
+    if (player_) {
+        player_->saveEventually();
+        player_->refreshEventually();
+    }
+}
+
 void Root::onActivate()
 {
-    Assets::playMusic();
+    if (!game_)
+        Assets::playMusic();
     isActive_ = true;
     checkPlayer();
 }
 
 void Root::onDeactivate()
 {
-    if (player_)
+    if (!game_ && player_)
         Assets::pauseMusic(0);
     isActive_ = false;
 }
@@ -218,6 +265,10 @@ void Root::advanceTime(double passedSeconds)
     }
     if (menu_ && menu_->isOnStage())
         menu_->advanceTime(passedSeconds);
+    if (game_ && game_->isOnStage()) {
+        std::shared_ptr<Game> advancing = game_;
+        advancing->advanceTime(passedSeconds);
+    }
 }
 
 } // namespace game

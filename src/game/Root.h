@@ -24,9 +24,15 @@ class Framework;
 // player signed in to the game service.
 //
 // Frame loop: while a dialog is open only the dialog advances, so a dialog freezes
-// everything behind it; otherwise the menu advances while it is on the stage. The
-// menu stands in the safe area, its panels over the frosted glass that shows the
-// background's blurred copy (MilkGlass::setBackground).
+// everything behind it; otherwise the menu and the game session advance while they are
+// on the stage. The menu stands in the safe area, its panels over the frosted glass
+// that shows the background's blurred copy (MilkGlass::setBackground).
+//
+// "startGame" (the start panel) makes a session of the chosen mode, moves the menu out,
+// lets the session prepare its first level and moves it in; "exitGame" (the session,
+// optionally naming a panel) disposes it, moves the menu back in (onto that panel) and
+// saves and refreshes the player's statistics in the background. During a game the
+// music stays off, whatever the activation does.
 //
 // For development, the command line may ask for a single level (PlayLevel): it starts
 // once the album is activated and leaves an empty screen when it is over.
@@ -37,6 +43,8 @@ class Framework;
 namespace game {
 
 class Background;
+class Game;
+class Level;
 class Menu;
 class Modal;
 class PlayLevel;
@@ -74,6 +82,8 @@ public:
     Modal* modal() const { return modals_.modal(); }
     // The developer's single level (--play-level) while it plays.
     PlayLevel* playLevel() const { return playLevel_.get(); }
+    // The game session from "startGame" until it raised "exitGame".
+    Game* game() const { return game_.get(); }
 
 private:
     void onLoggedIn(std::unique_ptr<Player> player, const std::optional<std::string>& error);
@@ -87,6 +97,8 @@ private:
     void checkPlayer();
     void advanceTime(double passedSeconds);
     void startPlayLevel();
+    void startGame();
+    void exitGame(const std::optional<std::string>& targetPanel);
 
     display::Framework& framework_;
     std::optional<ScreenSetup> screen_;
@@ -95,6 +107,7 @@ private:
     std::unique_ptr<Player> player_;
     ModalHost modals_{*this};
     std::shared_ptr<PlayLevel> playLevel_;
+    std::shared_ptr<Game> game_;
     display::ScopedListener playerImagesListener_;
     bool isActive_ = true;
     bool started_ = false;

@@ -19,7 +19,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms)
                                   "--set=tallyhawkProjectID=7", "--lang", "fr-FR,nl", "--screen=1080x2400", "--dpi",
                                   "420", "--device", "ipad", "--game-services", "folder:/tmp/shared", "--player",
                                   "alice:Alice Liddell", "--headless", "--virtual-time=30", "--exit-after", "12.5",
-                                  "--script", "run.script", "--log", "game.log", "--play-level", "7", "--mode=zen"});
+                                  "--script", "run.script", "--log", "game.log", "--play-level", "7", "--mode=zen",
+                                  "--autoplay=0.5"});
     EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/dev"));
     EXPECT_EQ(o.settings, (std::vector<std::string>{"albumServer=http://127.0.0.1:8080", "tallyhawkProjectID=7"}));
     EXPECT_EQ(o.languages, (std::vector<std::string>{"fr-FR", "nl"}));
@@ -38,6 +39,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms)
     EXPECT_EQ(o.logFile, std::filesystem::path("game.log"));
     EXPECT_EQ(o.playLevel, 7);
     EXPECT_EQ(o.mode, "modeZen");
+    EXPECT_EQ(o.autoplaySkill, 0.5);
     EXPECT_FALSE(o.help);
 }
 
@@ -53,6 +55,9 @@ TEST(CommandLine, DefaultsAreADesktopInRealTimeWithoutServices)
     EXPECT_EQ(parse({"--play-level", "0"}).playLevel, 0);
     EXPECT_EQ(parse({"--play-level", "3", "--mode", "bonus"}).mode, "modeBonus");
     EXPECT_EQ(parse({"--virtual-time"}).virtualTimeFps, 60);
+    // Nobody plays for the player unless asked; asked, a good player does.
+    EXPECT_FALSE(o.autoplaySkill);
+    EXPECT_EQ(parse({"--autoplay"}).autoplaySkill, 1);
     EXPECT_TRUE(parse({"--help"}).help);
 }
 
@@ -86,6 +91,9 @@ TEST(CommandLine, RefusesBadOptionsAndValuesWithAMessage)
         {"--play-level", "2.5"},
         {"--play-level", "3", "--mode", "arcade"},
         {"--mode", "zen"},  // a mode for no level
+        {"--autoplay", "2"},  // the skill only after "="
+        {"--autoplay=0"},
+        {"--autoplay=fast"},
     };
     for (const auto& args : bad) {
         std::string joined;
@@ -107,6 +115,6 @@ TEST(CommandLine, UsageListsEveryOption)
                                "--device phone|tablet|ipad|desktop", "--game-services none|folder:DIR",
                                "--player ID[:ALIAS]", "--headless", "--virtual-time[=FPS]", "--exit-after SECONDS",
                                "--script FILE", "--log FILE", "--play-level IMAGE_INDEX", "--mode classic|zen|bonus",
-                               "--help"})
+                               "--autoplay[=SKILL]", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

@@ -19,6 +19,11 @@ MilkGlass::MilkGlass(double width, double height) : pane_(std::make_shared<displ
     addChild(pane_);
 }
 
+std::shared_ptr<Background> MilkGlass::background()
+{
+    return sharedBackground().lock();
+}
+
 void MilkGlass::setBackground(const std::shared_ptr<Background>& background)
 {
     sharedBackground() = background;

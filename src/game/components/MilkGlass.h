@@ -32,6 +32,8 @@ public:
 
     // The background every glass shows; kept weakly.
     static void setBackground(const std::shared_ptr<Background>& background);
+    // Null when there is none (any more).
+    static std::shared_ptr<Background> background();
 
     void setWidth(double value) override;
     void setHeight(double value) override;

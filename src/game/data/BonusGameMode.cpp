@@ -1,5 +1,8 @@
 #include "game/data/BonusGameMode.h"
 
+#include "game/data/Config.h"
+#include "platform/display/Container.h"
+
 namespace game {
 
 BonusGameMode::BonusGameMode() : GameMode(ID, "quibly.go.bonus", "quibly.go.bonus.club") {}
@@ -19,6 +22,13 @@ int BonusGameMode::getRestTimeScore(double restTime, double totalTime, int) cons
     if (!(totalTime > 0))
         return 0;
     return cutToPoints(restTime / totalTime * 1000);
+}
+
+std::shared_ptr<display::Container> BonusGameMode::createScoreInfo(double width, double padding, int) const
+{
+    return buildScoreInfo(width, padding, Config::getText("bonusScoreInfo"),
+                          Config::getText("xPoints", getDifferenceScore(0)), "",
+                          Config::getText("upToXPoints", getRestTimeScore(1, 1, 0)), "");
 }
 
 } // namespace game

@@ -1,5 +1,8 @@
 #include "game/data/ClassicGameMode.h"
 
+#include "game/data/Config.h"
+#include "platform/display/Container.h"
+
 namespace game {
 
 ClassicGameMode::ClassicGameMode() : GameMode(ID, "quibly.go.classic", "quibly.go.classic.club") {}
@@ -19,6 +22,16 @@ int ClassicGameMode::getRestTimeScore(double restTime, double totalTime, int num
     if (!(totalTime > 0))
         return 0;
     return cutToPoints((400 + 2.0 * numPlayableImages) * restTime / totalTime);
+}
+
+std::shared_ptr<display::Container> ClassicGameMode::createScoreInfo(double width, double padding,
+                                                                     int numPlayableImages) const
+{
+    int fullRestTime = getRestTimeScore(1, 1, numPlayableImages);
+    return buildScoreInfo(width, padding, Config::getText("classicScoreInfo", numPlayableImages),
+                          Config::getText("xPoints", getDifferenceScore(numPlayableImages)),
+                          Config::getText("xPlusYPerImage", 200, 1), Config::getText("upToXPoints", fullRestTime),
+                          Config::getText("xPlusYPerImage", 400, 2));
 }
 
 } // namespace game

@@ -15,6 +15,8 @@ public:
     double getLevelTime(int levelIndex) const override;
     int getDifferenceScore(int numPlayableImages) const override;
     int getRestTimeScore(double restTime, double totalTime, int numPlayableImages) const override;
+    std::shared_ptr<display::Container> createScoreInfo(double width, double padding,
+                                                        int numPlayableImages) const override;
     int getNumWildcards() const override { return 3; }
 };
 

@@ -4,7 +4,9 @@
 #include "game/data/BonusGameMode.h"
 #include "game/data/Config.h"
 #include "game/data/ClassicGameMode.h"
+#include "game/data/GameKit.h"
 #include "game/data/ZenGameMode.h"
+#include "game/components/ScoreInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,8 @@ constexpr double kLevelTimes[] = {90, 75, 60, 50, 45, 40, 35, 30, 25, 23, 21, 19
 constexpr int kNumLevelTimes = int(std::size(kLevelTimes));
 
 LeaderboardService leaderboardService = LeaderboardService::GameCenter;
+// Every score the game submits carries this tag.
+constexpr const char* kOnlineScoreTag = "1";
 
 } // namespace
 
@@ -171,6 +175,27 @@ int GameMode::cutToPoints(double value)
     if (!std::isfinite(value))
         return 0;
     return int(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+std::shared_ptr<display::Container> GameMode::createScoreInfo(double, double, int) const
+{
+    return std::make_shared<display::Container>();
+}
+
+std::shared_ptr<display::Container> GameMode::buildScoreInfo(double width, double padding, const std::string& header,
+                                                             const std::string& differenceValue,
+                                                             const std::string& differenceAlternative,
+                                                             const std::string& restTimeValue,
+                                                             const std::string& restTimeAlternative)
+{
+    return std::make_shared<ScoreInfo>(width, padding, header, differenceValue, differenceAlternative, restTimeValue,
+                                       restTimeAlternative);
+}
+
+void GameMode::submitScoreToOnlineLeaderboard(int score) const
+{
+    GameKit::submitScore(globalLeaderboardID(), score, kOnlineScoreTag);
+    GameKit::submitScore(clubLeaderboardID(), score, kOnlineScoreTag);
 }
 
 } // namespace game

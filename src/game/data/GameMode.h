@@ -4,8 +4,13 @@
 #include "game/utils/IndexRange.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace display {
+class Container;
+}
 
 // The rules of a game session: level times, the scores of a found difference and of the
 // time left over, wildcards, which images are played, whether levels can be skipped,
@@ -80,6 +85,21 @@ public:
     // this image over all earlier plays: all of them for a new image, one fewer for every
     // two found before.
     int getMinNumberOfEasyDiffsToFind(int numDiffsAlreadyFound) const;
+
+    // The pause board's panel on how the mode scores: that wide, its texts inside the
+    // padding. An empty container for a mode without scores.
+    virtual std::shared_ptr<display::Container> createScoreInfo(double width, double padding,
+                                                                int numPlayableImages) const;
+    // The score panel from its five texts. With both alternatives a button toggles the
+    // two values to them and back; the texts shrink together until each line fits.
+    static std::shared_ptr<display::Container> buildScoreInfo(double width, double padding, const std::string& header,
+                                                              const std::string& differenceValue,
+                                                              const std::string& differenceAlternative,
+                                                              const std::string& restTimeValue,
+                                                              const std::string& restTimeAlternative);
+    // Sends a session's score to the mode's global board, then to its club board (tag
+    // "1"); the game services bridge only logs how that went.
+    void submitScoreToOnlineLeaderboard(int score) const;
 
     const std::string& globalLeaderboardID() const;
     const std::string& clubLeaderboardID() const;

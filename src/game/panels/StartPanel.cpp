@@ -35,8 +35,9 @@ std::shared_ptr<IconButton> makeIconButton(const char* textureName, std::functio
 StartPanel::StartPanel(Player* player) : Panel(player)
 {
     setCurrentY(FIRST_ROW_Y);
-    auto start = addRowWithTextButton(Config::getText("startGame"),
-                                      [this] { dispatchEventWith(Menu::START_GAME, true); });
+    startButton_ = addRowWithTextButton(Config::getText("startGame"),
+                                        [this] { dispatchEventWith(Menu::START_GAME, true); });
+    TextButton* start = startButton_.get();
     TextFormat startFormat = Config::TEXT_FORMAT_BIG_REGULAR;
     startFormat.color = Config::LOGO_COLOR;
     start->setFormat(startFormat);

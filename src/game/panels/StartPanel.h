@@ -37,6 +37,7 @@ public:
 
     void onFadedIn() override;
 
+    const TextButton& startButton() const { return *startButton_; }
     const TextButton& modeButton() const { return *modeButton_; }
     // Null while no bubble shows.
     const display::Image* modeBubble() const { return modeBubble_.get(); }
@@ -47,6 +48,7 @@ private:
     void showModeBubble();
     void removeModeBubble();
 
+    std::shared_ptr<TextButton> startButton_;
     std::shared_ptr<TextButton> modeButton_;
     std::shared_ptr<display::Image> modeBubble_;
 };
