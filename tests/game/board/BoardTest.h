@@ -33,6 +33,7 @@ protected:
         platform::RunLoop::resetMain({platform::TimeMode::Virtual});
         platform::AppLifecycle::reset();
         game::GameMode::resetAll();
+        game::LocalLeaderboard::init();
         game::LocalLeaderboard::resetStore();
         game::InputDialog::resetNumShown();
     }

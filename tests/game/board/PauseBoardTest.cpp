@@ -3,9 +3,11 @@
 #include "BoardTest.h"
 
 #include "game/components/RingCounter.h"
+#include "game/components/ScoreInfo.h"
 #include "game/components/SummaryBox.h"
 #include "game/utils/BackButton.h"
 #include "game/utils/DirectionalButton.h"
+#include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
@@ -53,6 +55,13 @@ TEST_F(PauseBoardTest, TitleLevelScoreAndRingsShowInTheSummary)
     EXPECT_EQ(b.summaryBox().ringsField().text(), "7");
     EXPECT_EQ(b.numFoundRings(), 7);
     EXPECT_TRUE(b.summaryBox().scoreField().visible());
+
+    // The score info's details button works where the board shows it.
+    auto& info = dynamic_cast<const game::ScoreInfo&>(b.scoreInfo());
+    ASSERT_NE(info.detailsButton(), nullptr);
+    tapOn(*info.detailsButton());
+    EXPECT_TRUE(info.showsDetails());
+    EXPECT_EQ(info.differenceValue().text(), "200 + 1 per image");
 
     // Zen has no levels to lose and no scores: the rings row comes first, the score row
     // is hidden.
