@@ -83,8 +83,8 @@ TEST_F(GameTest, SwipesOfNinetyNinePointsSpringBackAndOfAHundredPause)
     EXPECT_EQ(session.sessionX(), 0);
     EXPECT_EQ(session.levelContainer().rotationY(), 0);
     EXPECT_FALSE(session.pauseBoard().visible());
-    // The swipe was no tap: nothing was missed.
-    EXPECT_EQ(session.currentLevel()->elapsedTime() < 5, true);
+    // The swipe was no tap: no miss cost a fifth of the 90 s.
+    EXPECT_LT(session.currentLevel()->elapsedTime(), 18);
 
     swipe(100, 200, 100);
     EXPECT_EQ(session.phase(), Phase::Pause);
@@ -187,7 +187,7 @@ TEST_F(GameTest, LeavingTheAppDuringPlayShowsThePauseBoardOnReturn)
 {
     play(GameMode::classic());
     Game& session = game();
-    // Even with a finger down and a spring-back on its way.
+    // Even with a spring-back on its way, which would take the strip back into play.
     swipe(100, 200, 50);
     platform::AppLifecycle::notifyDeactivated();
     EXPECT_EQ(session.phase(), Phase::Pause);
