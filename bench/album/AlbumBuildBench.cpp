@@ -68,7 +68,7 @@ void BM_DecodeAndEncodeSamePicturesAsJpeg(benchmark::State& state)
         onThreads(ids.size(), [&](std::size_t i) {
             const album::ImageSource& source = sources.images.at(ids[i]);
             platform::Bitmap photo = platform::ImageCodec::decode(platform::FileSystem::readFile(source.photo));
-            album::Rect crop = source.cropFor(photo.width, photo.height);
+            display::Rectangle crop = source.cropFor(photo.width, photo.height);
             int working = album::PicturePair::workingHeight(crop.height);
             for (int dimension : {512, 1024, 1536, 2048}) {
                 // A texture of the built file's size (two pictures stacked), filled from the

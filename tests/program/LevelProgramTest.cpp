@@ -8,6 +8,7 @@
 // (docs/screenshots/level/ holds the ones that were looked at).
 
 #include "ProgramRun.h"
+#include "ShownTexts.h"
 
 #include "game/components/LevelImage.h"
 #include "game/data/ImageData.h"
@@ -109,6 +110,7 @@ TEST_P(LevelProgramTest, FourFindsAMissTheWinAndTheEndCover)
     // cover, one more ends the tips.
     std::vector<std::string> script = {
         R"({"wait": "Activated level 0", "after": 0.3, "screenshot": "start-cover.png"})",
+        R"({"after": 0.01, "texts": "start-cover.txt"})",
         tap(taps.upper, 0.2),
         tap(taps.upper, 2.5),
         tap(taps.diffs[0], 1.5),
@@ -119,6 +121,7 @@ TEST_P(LevelProgramTest, FourFindsAMissTheWinAndTheEndCover)
         tap(taps.diffs[3], 1.0),
         // The cover comes down 1 s after the decision and drops 4, 16 and 1 rings.
         R"({"wait": "Level event levelDecided", "after": 5.7, "screenshot": "end-cover.png"})",
+        R"({"after": 0.01, "texts": "end-cover.txt"})",
         R"({"wait": "Level event levelComplete", "after": 0.5, "quit": true})",
     };
     ASSERT_EQ(device.run({"--play-level", "0", "--mode", "classic", "--screen",
@@ -150,6 +153,18 @@ TEST_P(LevelProgramTest, FourFindsAMissTheWinAndTheEndCover)
     EXPECT_LT(elapsed, 18 + 9) << *decided;
     EXPECT_EQ(count("[Info] Level event levelComplete: true"), 1) << log;
     EXPECT_EQ(count(R"([Event] LevelComplete: {"album":"default","mode":"modeClassic"})"), 1) << log;
+
+    // The cover's texts: the task at the start; the motivation and the result lines,
+    // newest on top, at the end.
+    std::vector<std::string> startTexts = testsupport::textsOf(testsupport::readTexts(device.scratch("start-cover.txt")));
+    for (const char* text : {"Image #1", "Find 4 differences!", "Level 1", "Time: 90 seconds"})
+        EXPECT_NE(std::find(startTexts.begin(), startTexts.end(), text), startTexts.end()) << text;
+    std::vector<testsupport::ShownText> endTexts = testsupport::readTexts(device.scratch("end-cover.txt"));
+    EXPECT_GT(testsupport::find(endTexts, "Perfect!").y, taps.lowerY);
+    EXPECT_NO_THROW(testsupport::find(endTexts, R"(No wildcard used\nDaily bonus\nFound all differences\n)"));
+    std::vector<std::string> endLines = testsupport::textsOf(endTexts);
+    for (const char* gone : {"Level 1", "Time: 90 seconds", "Find 4 differences!"})
+        EXPECT_EQ(std::find(endLines.begin(), endLines.end(), gone), endLines.end()) << gone;
 
     // The start cover hides the lower image; play shows both images and two markers;
     // the end cover is down again with the ring stack in its bottom-right corner.

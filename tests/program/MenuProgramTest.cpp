@@ -2,6 +2,7 @@
 // and left by script, the mode kept across a restart, and what phone and tablet show.
 
 #include "ProgramRun.h"
+#include "ShownTexts.h"
 
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
@@ -12,48 +13,14 @@
 #include <sstream>
 
 using testsupport::ProgramRun;
+using testsupport::ShownText;
+using testsupport::find;
+using testsupport::readTexts;
+using testsupport::textsOf;
 
 namespace {
 
 const char* kActivated = R"({"wait": "Album activated - started main menu."})";
-
-// One line of a script's "texts" file: a text field that shows, its box in points.
-struct ShownText {
-    double x = 0, y = 0, width = 0, height = 0;
-    std::string text;
-    double centreX() const { return x + width / 2; }
-    double centreY() const { return y + height / 2; }
-};
-
-std::vector<ShownText> readTexts(const std::filesystem::path& file)
-{
-    std::vector<ShownText> texts;
-    std::istringstream lines(platform::FileSystem::readTextFile(file));
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t tab = line.find('\t');
-        ShownText shown;
-        std::istringstream(line.substr(0, tab)) >> shown.x >> shown.y >> shown.width >> shown.height;
-        shown.text = line.substr(tab + 1);
-        texts.push_back(shown);
-    }
-    return texts;
-}
-
-std::vector<std::string> textsOf(const std::vector<ShownText>& texts)
-{
-    std::vector<std::string> result;
-    for (const ShownText& shown : texts)
-        result.push_back(shown.text);
-    return result;
-}
-
-const ShownText& find(const std::vector<ShownText>& texts, const std::string& text)
-{
-    for (const ShownText& shown : texts)
-        if (shown.text == text)
-            return shown;
-    throw std::runtime_error("not on the screen: " + text);
-}
 
 std::string tap(double at, const ShownText& target)
 {

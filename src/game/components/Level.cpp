@@ -406,12 +406,18 @@ bool Level::isFound(int index) const
     return std::find(foundIndices_.begin(), foundIndices_.end(), index) != foundIndices_.end();
 }
 
-int Level::randomMissingDifference() const
+std::vector<int> Level::missingDifferences() const
 {
     std::vector<int> missing;
     for (int i = 0; i < numDiffs_; ++i)
         if (!isFound(i))
             missing.push_back(i);
+    return missing;
+}
+
+int Level::randomMissingDifference() const
+{
+    std::vector<int> missing = missingDifferences();
     if (missing.empty())
         return -1;
     return missing[std::size_t(Helpers::getRandomInt(0, int(missing.size())))];
@@ -590,10 +596,7 @@ void Level::runRestTimeCountDown(std::function<void()> onComplete)
 
 void Level::showMissedMarkers(std::function<void()> onComplete)
 {
-    std::vector<int> missing;
-    for (int i = 0; i < numDiffs_; ++i)
-        if (!isFound(i))
-            missing.push_back(i);
+    std::vector<int> missing = missingDifferences();
     if (missing.empty()) {
         onComplete();
         return;

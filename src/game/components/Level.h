@@ -152,6 +152,8 @@ private:
     void onTimeLow();
     void onTimeUp();
     void showHint();
+    // Not yet found, in index order.
+    std::vector<int> missingDifferences() const;
     int randomMissingDifference() const;
     int numDiffsMissing() const { return numDiffs_ - int(foundIndices_.size()); }
     bool isFound(int index) const;

@@ -14,11 +14,6 @@ namespace game {
 
 namespace {
 
-DifferenceVisibility::Box toBox(const display::Rectangle& r)
-{
-    return {r.x, r.y, r.width, r.height};
-}
-
 // Grows a side below the smallest tappable size to that size, about its centre.
 void widen(double& start, double& length)
 {
@@ -68,7 +63,7 @@ int LevelImage::addRandomDifferences(int numDiffs, int minNumEasyDiffs, double l
     for (int i = 0; i < imageData_->numDifferences(); ++i) {
         Difference difference = imageData_->getDifferenceAt(i);
         display::Rectangle bounds(difference.x(), difference.y(), difference.width(), difference.height());
-        if (!DifferenceVisibility::isVisible(toBox(bounds), toBox(region_), overlays))
+        if (!DifferenceVisibility::isVisible(bounds, region_, overlays))
             continue;
         display::Rectangle clipped = bounds.intersection(region_);
         difference.setBounds(clipped.x, clipped.y, clipped.width, clipped.height);

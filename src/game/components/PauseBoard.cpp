@@ -41,6 +41,8 @@ constexpr double kMaxRingInterval = 0.075;
 constexpr double kCounterDelay = 0.7;
 constexpr double kFlightTime = 0.7;
 constexpr double kNothingToCountDelay = 0.01;
+// A sound due this long ago is left out: more than any frame, less than a level's start.
+constexpr double kLateSoundLimit = 0.1;
 
 // The leaderboard's entrance.
 constexpr double kUnveilTime = 0.75;
@@ -59,7 +61,7 @@ constexpr double kShadowAlpha = 0.33;
 
 PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numPlayableImages, int numOwnedRings)
     : gameMode_(gameMode), width_(width), height_(height), contentWidth_(width - 2 * PADDING),
-      numPlayableImages_(numPlayableImages), numOwnedRings_(numOwnedRings)
+      numOwnedRings_(numOwnedRings)
 {
     TextFormat buttonFormat = Config::TEXT_FORMAT_SMALL_REGULAR;
 
@@ -100,7 +102,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     summaryBox_->setY(kTitleHeight + VERTICAL_SPACING);
     contents_->addChild(summaryBox_);
 
-    scoreInfo_ = gameMode_.createScoreInfo(width_, PADDING, numPlayableImages_);
+    scoreInfo_ = gameMode_.createScoreInfo(width_, PADDING, numPlayableImages);
     scoreInfo_->setPosition(-PADDING, summaryBottom() + PADDING);
     contents_->addChild(scoreInfo_);
 
@@ -305,34 +307,61 @@ void PauseBoard::setNumRingsAnimated(int numRings, std::function<void()> onCompl
     int numFlying = std::min(added, kMaxFlyingRings);
     double interval = std::min(kMaxCountTime / numFlying, kMaxRingInterval);
     double duration = numFlying * interval;
-    clock_.repeatCall(interval, [this] { flyRing(); }, numFlying);
-    clock_.repeatCall(2 * interval, [] { Assets::playSound("swish"); }, std::min(kMaxSwishes, numFlying));
+    // A long advance (a level's start finishes the board's animations) fires the
+    // remaining calls all at once: what would be over by then stays unseen, and late
+    // sounds stay silent rather than come in a burst.
+    double start = clock_.elapsedTime();
+    clock_.repeatCall(
+        interval,
+        [this, start, interval, n = 0]() mutable { flyRing(clock_.elapsedTime() - (start + ++n * interval)); },
+        numFlying);
+    clock_.repeatCall(
+        2 * interval,
+        [this, start, interval, n = 0]() mutable {
+            if (clock_.elapsedTime() - (start + ++n * 2 * interval) < kLateSoundLimit)
+                Assets::playSound("swish");
+        },
+        std::min(kMaxSwishes, numFlying));
 
-    clock_.delayedCall(kCounterDelay, [this, duration, numRings, onComplete = std::move(onComplete)] {
-        clock_.tween(summaryBox_, duration)
-            ->animate({summaryBox_.get(), &SummaryBox::numRings, &SummaryBox::setNumRings}, numRings);
+    clock_.delayedCall(kCounterDelay, [this, start, duration, numRings, onComplete = std::move(onComplete)] {
+        auto summary = clock_.tween(summaryBox_, duration);
+        summary->animate({summaryBox_.get(), &SummaryBox::numRings, &SummaryBox::setNumRings}, numRings);
         auto count = clock_.tween(ringCounter_, duration);
         count->animate({ringCounter_.get(), &RingCounter::numRings, &RingCounter::setNumRings}, numOwnedRings_);
         if (onComplete)
             count->onComplete(onComplete);
+        catchUp({summary.get(), count.get()}, clock_.elapsedTime() - (start + kCounterDelay));
     });
 }
 
-void PauseBoard::flyRing()
+void PauseBoard::catchUp(std::initializer_list<display::Tween*> tweens, double lateness)
 {
+    // New tweens first move in the clock's next advance; these belong to the one that
+    // made them.
+    if (lateness > 0)
+        for (display::Tween* tween : tweens)
+            tween->advanceTime(lateness);
+}
+
+void PauseBoard::flyRing(double lateness)
+{
+    if (lateness >= kFlightTime)
+        return;
     double maskWidth = ringLayer_->mask()->width();
     auto ring = std::make_shared<Ring>();
     ring->setPosition(maskWidth + ring->width(), ring->height());
     ringLayer_->addChild(ring);
     double peak = -Helpers::getRandomNumber(100, 150);
-    clock_.tween(ring, kFlightTime)->animate(display::DisplayProperty::X,
-                                             0.3 * maskWidth + Helpers::getRandomNumber(0, 70));
-    clock_.tween(ring, kFlightTime, Animations::JUMP)
-        ->animate(display::DisplayProperty::Y, peak)
-        .onComplete([this, raw = ring.get()] {
-            ringLayer_->removeChild(raw, true);
+    auto across = clock_.tween(ring, kFlightTime);
+    across->animate(display::DisplayProperty::X, 0.3 * maskWidth + Helpers::getRandomNumber(0, 70));
+    auto arc = clock_.tween(ring, kFlightTime, Animations::JUMP);
+    double landing = clock_.elapsedTime() - lateness + kFlightTime;
+    arc->animate(display::DisplayProperty::Y, peak).onComplete([this, raw = ring.get(), landing] {
+        ringLayer_->removeChild(raw, true);
+        if (clock_.elapsedTime() - landing < kLateSoundLimit)
             Assets::playSound("pling");
-        });
+    });
+    catchUp({across.get(), arc.get()}, lateness);
 }
 
 // ---- Concluding a session ----
@@ -375,8 +404,13 @@ void PauseBoard::finishCounting()
 
 void PauseBoard::showLeaderboard(int rank)
 {
-    if (leaderboardGroup_)
+    if (leaderboardGroup_) {
+        // A second conclusion without a level between them: the list is already in
+        // place, and nothing else would ever unlock the board.
+        if (!contentsMove_)
+            positionLocked_ = false;
         return;
+    }
     double contentHeight = height_ - 2 * (kEdgeMargin + continueButton_->height() + VERTICAL_SPACING);
     double maxHeight = contentHeight - summaryBottom() - kLeaderboardGap - tradeInfoHeight();
     LocalLeaderboard board = gameMode_.localLeaderboard();

@@ -7,6 +7,7 @@
 #include "platform/runtime/Lifetime.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -124,7 +125,9 @@ private:
     double summaryBottom() const;
     double tradeInfoHeight() const;
     double leaderboardContentsY() const;
-    void flyRing();
+    // Seconds after its time (a long advance fired it late).
+    void flyRing(double lateness);
+    static void catchUp(std::initializer_list<display::Tween*> tweens, double lateness);
     void onConclusionTouch(display::TouchEvent& event);
     void finishCounting();
     void showLeaderboard(int rank);
@@ -135,7 +138,6 @@ private:
     double width_;
     double height_;
     double contentWidth_;
-    int numPlayableImages_;
     display::Juggler clock_;
 
     std::shared_ptr<BackButton> exitButton_;

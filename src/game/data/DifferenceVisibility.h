@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/Rectangle.h"
+
 // Whether a difference counts as visible in the shown part of a picture: at least 80 %
 // of it lies in the visible region, and less than a fifth of it lies under any of the
 // four corner overlays that stand for the level's heads-up display. The level image
@@ -14,12 +16,6 @@ class DifferenceVisibility {
 public:
     static constexpr double VISIBLE_SHARE = 0.8;
 
-    struct Box {
-        double x = 0;
-        double y = 0;
-        double width = 0;
-        double height = 0;
-    };
     // Corner overlay sizes in picture pixels: the left corners are leftWidth wide, the
     // right ones rightWidth, all of them height high.
     struct Overlays {
@@ -28,8 +24,8 @@ public:
         double height = 0;
     };
 
-    static bool isVisible(const Box& bounds, const Box& visibleRegion, const Overlays& overlays);
-    static double overlapArea(const Box& a, const Box& b);
+    static bool isVisible(const display::Rectangle& bounds, const display::Rectangle& visibleRegion,
+                          const Overlays& overlays);
 };
 
 } // namespace game

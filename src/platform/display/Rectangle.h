@@ -3,10 +3,12 @@
 #include "platform/display/Point.h"
 
 #include <algorithm>
+#include <cmath>
 
-// An axis-aligned rectangle: bounds, regions of textures, nine-slice grids, viewports.
-// A rectangle with zero width or height is empty; union with an empty rectangle gives
-// the other one, so bounds of containers can be accumulated from nothing.
+// An axis-aligned rectangle of real numbers: bounds, regions of textures, nine-slice
+// grids, viewports, and difference and edit areas in picture pixels (the album tool's
+// too). A rectangle with zero width or height is empty; union with an empty rectangle
+// gives the other one, so bounds of containers can be accumulated from nothing.
 
 namespace display {
 
@@ -23,15 +25,20 @@ struct Rectangle {
     double top() const { return y; }
     double right() const { return x + width; }
     double bottom() const { return y + height; }
+    double centerX() const { return x + width / 2; }
+    double centerY() const { return y + height / 2; }
     bool isEmpty() const { return width <= 0 || height <= 0; }
+    double area() const { return isEmpty() ? 0 : width * height; }
 
     // Right and bottom edges are outside, so adjacent rectangles never share a point.
     bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
     bool contains(const Point& p) const { return contains(p.x, p.y); }
-    bool intersects(const Rectangle& o) const
+    bool contains(const Rectangle& o) const
     {
-        return o.x < right() && o.right() > x && o.y < bottom() && o.bottom() > y;
+        return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
     }
+    // An empty rectangle covers nothing, so it intersects nothing.
+    bool intersects(const Rectangle& o) const { return !intersection(o).isEmpty(); }
 
     Rectangle united(const Rectangle& o) const
     {
@@ -52,6 +59,19 @@ struct Rectangle {
     }
     // Grows the rectangle by dx on the left and right and dy on top and bottom.
     Rectangle inflated(double dx, double dy) const { return {x - dx, y - dy, width + 2 * dx, height + 2 * dy}; }
+    Rectangle inflated(double margin) const { return inflated(margin, margin); }
+    Rectangle translated(double dx, double dy) const { return {x + dx, y + dy, width, height}; }
+    // From one pixel grid to another: the origin subtracted, then scaled.
+    Rectangle mapped(double originX, double originY, double scale) const
+    {
+        return {(x - originX) * scale, (y - originY) * scale, width * scale, height * scale};
+    }
+    // The smallest rectangle of whole pixels that covers this one.
+    Rectangle roundedOut() const
+    {
+        double l = std::floor(x), t = std::floor(y);
+        return {l, t, std::ceil(right()) - l, std::ceil(bottom()) - t};
+    }
 
     bool operator==(const Rectangle& o) const = default;
 };

@@ -9,6 +9,7 @@
 #include "BoardTest.h"
 
 #include "game/components/LeaderboardBox.h"
+#include "game/components/RingCounter.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
@@ -129,6 +130,34 @@ TEST_P(BoardLookTest, AfterAConclusionWithTheLeaderboard)
     EXPECT_GE(b.contents().bounds(nullptr).y, trade.y + trade.height - 20);
     expectTextsOnScreen(b);
     shoot("board-gameover");
+}
+
+// Rings in flight show only above the title line, where the mask lets them (on a
+// phone the higher arcs leave the screen at the top).
+TEST_P(BoardLookTest, RingsFlyAboveTheTitleLineOnly)
+{
+    PauseBoard& b = show();
+    b.setTitle(Config::getText("pause"));
+    double lineY = b.ringLayer().localToGlobal({0, 0}).y;
+    Rectangle above{b.x(), 0, b.boardWidth(), lineY - 2};
+    Rectangle below{b.x(), lineY + 3, b.boardWidth(), 100};
+    auto goldPixels = [](const platform::Bitmap& frame, const Rectangle& r) {
+        int count = 0;
+        for (int y = int(2 * r.y); y < int(2 * (r.y + r.height)); ++y)
+            for (int x = int(2 * r.x); x < int(2 * (r.x + r.width)); ++x) {
+                const std::uint8_t* p = frame.pixel(x, y);
+                count += p[0] > 200 && p[1] > 150 && p[1] < 225 && p[2] < 80;
+            }
+        return count;
+    };
+    platform::Bitmap still = stage().shot();  // only the counter's ring is gold
+    b.setNumRingsAnimated(40);
+    advance(0.5);
+    ASSERT_GT(b.ringLayer().numChildren(), 3);
+    platform::Bitmap flying = stage().shot();
+    EXPECT_GT(goldPixels(flying, above), goldPixels(still, above) + 100);
+    EXPECT_EQ(goldPixels(flying, below), 0);
+    shoot("board-rings");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoardLookTest,

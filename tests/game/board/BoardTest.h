@@ -5,6 +5,7 @@
 #include "game/data/LocalLeaderboard.h"
 #include "game/modals/InputDialog.h"
 #include "game/modals/ModalHost.h"
+#include "game/utils/TextButton.h"
 #include "platform/ui/TextInput.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ protected:
         platform::RunLoop::resetMain({platform::TimeMode::Virtual});
         platform::AppLifecycle::reset();
         game::GameMode::resetAll();
+        game::LocalLeaderboard::init();
         game::LocalLeaderboard::resetStore();
         game::InputDialog::resetNumShown();
     }
@@ -96,6 +99,15 @@ protected:
     {
         std::vector<std::string> played = stage_->sounds();
         return int(std::count(played.begin(), played.end(), name));
+    }
+
+    // The trade hint's link to the album.
+    const game::TextButton& albumLink() const
+    {
+        for (const auto& child : board->tradeInfo()->children())
+            if (auto* button = dynamic_cast<const game::TextButton*>(child.get()))
+                return *button;
+        throw std::logic_error("the trade hint has no link");
     }
 
     // The centre of an object in stage points.

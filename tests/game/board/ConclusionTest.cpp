@@ -190,6 +190,7 @@ TEST_F(ConclusionTest, ButtonsLinkAndBackKeyDoNothingUntilTheListIsInPlace)
     advance(0.2);
     tapOn(b.continueButton());
     tapOn(b.exitButton());
+    tapOn(albumLink());
     stage().back();
     EXPECT_TRUE(events.empty());
     // The taps ended the count: the list moves in and the board unlocks at its end.
@@ -245,6 +246,15 @@ TEST_F(ConclusionTest, TheNextLevelTakesTheListAwayAndBringsTheScoreInfoBack)
     EXPECT_TRUE(b.scoreInfo().visible());
     b.setShowScoreInfo(false);
     EXPECT_DOUBLE_EQ(b.contents().y(), pauseY);
+
+    // Two conclusions with no level between them: the list stays, the board unlocks.
+    b.concludeSession(0, 0);
+    advance(kConclusionTime);
+    b.concludeSession(0, 0);
+    advance(0.1);
+    EXPECT_FALSE(b.positionLocked());
+    b.removeLeaderboard();
+    b.setShowScoreInfo(false);
 
     // Even in the middle of the entrance, the board ends unlocked.
     b.concludeSession(0, 0);

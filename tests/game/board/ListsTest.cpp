@@ -8,6 +8,7 @@
 #include "game/components/ScoreInfo.h"
 #include "game/data/LeaderboardEntry.h"
 #include "game/utils/TextButton.h"
+#include "platform/display/HtmlText.h"
 #include "platform/display/TextField.h"
 
 using game::GameMode;
@@ -20,8 +21,11 @@ namespace {
 LeaderboardBox::Entries makeEntries(int count)
 {
     LeaderboardBox::Entries entries;
-    for (int i = 0; i < count; ++i)
-        entries.push_back(std::make_shared<LeaderboardEntry>("local", "P" + std::to_string(i), 1000 - i, i));
+    for (int i = 0; i < count; ++i) {
+        std::string name = "P";
+        name += std::to_string(i);  // not "P" + ...: GCC 12 warns falsely about that form
+        entries.push_back(std::make_shared<LeaderboardEntry>("local", name, 1000 - i, i));
+    }
     return entries;
 }
 
@@ -83,6 +87,11 @@ TEST_F(ListsTest, NamesShowLiterallyAndLongOnesAreCut)
     std::vector<std::string> names = lines(box.namesField());
     ASSERT_EQ(names.size(), 4u);
     EXPECT_EQ(names[0], "1. &lt;b&gt;Bo&lt;/b&gt; &amp; Co");
+    // What the field draws: the name as typed, in the regular weight.
+    std::vector<display::TextRun> runs = display::HtmlText::parse(names[0], box.namesField().format());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(display::HtmlText::encodeUtf8(runs[0].text), "1. <b>Bo</b> & Co");
+    EXPECT_FALSE(runs[0].format.bold);
     EXPECT_EQ(names[1].substr(names[1].size() - 3), "...");
     EXPECT_LT(names[1].size(), 40u);
     EXPECT_EQ(names[2], "  ...");

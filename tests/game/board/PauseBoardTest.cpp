@@ -3,6 +3,7 @@
 #include "BoardTest.h"
 
 #include "game/components/RingCounter.h"
+#include "game/components/ScoreInfo.h"
 #include "game/components/SummaryBox.h"
 #include "game/utils/BackButton.h"
 #include "game/utils/DirectionalButton.h"
@@ -55,6 +56,13 @@ TEST_F(PauseBoardTest, TitleLevelScoreAndRingsShowInTheSummary)
     EXPECT_EQ(b.numFoundRings(), 7);
     EXPECT_TRUE(b.summaryBox().scoreField().visible());
 
+    // The score info's details button works where the board shows it.
+    auto& info = dynamic_cast<const game::ScoreInfo&>(b.scoreInfo());
+    ASSERT_NE(info.detailsButton(), nullptr);
+    tapOn(*info.detailsButton());
+    EXPECT_TRUE(info.showsDetails());
+    EXPECT_EQ(info.differenceValue().text(), "200 + 1 per image");
+
     // Zen has no levels to lose and no scores: the rings row comes first, the score row
     // is hidden.
     auto zen = std::make_shared<game::SummaryBox>(200, GameMode::zen().canFail(), GameMode::zen().hasScores());
@@ -94,14 +102,8 @@ TEST_F(PauseBoardTest, TheTradeHintSitsUnderTheCounterLinksToTheAlbumAndItsIconH
     EXPECT_DOUBLE_EQ(b.tradeInfo()->y(), b.ringCounter().y() + b.ringCounter().height() + 20);
     EXPECT_GT(b.contents().y(), centreWithout);
 
-    // The link is a text button inside the hint.
-    const game::TextButton* link = nullptr;
-    for (const auto& child : b.tradeInfo()->children())
-        if (auto* button = dynamic_cast<const game::TextButton*>(child.get()))
-            link = button;
-    ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->text(), "Go to 'My Images' ...");
-    tapOn(*link);
+    EXPECT_EQ(albumLink().text(), "Go to 'My Images' ...");
+    tapOn(albumLink());
     EXPECT_EQ(events, std::vector<std::string>{"exit:Album"});
 
     // One hop a second, 20 points high, squashed as it lands and takes off.

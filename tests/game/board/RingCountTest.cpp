@@ -53,21 +53,26 @@ TEST_F(RingCountTest, OnlyNewRingsCountAndNothingNewCompletesAtOnce)
 {
     PauseBoard& b = makeBoard(GameMode::classic(), 300, 480, 10, 5);
     b.setNumFoundRings(3);
-    b.setNumRingsAnimated(4);
-    // A level start finishes whatever runs.
+    b.setNumRingsAnimated(30);
+    b.advanceTime(0.2);
+    int plings = soundCount("pling");
+    int swishes = soundCount("swish");
+    // A level start finishes whatever runs, at once and without a burst of sounds.
     b.advanceTime(5);
+    EXPECT_EQ(b.summaryBox().numRings(), 30);
+    EXPECT_EQ(b.ringCounter().numRings(), 32);
+    EXPECT_EQ(b.ringLayer().numChildren(), 0);
     b.advanceTime(1);
-    EXPECT_EQ(b.summaryBox().numRings(), 4);
-    EXPECT_EQ(b.ringCounter().numRings(), 6);
+    EXPECT_EQ(soundCount("pling"), plings);
+    EXPECT_EQ(soundCount("swish"), swishes);
 
     bool completed = false;
-    b.setNumRingsAnimated(4, [&] { completed = true; });
+    b.setNumRingsAnimated(30, [&] { completed = true; });
     b.advanceTime(0.005);
     EXPECT_FALSE(completed);
     b.advanceTime(0.006);
     EXPECT_TRUE(completed);
-    EXPECT_EQ(b.ringCounter().numRings(), 6);
-    EXPECT_EQ(soundCount("pling"), 1);
+    EXPECT_EQ(b.ringCounter().numRings(), 32);
 }
 
 TEST_F(RingCountTest, RingsFlyInFromTheRightAboveTheTitleLine)

@@ -30,6 +30,27 @@ using Diff = testsupport::ViewTest::Diff;
 // right, the altered copy blue all over.
 class LevelImageTest : public testsupport::ViewTest {
 protected:
+    // The image alone on a 100 x 100 stage drawn on the offscreen window, one difference
+    // selected, rendering.
+    struct Shown {
+        std::shared_ptr<LevelImage> image;
+        std::unique_ptr<display::Framework> framework;
+    };
+    static Shown show(display::sdl::SdlWindow* window, const std::shared_ptr<game::ImageData>& data)
+    {
+        Shown shown;
+        shown.framework = std::make_unique<display::Framework>(
+            [&] {
+                shown.image = std::make_shared<LevelImage>(100, 100, data);
+                shown.image->addRandomDifferences(1, 0, 0, 0, 0);
+                return shown.image;
+            },
+            window, RunLoop::main(), display::FrameworkOptions{.stageWidth = 100, .stageHeight = 100});
+        RunLoop::main().runUntil([&] { return shown.image != nullptr; }, 1000);
+        shown.framework->start();
+        return shown;
+    }
+
     // The patches (children after the picture) of a level image's content container.
     static std::vector<Rectangle> patchRegions(const LevelImage& image)
     {
@@ -183,18 +204,8 @@ TEST_F(LevelImageTest, RendersTheRegionAndThePatchesOfTheAlteredPicture)
     }
     // Region (50, 0, 200, 200) at half a point per pixel: green up to x = 25, red beyond,
     // and one blue patch at pixels (150, 100, 40, 40), points (50, 50, 20, 20).
-    auto data = imageData(300, 200, 150, {{150, 100, 40, 40}});
-    std::shared_ptr<LevelImage> image;
-    display::Framework framework(
-        [&] {
-            image = std::make_shared<LevelImage>(100, 100, data);
-            image->addRandomDifferences(1, 0, 0, 0, 0);
-            return image;
-        },
-        window, RunLoop::main(), {.stageWidth = 100, .stageHeight = 100});
-    RunLoop::main().runUntil([&] { return image != nullptr; }, 1000);
-    framework.start();
-    platform::Bitmap shot = framework.screenshot();
+    Shown shown = show(window, imageData(300, 200, 150, {{150, 100, 40, 40}}));
+    platform::Bitmap shot = shown.framework->screenshot();
     ASSERT_EQ(shot.width, window->drawableWidth());
     double scale = shot.width / 100.0;
     auto colourAt = [&](double x, double y) {
@@ -220,16 +231,8 @@ TEST_F(LevelImageTest, ThePicturesComeBackAfterALostContextWhateverBecameOfTheFi
     enum class File { Kept, Replaced, Removed };
     for (File change : {File::Kept, File::Replaced, File::Removed}) {
         auto data = imageData(300, 200, 150, {{150, 100, 40, 40}});
-        std::shared_ptr<LevelImage> image;
-        display::Framework framework(
-            [&] {
-                image = std::make_shared<LevelImage>(100, 100, data);
-                image->addRandomDifferences(1, 0, 0, 0, 0);
-                return image;
-            },
-            window, RunLoop::main(), {.stageWidth = 100, .stageHeight = 100});
-        RunLoop::main().runUntil([&] { return image != nullptr; }, 1000);
-        framework.start();
+        Shown shown = show(window, data);
+        display::Framework& framework = *shown.framework;
         platform::Bitmap before = framework.screenshot();
 
         if (change == File::Replaced) {

@@ -7,8 +7,10 @@
 #include "game/components/TutorialLayer.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/data/ImageData.h"
 #include "game/utils/FoldableQuad.h"
 #include "platform/display/ParticleSystem.h"
+#include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -375,7 +377,7 @@ TEST_F(LevelTest, HintsComeAfterAFifthOfTheLevelTimeThenEveryHalfOfThat)
     }
 }
 
-TEST_F(LevelTest, ASwipeFromTheLeftEdgeOrAnAbortedTouchIsNoTap)
+TEST_F(LevelTest, ASwipeFromTheLeftEdgeAnAbortedTouchOrATapWhileTheAppIsInactiveIsNoTap)
 {
     makeLevel(GameMode::classic(), 0);
     play();
@@ -395,6 +397,35 @@ TEST_F(LevelTest, ASwipeFromTheLeftEdgeOrAnAbortedTouchIsNoTap)
     EXPECT_EQ(soundCount("error"), 0);
     gesture(10, false);
     EXPECT_EQ(soundCount("error"), 1);
+    platform::AppLifecycle::notifyDeactivated();
+    miss();
+    EXPECT_EQ(soundCount("error"), 1);
+    platform::AppLifecycle::notifyActivated();
+    miss();
+    EXPECT_EQ(soundCount("error"), 2);
+}
+
+TEST_F(LevelTest, SetUpAgainForANewSessionAndDisposedWithItsImageData)
+{
+    Level& lvl = makeLevel(GameMode::classic(), 22);
+    EXPECT_EQ(lvl.totalTime(), 4);
+    EXPECT_EQ(lvl.cover().levelInfo(), "Level 23");
+    lvl.setup(0, GameMode::classic());
+    EXPECT_EQ(lvl.totalTime(), 90);
+    EXPECT_EQ(lvl.hud().restTime(), 90);
+    EXPECT_EQ(lvl.cover().levelInfo(), "Level 1");
+    EXPECT_EQ(lvl.cover().modeInfo(), "Time: 90 seconds");
+    lvl.setup(0, GameMode::zen());
+    EXPECT_TRUE(lvl.infiniteTime());
+    EXPECT_FALSE(lvl.scoresEnabled());
+    EXPECT_EQ(lvl.cover().modeInfo(), "No time limit");
+
+    std::shared_ptr<game::ImageData> data = imageData(480, 360, 240, apart());
+    auto owner = std::make_shared<Level>(320, 480, 1, data, 4, 0, 20, 3);
+    ASSERT_TRUE(data->origTexture());
+    owner->dispose();
+    EXPECT_FALSE(data->isLoaded());
+    EXPECT_EQ(data->origTexture(), nullptr);
 }
 
 TEST_F(LevelTest, TouchingDuringTheRingDropHurriesIt)

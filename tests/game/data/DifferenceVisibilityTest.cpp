@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using game::DifferenceVisibility;
-using Box = DifferenceVisibility::Box;
+using Box = display::Rectangle;
 
 TEST(DifferenceVisibility, EightyPercentInsideTheRegionIsVisible)
 {

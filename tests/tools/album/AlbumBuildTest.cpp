@@ -81,7 +81,7 @@ TEST(AlbumBuild, FilesReadBackByTheGameReadersGiveWhatWasBuilt)
                 ReadImageFile file = ImageFileReader::read(bytes);
                 EXPECT_EQ(file.differences.size(), id == std::string("edited") ? 4u : 6u);
                 for (const auto& d : file.differences) {
-                    EXPECT_TRUE((Rect{0, 0, double(width), double(height)}.contains(d.bounds)));
+                    EXPECT_TRUE((display::Rectangle{0, 0, double(width), double(height)}.contains(d.bounds)));
                     // Inside a difference the pictures differ; far from all of them they do not.
                     double inside = 0;
                     for (int y = int(d.bounds.y); y < int(d.bounds.bottom()); ++y)

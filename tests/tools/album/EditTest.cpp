@@ -61,7 +61,7 @@ TEST(EditRenderer, EachKindChangesItsObjectAndNothingElse)
         Raster altered = original;
         EditRenderer::apply(original, altered, e);
         Raster change = ChangeMap::compute(original, altered);
-        Rect changed = ChangeMap::boundsAbove(change, {0, 0, 600, 400}, 0.01f);
+        display::Rectangle changed = ChangeMap::boundsAbove(change, {0, 0, 600, 400}, 0.01f);
         SCOPED_TRACE(Edit::kindName(e.kind));
         EXPECT_TRUE(e.extent().contains(changed)) << "changed " << changed.x << "," << changed.y << " " << changed.width << "x"
                                                   << changed.height;

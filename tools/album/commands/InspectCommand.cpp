@@ -34,7 +34,7 @@ void inspectTexture(const platform::Bytes& bytes)
     std::cout << "image data: pictures " << file.width << " x " << file.height << ", safe_x " << file.safeX << ", "
               << file.differences.size() << " differences\n";
     for (std::size_t i = 0; i < file.differences.size(); ++i) {
-        const Rect& b = file.differences[i].bounds;
+        const display::Rectangle& b = file.differences[i].bounds;
         std::cout << "  " << i << ": x " << b.x << ", y " << b.y << ", " << b.width << " x " << b.height << ", "
                   << ratingName(file.differences[i].rating) << "\n";
     }

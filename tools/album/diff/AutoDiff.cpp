@@ -109,17 +109,17 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
     std::vector<EditKind> kinds = options.kinds;
     if (kinds.empty())
         kinds.assign(std::begin(kAllKinds), std::end(kAllKinds));
-    std::vector<Rect> avoid;
-    for (const Rect& r : options.avoid)
+    std::vector<display::Rectangle> avoid;
+    for (const display::Rectangle& r : options.avoid)
         avoid.push_back(r.mapped(0, 0, scale));
 
     SeededRandom random(options.seed * 0x9E3779B97F4A7C15ull + 17);
     std::vector<Edit> chosen;
     std::vector<int> uses(std::size(kAllKinds), 0);
     double gap = H * 0.025, border = H * 0.015;
-    Rect inner{border, border, W - 2 * border, H - 2 * border};
+    display::Rectangle inner{border, border, W - 2 * border, H - 2 * border};
 
-    auto placeable = [&](const Rect& area, bool inView) {
+    auto placeable = [&](const display::Rectangle& area, bool inView) {
         if (!inner.contains(area))
             return false;
         if (inView && !(NarrowestView::region(W, H, safeX).contains(area) && NarrowestView::shows(area, W, H, safeX)))
@@ -127,7 +127,7 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
         for (const Edit& other : chosen)
             if (other.extent().inflated(gap).intersects(area))
                 return false;
-        for (const Rect& r : avoid)
+        for (const display::Rectangle& r : avoid)
             if (r.intersects(area))
                 return false;
         return true;

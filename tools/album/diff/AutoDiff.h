@@ -25,7 +25,7 @@ struct AutoDiffOptions {
     // The picture's safe centre, in its pixels; the visible square is centred on it.
     double safeX = 0;
     // Areas to leave alone (faces, writing), in the picture's pixels.
-    std::vector<Rect> avoid;
+    std::vector<display::Rectangle> avoid;
     // Kinds to use; empty means all.
     std::vector<EditKind> kinds;
 };

@@ -19,9 +19,9 @@ Raster ChangeMap::compute(const Raster& original, const Raster& altered, double 
     return change;
 }
 
-Rect ChangeMap::boundsAbove(const Raster& change, const Rect& within, float threshold)
+display::Rectangle ChangeMap::boundsAbove(const Raster& change, const display::Rectangle& within, float threshold)
 {
-    Rect area = within.roundedOut().intersection({0, 0, double(change.width()), double(change.height())});
+    display::Rectangle area = within.roundedOut().intersection({0, 0, double(change.width()), double(change.height())});
     int left = change.width(), top = change.height(), right = -1, bottom = -1;
     for (int y = int(area.y); y < int(area.bottom()); ++y)
         for (int x = int(area.x); x < int(area.right()); ++x)
@@ -36,7 +36,7 @@ Rect ChangeMap::boundsAbove(const Raster& change, const Rect& within, float thre
     return {double(left), double(top), double(right - left + 1), double(bottom - top + 1)};
 }
 
-std::vector<Rect> ChangeMap::regions(const Raster& change, float threshold, int join, int minPixels)
+std::vector<display::Rectangle> ChangeMap::regions(const Raster& change, float threshold, int join, int minPixels)
 {
     int w = change.width(), h = change.height();
     Raster above(w, h, 1);
@@ -47,7 +47,7 @@ std::vector<Rect> ChangeMap::regions(const Raster& change, float threshold, int 
 
     std::vector<int> label(std::size_t(w) * std::size_t(h), -1);
     struct Region {
-        Rect bounds;
+        display::Rectangle bounds;
         int pixels = 0;
     };
     std::vector<Region> found;
@@ -88,7 +88,7 @@ std::vector<Rect> ChangeMap::regions(const Raster& change, float threshold, int 
             region.bounds = {double(left), double(top), double(right - left + 1), double(bottom - top + 1)};
     }
 
-    std::vector<Rect> boxes;
+    std::vector<display::Rectangle> boxes;
     for (const auto& region : found)
         if (region.pixels >= minPixels)
             boxes.push_back(region.bounds);
@@ -104,7 +104,8 @@ std::vector<Rect> ChangeMap::regions(const Raster& change, float threshold, int 
                     merged = true;
                 }
     }
-    std::sort(boxes.begin(), boxes.end(), [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::sort(boxes.begin(), boxes.end(),
+              [](const display::Rectangle& a, const display::Rectangle& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return boxes;
 }
 

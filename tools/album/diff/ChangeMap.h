@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include <vector>
 
@@ -26,12 +26,12 @@ public:
     }
 
     // The bounds of the pixels inside `within` whose change exceeds threshold; empty if none.
-    static Rect boundsAbove(const Raster& change, const Rect& within, float threshold);
+    static display::Rectangle boundsAbove(const Raster& change, const display::Rectangle& within, float threshold);
 
     // The separate changed regions: pixels above threshold, grown by `join` pixels so that
     // the parts of one change stay together, as bounding boxes (of the ungrown pixels)
     // with at least minPixels changed pixels each, boxes that touch merged.
-    static std::vector<Rect> regions(const Raster& change, float threshold, int join, int minPixels);
+    static std::vector<display::Rectangle> regions(const Raster& change, float threshold, int join, int minPixels);
 };
 
 } // namespace album

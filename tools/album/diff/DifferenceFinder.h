@@ -2,7 +2,7 @@
 
 #include "album/diff/DifferenceRater.h"
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include <vector>
 
@@ -14,7 +14,7 @@
 namespace album {
 
 struct FoundDifference {
-    Rect bounds;
+    display::Rectangle bounds;
     DifferenceScore score;
 };
 

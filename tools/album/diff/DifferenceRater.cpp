@@ -13,9 +13,9 @@ int DifferenceRater::ratingFor(double score)
     return NORMAL;
 }
 
-DifferenceScore DifferenceRater::rate(const Raster& change, const Rect& bounds, int pictureHeight)
+DifferenceScore DifferenceRater::rate(const Raster& change, const display::Rectangle& bounds, int pictureHeight)
 {
-    Rect area = bounds.roundedOut().intersection({0, 0, double(change.width()), double(change.height())});
+    display::Rectangle area = bounds.roundedOut().intersection({0, 0, double(change.width()), double(change.height())});
     double sum = 0;
     long count = 0;
     for (int y = int(area.y); y < int(area.bottom()); ++y)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include "game/data/Rating.h"
 
@@ -32,7 +32,7 @@ public:
     // Below this a difference is a few faint pixels, not a fair puzzle.
     static constexpr double kFairFrom = 0.003;
 
-    static DifferenceScore rate(const Raster& change, const Rect& bounds, int pictureHeight);
+    static DifferenceScore rate(const Raster& change, const display::Rectangle& bounds, int pictureHeight);
     static int ratingFor(double score);
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +40,7 @@ enum class EditMask { Object, Region, Box };
 
 struct Edit {
     EditKind kind = EditKind::Remove;
-    Rect area;
+    display::Rectangle area;
     double fromX = 0;
     double fromY = 0;
     double toX = 0;
@@ -57,7 +57,7 @@ struct Edit {
 
     bool isClone() const { return kind == EditKind::Remove || kind == EditKind::Add || kind == EditKind::Move; }
     // Everything the edit may change: the area, and for a move the place it goes to.
-    Rect extent() const { return kind == EditKind::Move ? area.united(area.translated(toX, toY)) : area; }
+    display::Rectangle extent() const { return kind == EditKind::Move ? area.united(area.translated(toX, toY)) : area; }
     // The edit in another pixel grid: subtract origin, then scale lengths and offsets.
     Edit mapped(double originX, double originY, double scale) const;
 

@@ -42,10 +42,10 @@ EditJudge::EditJudge(const Raster& original) : original_(original), scratch_(ori
     detail_ = Blur::gaussian(detail_, 2.0);
 }
 
-double EditJudge::surfaceMismatch(const Rect& area, double dx, double dy) const
+double EditJudge::surfaceMismatch(const display::Rectangle& area, double dx, double dy) const
 {
     // Compared on the box's rim: the surroundings of the object, not the object.
-    Rect box = area.roundedOut();
+    display::Rectangle box = area.roundedOut();
     int rim = std::max(2, int(std::min(box.width, box.height) * 0.25));
     double target = 0, source = 0, colour = 0;
     long count = 0;
@@ -70,9 +70,9 @@ double EditJudge::surfaceMismatch(const Rect& area, double dx, double dy) const
 Judgement EditJudge::judge(const Edit& edit)
 {
     Judgement judgement;
-    Rect picture{0, 0, double(original_.width()), double(original_.height())};
-    Rect area = edit.area.roundedOut();
-    Rect extent = edit.extent().roundedOut();
+    display::Rectangle picture{0, 0, double(original_.width()), double(original_.height())};
+    display::Rectangle area = edit.area.roundedOut();
+    display::Rectangle extent = edit.extent().roundedOut();
     if (!picture.contains(extent) || (edit.isClone() && !picture.contains(area.translated(edit.fromX, edit.fromY))))
         return judgement;
 
@@ -89,14 +89,14 @@ Judgement EditJudge::judge(const Edit& edit)
         }
         return true;
     };
-    Rect objectBox = edit.kind == EditKind::Add ? area.translated(edit.fromX, edit.fromY) : area;
+    display::Rectangle objectBox = edit.kind == EditKind::Add ? area.translated(edit.fromX, edit.fromY) : area;
     FoundObject object = EditRenderer::objectOf(original_, objectBox, edit);
     if (!whole(object))
         return judgement;
     flaws += object.rimContact * 10;
     // A copy lands on, and a moved thing goes to, a plain place.
     if (edit.kind == EditKind::Add || edit.kind == EditKind::Move) {
-        Rect destination = edit.kind == EditKind::Add ? area : area.translated(edit.toX, edit.toY);
+        display::Rectangle destination = edit.kind == EditKind::Add ? area : area.translated(edit.toX, edit.toY);
         FoundObject there = ObjectMask::find(original_, destination);
         if (destination.intersects(objectBox) || !there.empty() || there.rimError >= FoundObject::kPlainRim)
             return judgement;
@@ -122,7 +122,7 @@ Judgement EditJudge::judge(const Edit& edit)
     Raster perceived = ChangeMap::perceived(before, after, original_.height());
     // A removed or moved thing is gone: its place now joins its surroundings. A copied or
     // moved thing is there, whole, where it went.
-    auto presentIn = [&](const Raster& picture, const Rect& box) {
+    auto presentIn = [&](const Raster& picture, const display::Rectangle& box) {
         return whole(EditRenderer::objectOf(picture, box, edit));
     };
     bool gone = true, there = true;

@@ -31,7 +31,7 @@ public:
     Judgement judge(const Edit& edit);
 
 private:
-    double surfaceMismatch(const Rect& area, double dx, double dy) const;
+    double surfaceMismatch(const display::Rectangle& area, double dx, double dy) const;
 
     const Raster& original_;
     Raster scratch_;

@@ -71,15 +71,15 @@ const Segment* EditProposer::drawSegment(Tier tier, SeededRandom& random) const
     return list.empty() ? nullptr : list[std::size_t(random.below(int(list.size())))];
 }
 
-Rect EditProposer::boxAround(const Segment& segment, double margin) const
+display::Rectangle EditProposer::boxAround(const Segment& segment, double margin) const
 {
     double m = std::max(3.0, margin * std::max(segment.bounds.width, segment.bounds.height));
     return segment.bounds.inflated(m).roundedOut();
 }
 
-double EditProposer::ringDistance(const Rect& area, double dx, double dy) const
+double EditProposer::ringDistance(const display::Rectangle& area, double dx, double dy) const
 {
-    Rect box = area.roundedOut();
+    display::Rectangle box = area.roundedOut();
     int w = int(box.width), h = int(box.height);
     int rim = std::max(2, int(std::min(w, h) * 0.15));
     double sum = 0;
@@ -120,14 +120,15 @@ std::optional<Edit> EditProposer::proposeRemove(const Segment& segment, SeededRa
 
 std::optional<Edit> EditProposer::proposeAdd(const Segment& segment, SeededRandom& random) const
 {
-    Rect object = boxAround(segment, 0.35);
+    display::Rectangle object = boxAround(segment, 0.35);
     Edit edit;
     edit.kind = EditKind::Add;
     double best = std::numeric_limits<double>::max();
     for (int k = 0; k < 10; ++k) {
         double x, y;
         saliency_.draw(random, SaliencyMap::Draw::Empty, x, y);
-        Rect area = Rect{x - object.width / 2, y - object.height / 2, object.width, object.height}.roundedOut();
+        display::Rectangle area =
+            display::Rectangle{x - object.width / 2, y - object.height / 2, object.width, object.height}.roundedOut();
         double dx = object.x - area.x, dy = object.y - area.y;
         if (std::abs(dx) < area.width * 1.1 && std::abs(dy) < area.height * 1.1)
             continue;
@@ -175,7 +176,7 @@ std::optional<Edit> EditProposer::proposeMove(const Segment& segment, SeededRand
     return edit;
 }
 
-bool EditProposer::selectRegion(Edit& edit, const Segment& segment, const Rect& box) const
+bool EditProposer::selectRegion(Edit& edit, const Segment& segment, const display::Rectangle& box) const
 {
     edit.mask = EditMask::Region;
     // The seed is kept relative to the edit's area; an added copy's region is found at
@@ -242,7 +243,7 @@ std::optional<Edit> EditProposer::propose(EditKind kind, Tier tier, SeededRandom
     }
     if (!edit)
         return std::nullopt;
-    Rect objectBox = kind == EditKind::Add ? edit->area.translated(edit->fromX, edit->fromY) : edit->area;
+    display::Rectangle objectBox = kind == EditKind::Add ? edit->area.translated(edit->fromX, edit->fromY) : edit->area;
     // A whole object on a plain rim is taken as found. Failing one, a removed or copied
     // thing may be a colour region, if what lies around it is plain enough to fill or to
     // land on; mirrored, stretched and moved things must be whole objects.
@@ -254,7 +255,7 @@ std::optional<Edit> EditProposer::propose(EditKind kind, Tier tier, SeededRandom
     }
     if (kind == EditKind::Stretch) {
         double scale = strength(tier, random, 1.2, 1.32, 1.45, 1.65);
-        Rect object = segment->bounds;
+        display::Rectangle object = segment->bounds;
         if (random.uniform() < 0.65) {
             edit->scaleY = scale;
             // Room above: a stretched thing grows upwards from where it stands.

@@ -33,15 +33,15 @@ public:
 
 private:
     const Segment* drawSegment(Tier tier, SeededRandom& random) const;
-    Rect boxAround(const Segment& segment, double margin) const;
-    double ringDistance(const Rect& area, double dx, double dy) const;
+    display::Rectangle boxAround(const Segment& segment, double margin) const;
+    double ringDistance(const display::Rectangle& area, double dx, double dy) const;
     std::optional<Edit> proposeRemove(const Segment& segment, SeededRandom& random) const;
     std::optional<Edit> proposeAdd(const Segment& segment, SeededRandom& random) const;
     std::optional<Edit> proposeMove(const Segment& segment, SeededRandom& random) const;
     std::optional<Edit> proposeRecolour(const Segment& segment, Tier tier, SeededRandom& random) const;
     // Makes the edit work on the segment's colour region: the tolerance whose region
     // comes closest to the segment without leaving the box. False when none does.
-    bool selectRegion(Edit& edit, const Segment& segment, const Rect& box) const;
+    bool selectRegion(Edit& edit, const Segment& segment, const display::Rectangle& box) const;
 
     const Raster& picture_;
     const SaliencyMap& saliency_;

@@ -18,9 +18,9 @@ struct PixelBox {
     int x, y, w, h;
 };
 
-PixelBox pixelBox(const Rect& area)
+PixelBox pixelBox(const display::Rectangle& area)
 {
-    Rect r = area.roundedOut();
+    display::Rectangle r = area.roundedOut();
     return {int(r.x), int(r.y), std::max(1, int(r.width)), std::max(1, int(r.height))};
 }
 
@@ -72,7 +72,7 @@ double baseOf(const Raster& mask)
 
 } // namespace
 
-FoundObject EditRenderer::objectOf(const Raster& original, const Rect& box, const Edit& edit)
+FoundObject EditRenderer::objectOf(const Raster& original, const display::Rectangle& box, const Edit& edit)
 {
     switch (edit.mask) {
     case EditMask::Object:
@@ -86,7 +86,7 @@ FoundObject EditRenderer::objectOf(const Raster& original, const Rect& box, cons
     case EditMask::Box:
         break;
     }
-    Rect r = box.roundedOut();
+    display::Rectangle r = box.roundedOut();
     FoundObject whole;
     whole.mask = Mask::ellipse(int(r.width), int(r.height));
     // A recoloured box fades out over most of its radius, like light or shade would,
@@ -96,12 +96,14 @@ FoundObject EditRenderer::objectOf(const Raster& original, const Rect& box, cons
     return whole;
 }
 
-FoundObject EditRenderer::colourRegion(const Raster& original, const Rect& area, double tolerance, double seedX, double seedY)
+FoundObject EditRenderer::colourRegion(const Raster& original, const display::Rectangle& area, double tolerance,
+                                       double seedX, double seedY)
 {
     PixelBox box = pixelBox(area);
     double factor = double(ObjectMask::kWorkingSide) / std::min(box.w, box.h);
     int w = std::max(8, rounded(box.w * factor)), h = std::max(8, rounded(box.h * factor));
-    Raster region = Blur::gaussian(Resampler::resize(original, Rect{double(box.x), double(box.y), double(box.w), double(box.h)}, w, h), 0.8);
+    display::Rectangle boxArea{double(box.x), double(box.y), double(box.w), double(box.h)};
+    Raster region = Blur::gaussian(Resampler::resize(original, boxArea, w, h), 0.8);
 
     // The region's colour is taken at the seed, smoothed so that grain does not decide.
     int seedI = std::clamp(rounded((seedX - box.x) * factor - 0.5), 0, w - 1);
@@ -187,7 +189,7 @@ void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& ed
         break;
     }
     case EditKind::Add: {
-        Rect source = edit.area.roundedOut().translated(fromX, fromY);
+        display::Rectangle source = edit.area.roundedOut().translated(fromX, fromY);
         FoundObject object = EditRenderer::objectOf(original, source, edit);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
         break;

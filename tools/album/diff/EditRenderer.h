@@ -17,10 +17,11 @@ public:
     static void apply(const Raster& original, Raster& altered, const Edit& edit);
     // The object an edit works on, with its masks (box-sized), as its `mask` chooses.
     // Judging uses the same, so what is judged is what is rendered.
-    static FoundObject objectOf(const Raster& original, const Rect& box, const Edit& edit);
+    static FoundObject objectOf(const Raster& original, const display::Rectangle& box, const Edit& edit);
     // The colour region of a box that holds the seed (picture pixels): the pixels
     // connected to it whose colour is like the seed's.
-    static FoundObject colourRegion(const Raster& original, const Rect& box, double tolerance, double seedX, double seedY);
+    static FoundObject colourRegion(const Raster& original, const display::Rectangle& box, double tolerance, double seedX,
+                                    double seedY);
 };
 
 } // namespace album

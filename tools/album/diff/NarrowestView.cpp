@@ -4,11 +4,10 @@
 
 namespace album {
 
-Rect NarrowestView::region(double width, double height, double safeX)
+display::Rectangle NarrowestView::region(double width, double height, double safeX)
 {
     // The game's own visible-region rule, for a square target.
-    display::Rectangle r = game::Helpers::getVisibleImageRegion(1, 1, width, height, safeX);
-    return {r.x, r.y, r.width, r.height};
+    return game::Helpers::getVisibleImageRegion(1, 1, width, height, safeX);
 }
 
 game::DifferenceVisibility::Overlays NarrowestView::overlays(double height)
@@ -17,11 +16,9 @@ game::DifferenceVisibility::Overlays NarrowestView::overlays(double height)
     return {1.5 * kBarPoints * pixelsPerPoint, 3 * kBarPoints * pixelsPerPoint, kBarPoints / 2 * pixelsPerPoint};
 }
 
-bool NarrowestView::shows(const Rect& bounds, double width, double height, double safeX)
+bool NarrowestView::shows(const display::Rectangle& bounds, double width, double height, double safeX)
 {
-    Rect visible = region(width, height, safeX);
-    return game::DifferenceVisibility::isVisible({bounds.x, bounds.y, bounds.width, bounds.height},
-                                                 {visible.x, visible.y, visible.width, visible.height}, overlays(height));
+    return game::DifferenceVisibility::isVisible(bounds, region(width, height, safeX), overlays(height));
 }
 
 } // namespace album

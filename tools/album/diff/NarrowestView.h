@@ -1,8 +1,7 @@
 #pragma once
 
-#include "album/imaging/Rect.h"
-
 #include "game/data/DifferenceVisibility.h"
+#include "platform/display/Rectangle.h"
 
 // What of a picture the narrowest screen shows: a square (aspect 1.0) of the picture's
 // full height around its safe centre, with the level's heads-up display over its
@@ -21,9 +20,9 @@ public:
     static constexpr double kBarPoints = 44;
 
     // The visible square for a picture of width x height pixels and its safe centre.
-    static Rect region(double width, double height, double safeX);
+    static display::Rectangle region(double width, double height, double safeX);
     static game::DifferenceVisibility::Overlays overlays(double height);
-    static bool shows(const Rect& bounds, double width, double height, double safeX);
+    static bool shows(const display::Rectangle& bounds, double width, double height, double safeX);
 };
 
 } // namespace album

@@ -66,9 +66,9 @@ Raster ObjectMask::maximum(const Raster& a, const Raster& b)
     return out;
 }
 
-FoundObject ObjectMask::find(const Raster& picture, const Rect& box, Masks masks)
+FoundObject ObjectMask::find(const Raster& picture, const display::Rectangle& box, Masks masks)
 {
-    Rect r = box.roundedOut();
+    display::Rectangle r = box.roundedOut();
     int bw = std::max(1, int(r.width)), bh = std::max(1, int(r.height));
     double factor = double(kWorkingSide) / std::min(bw, bh);
     int w = std::max(8, int(std::lround(bw * factor))), h = std::max(8, int(std::lround(bh * factor)));

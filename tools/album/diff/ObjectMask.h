@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 // Finds the thing inside a box the way the eye separates a post from the water around
 // it: the box's rim is taken as background, a smooth surface (a quadratic in x and y) is
@@ -20,7 +20,7 @@ struct FoundObject {
     // Made only when asked for (ObjectMask::Masks::Make):
     Raster mask;           // box-sized, soft, 0 on the rim, a little larger than the object
     Raster tight;          // the object's own pixels, softened by a pixel
-    Rect bounds;           // the object's pixels, in box pixels
+    display::Rectangle bounds;           // the object's pixels, in box pixels
     double contrast = 0;   // mean difference of the object's pixels from the background
     double share = 0;      // object pixels / pixels inside the rim
     double rimContact = 0; // share of the rim's inner edge that the object touches
@@ -43,7 +43,7 @@ public:
     // Judging a box needs the numbers only; rendering needs the masks too.
     enum class Masks { Skip, Make };
     // box: whole pixels inside the picture.
-    static FoundObject find(const Raster& picture, const Rect& box, Masks masks = Masks::Skip);
+    static FoundObject find(const Raster& picture, const display::Rectangle& box, Masks masks = Masks::Skip);
     // Scales a mask to another size with bilinear sampling.
     static Raster resized(const Raster& mask, int width, int height);
     static Raster maximum(const Raster& a, const Raster& b);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include <vector>
 
@@ -17,7 +17,7 @@ namespace album {
 struct Segment {
     int label = 0;
     int pixels = 0;
-    Rect bounds;           // pixel box
+    display::Rectangle bounds;           // pixel box
     float colour[3] = {0, 0, 0};
     double seedX = 0;      // a pixel of the segment near its middle
     double seedY = 0;

@@ -69,7 +69,7 @@ Taps makeTaps(double start, double length, int sourceSize, int outputSize)
 
 } // namespace
 
-Raster Resampler::resize(const Raster& source, const Rect& area, int width, int height)
+Raster Resampler::resize(const Raster& source, const display::Rectangle& area, int width, int height)
 {
     int channels = source.channels();
     Taps columns = makeTaps(area.x, area.width, source.width(), width);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 // Scales pictures with a Lanczos-3 filter whose support widens with the reduction, so a
 // 2048-pixel photo becomes a 384-pixel picture without aliasing and a small photo grows
@@ -15,10 +15,10 @@ namespace album {
 class Resampler {
 public:
     // The source area (in source pixels, may be fractional) scaled to width x height.
-    static Raster resize(const Raster& source, const Rect& area, int width, int height);
+    static Raster resize(const Raster& source, const display::Rectangle& area, int width, int height);
     static Raster resize(const Raster& source, int width, int height)
     {
-        return resize(source, Rect{0, 0, double(source.width()), double(source.height())}, width, height);
+        return resize(source, display::Rectangle{0, 0, double(source.width()), double(source.height())}, width, height);
     }
 };
 

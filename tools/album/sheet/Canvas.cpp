@@ -16,22 +16,22 @@ void Canvas::dot(int x, int y, Rgb colour, float alpha)
         p[i] = p[i] * (1 - alpha) + c[i] * alpha;
 }
 
-void Canvas::fill(const Rect& area, Rgb colour, float alpha)
+void Canvas::fill(const display::Rectangle& area, Rgb colour, float alpha)
 {
-    Rect r = area.roundedOut();
+    display::Rectangle r = area.roundedOut();
     for (int y = int(r.y); y < int(r.bottom()); ++y)
         for (int x = int(r.x); x < int(r.right()); ++x)
             dot(x, y, colour, alpha);
 }
 
-void Canvas::outline(const Rect& area, Rgb colour, int thickness)
+void Canvas::outline(const display::Rectangle& area, Rgb colour, int thickness)
 {
     dashedOutline(area, colour, thickness, 0);
 }
 
-void Canvas::dashedOutline(const Rect& area, Rgb colour, int thickness, int dash)
+void Canvas::dashedOutline(const display::Rectangle& area, Rgb colour, int thickness, int dash)
 {
-    Rect r = area.roundedOut();
+    display::Rectangle r = area.roundedOut();
     int left = int(r.x), top = int(r.y), right = int(r.right()) - 1, bottom = int(r.bottom()) - 1;
     auto on = [dash](int i) { return dash <= 0 || (i / dash) % 2 == 0; };
     for (int t = 0; t < thickness; ++t) {

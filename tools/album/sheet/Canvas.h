@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include <string_view>
 
@@ -18,9 +18,9 @@ class Canvas {
 public:
     explicit Canvas(Raster& raster) : raster_(raster) {}
 
-    void fill(const Rect& area, Rgb colour, float alpha = 1);
-    void outline(const Rect& area, Rgb colour, int thickness);
-    void dashedOutline(const Rect& area, Rgb colour, int thickness, int dash);
+    void fill(const display::Rectangle& area, Rgb colour, float alpha = 1);
+    void outline(const display::Rectangle& area, Rgb colour, int thickness);
+    void dashedOutline(const display::Rectangle& area, Rgb colour, int thickness, int dash);
     // Text with its top left at (x, y), each font pixel drawn as scale x scale pixels.
     void text(int x, int y, std::string_view text, Rgb colour, int scale);
 

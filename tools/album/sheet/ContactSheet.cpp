@@ -54,7 +54,7 @@ Raster ContactSheet::draw(const std::string& title, const Raster& original, cons
 
     int top = titleHeight + kMargin;
     const Raster* panels[2] = {&original, &altered};
-    Rect view = NarrowestView::region(w, h, safeX);
+    display::Rectangle view = NarrowestView::region(w, h, safeX);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column) {
             int x = kMargin + column * (w + kMargin), y = top + row * (h + kMargin);
@@ -70,8 +70,9 @@ Raster ContactSheet::draw(const std::string& title, const Raster& original, cons
                 int labelY = int(d.bounds.y) + y - BitmapFont::kHeight * scale - 3;
                 if (labelY < y)
                     labelY = int(d.bounds.bottom()) + y + 3;
-                Rect backing{double(int(d.bounds.x) + x), double(labelY - 1), double(BitmapFont::textWidth(label) * scale + 2),
-                             double(BitmapFont::kHeight * scale + 2)};
+                display::Rectangle backing{double(int(d.bounds.x) + x), double(labelY - 1),
+                                           double(BitmapFont::textWidth(label) * scale + 2),
+                                           double(BitmapFont::kHeight * scale + 2)};
                 canvas.fill(backing, {0, 0, 0}, 0.6f);
                 canvas.text(int(d.bounds.x) + x + 1, labelY, label, colour, scale);
             }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@
 namespace album {
 
 struct SheetDifference {
-    Rect bounds;
+    display::Rectangle bounds;
     int rating = 2;
     std::string label;  // e.g. the edit kind; may be empty
 };

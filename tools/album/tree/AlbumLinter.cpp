@@ -223,10 +223,10 @@ private:
             problem(path, error.what());
             return;
         }
-        Rect picture{0, 0, double(file.width), double(file.height)};
+        display::Rectangle picture{0, 0, double(file.width), double(file.height)};
         int visible = 0;
         for (std::size_t i = 0; i < file.differences.size(); ++i) {
-            const Rect& b = file.differences[i].bounds;
+            const display::Rectangle& b = file.differences[i].bounds;
             std::string name = "difference " + std::to_string(i);
             if (b.isEmpty() || !picture.contains(b))
                 found.push_back(name + " lies outside the picture");

@@ -16,7 +16,7 @@ int ImageFileBuilder::pictureHeight(const PicturePair& pair, int dimension)
     return std::min(dimension / 2, pair.original.height());
 }
 
-nlohmann::json ImageFileBuilder::differenceObject(const Rect& bounds, int rating)
+nlohmann::json ImageFileBuilder::differenceObject(const display::Rectangle& bounds, int rating)
 {
     return game::Difference(bounds.x, bounds.y, bounds.width, bounds.height, rating).toObject();
 }
@@ -30,11 +30,11 @@ ImageFile ImageFileBuilder::build(const PicturePair& pair, int dimension)
     Raster scaled = same ? pair.altered : Resampler::resize(pair.altered, width, height);
 
     double factor = double(height) / pair.original.height();
-    Rect picture{0, 0, double(width), double(height)};
+    display::Rectangle picture{0, 0, double(width), double(height)};
     file.altered = file.original;
     nlohmann::json differences = nlohmann::json::array();
     for (const PairDifference& difference : pair.differences) {
-        Rect bounds = difference.bounds.mapped(0, 0, factor).roundedOut().intersection(picture);
+        display::Rectangle bounds = difference.bounds.mapped(0, 0, factor).roundedOut().intersection(picture);
         file.altered.paste(scaled.region(int(bounds.x), int(bounds.y), int(bounds.width), int(bounds.height)), int(bounds.x),
                            int(bounds.y));
         differences.push_back(differenceObject(bounds, difference.rating));

@@ -29,7 +29,7 @@ public:
     static int pictureHeight(const PicturePair& pair, int dimension);
     static ImageFile build(const PicturePair& pair, int dimension);
     // The data record's form of one difference, in picture pixels.
-    static nlohmann::json differenceObject(const Rect& bounds, int rating);
+    static nlohmann::json differenceObject(const display::Rectangle& bounds, int rating);
 };
 
 } // namespace album

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include "platform/runtime/Bytes.h"
 
@@ -24,7 +24,7 @@ public:
 };
 
 struct RecordDifference {
-    Rect bounds;
+    display::Rectangle bounds;
     int rating = 2;
 };
 

@@ -10,14 +10,14 @@ namespace album {
 
 namespace {
 
-Rect rectFrom(const nlohmann::json& value, const std::string& what)
+display::Rectangle rectFrom(const nlohmann::json& value, const std::string& what)
 {
     if (!value.is_array() || value.size() != 4)
         throw SourceError(what + " is not [x, y, width, height]");
     for (const auto& n : value)
         if (!n.is_number())
             throw SourceError(what + " holds something other than numbers");
-    Rect r{value[0].get<double>(), value[1].get<double>(), value[2].get<double>(), value[3].get<double>()};
+    display::Rectangle r{value[0].get<double>(), value[1].get<double>(), value[2].get<double>(), value[3].get<double>()};
     if (r.width <= 0 || r.height <= 0)
         throw SourceError(what + " has no area");
     return r;
@@ -129,7 +129,7 @@ ImageSource ImageSource::fromJson(const std::string& id, const nlohmann::json& j
     return source;
 }
 
-Rect ImageSource::cropFor(int photoWidth, int photoHeight) const
+display::Rectangle ImageSource::cropFor(int photoWidth, int photoHeight) const
 {
     if (crop)
         return *crop;

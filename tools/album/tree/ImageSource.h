@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/diff/Edit.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,12 +41,12 @@ struct AutoDiffSpec {
     std::uint64_t seed = 1;
     int count = 10;
     std::vector<EditKind> kinds;
-    std::vector<Rect> avoid;
+    std::vector<display::Rectangle> avoid;
     std::vector<int> drop;
 };
 
 struct HandDifference {
-    Rect bounds;
+    display::Rectangle bounds;
     std::optional<int> rating;
 };
 
@@ -54,7 +54,7 @@ struct ImageSource {
     std::string id;
     std::filesystem::path file;
     std::filesystem::path photo;
-    std::optional<Rect> crop;
+    std::optional<display::Rectangle> crop;
     std::optional<double> safeX;
     std::optional<AutoDiffSpec> autodiff;
     std::vector<Edit> edits;
@@ -67,7 +67,7 @@ struct ImageSource {
     static ImageSource fromJson(const std::string& id, const nlohmann::json& json, const std::filesystem::path& root);
 
     // The crop for a photo of the given size: the given one, or the largest centred 3:2.
-    Rect cropFor(int photoWidth, int photoHeight) const;
+    display::Rectangle cropFor(int photoWidth, int photoHeight) const;
 };
 
 } // namespace album

@@ -48,7 +48,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
     Raster photo = decodePhoto(source.photo);
     PicturePair pair;
     pair.crop = source.cropFor(photo.width(), photo.height());
-    if (!Rect{0, 0, double(photo.width()), double(photo.height())}.contains(pair.crop))
+    if (!display::Rectangle{0, 0, double(photo.width()), double(photo.height())}.contains(pair.crop))
         throw SourceError(source.id + ": the crop lies outside the photo");
     int height = workingHeight(pair.crop.height), width = height * 3 / 2;
     pair.scale = height / pair.crop.height;
@@ -61,7 +61,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         if (edited.width() != photo.width() || edited.height() != photo.height())
             throw SourceError(source.id + ": the altered copy is not the size of the photo");
         pair.altered = Resampler::resize(edited, pair.crop, width, height);
-        std::vector<Rect> bounds;
+        std::vector<display::Rectangle> bounds;
         for (const HandDifference& hand : source.differences)
             bounds.push_back(hand.bounds.mapped(pair.crop.x, pair.crop.y, pair.scale));
         if (source.differences.empty())
@@ -88,7 +88,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
             options.harder = harder;
             options.safeX = safeX;
             options.kinds = source.autodiff->kinds;
-            for (const Rect& area : source.autodiff->avoid)
+            for (const display::Rectangle& area : source.autodiff->avoid)
                 options.avoid.push_back(area.mapped(pair.crop.x, pair.crop.y, pair.scale));
             for (const Edit& edit : source.edits)
                 options.avoid.push_back(edit.extent().mapped(pair.crop.x, pair.crop.y, pair.scale));
@@ -104,17 +104,18 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         for (std::size_t i = 0; i < pair.edits.size(); ++i) {
             Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
             // A clone that reads past the crop would repeat its edge pixels.
-            Rect inside{-1, -1, double(width) + 2, double(height) + 2};
+            display::Rectangle inside{-1, -1, double(width) + 2, double(height) + 2};
             if (!inside.contains(working.extent().roundedOut()) ||
                 (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") reaches outside the crop");
             EditRenderer::apply(pair.original, pair.altered, working);
-            Rect area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
+            display::Rectangle area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
             Raster before = pair.original.region(int(area.x), int(area.y), int(area.width), int(area.height));
             Raster after = pair.altered.region(int(area.x), int(area.y), int(area.width), int(area.height));
             Raster change = ChangeMap::compute(before, after);
-            Rect local = ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
+            display::Rectangle local =
+                ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
             if (local.isEmpty()) {
                 // A generated draft can come out blank at full size (its object dissolved);
                 // it is left out. A hand-made edit that does nothing is a mistake.
@@ -145,7 +146,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
     // What the game never shows of the altered copy is made the original.
     Raster cleaned = pair.original;
     for (const PairDifference& difference : pair.differences) {
-        const Rect& b = difference.bounds;
+        const display::Rectangle& b = difference.bounds;
         cleaned.paste(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)), int(b.x), int(b.y));
     }
     pair.altered = std::move(cleaned);

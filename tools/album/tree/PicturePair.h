@@ -2,7 +2,7 @@
 
 #include "album/diff/Edit.h"
 #include "album/imaging/Raster.h"
-#include "album/imaging/Rect.h"
+#include "platform/display/Rectangle.h"
 #include "album/tree/ImageSource.h"
 
 #include <string>
@@ -20,7 +20,7 @@
 namespace album {
 
 struct PairDifference {
-    Rect bounds;  // working pixels
+    display::Rectangle bounds;  // working pixels
     int rating = 2;
     double score = 0;
     std::string kind;  // edit kind, or "hand" for an edited copy
@@ -35,7 +35,7 @@ struct PicturePair {
     std::vector<PairDifference> differences;
     double safeXRatio = 0.5;
     // Where the working picture lies in the photo: photo = crop origin + working / scale.
-    Rect crop;
+    display::Rectangle crop;
     double scale = 1;
     // The edits that made the altered copy, in photo pixels (what `autodiff` prints).
     std::vector<Edit> edits;

@@ -15,7 +15,7 @@ namespace album {
 Raster ThumbAtlas::square(const Raster& picture, double safeX, int side)
 {
     // The region a square target shows: the visible-region rule for aspect 1.
-    Rect region = NarrowestView::region(picture.width(), picture.height(), safeX);
+    display::Rectangle region = NarrowestView::region(picture.width(), picture.height(), safeX);
     return Resampler::resize(picture, region, side, side);
 }
 
