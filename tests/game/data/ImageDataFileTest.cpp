@@ -4,10 +4,13 @@
 #include "platform/image/TextureContainer.h"
 #include "platform/runtime/Zlib.h"
 
+#include "ImageFileBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace game;
 using platform::Bytes;
+using testsupport::withBlock;
 
 namespace {
 
@@ -28,16 +31,6 @@ nlohmann::json sampleRecord()
              {{{"x", 10}, {"y", 20}, {"width", 30}, {"height", 40}, {"rating", 1}},
               {{"x", 100}, {"y", 120}, {"width", 50}, {"height", 60}},
               {{"x", 500}, {"y", 300}, {"width", 80}, {"height", 90}, {"rating", 3}}}}};
-}
-
-// A file with the container, the signature and then the given block bytes.
-Bytes withBlock(const Bytes& container, std::uint32_t announcedLength, const Bytes& block)
-{
-    Bytes file = container;
-    file.insert(file.end(), ImageDataFile::SIGNATURE.begin(), ImageDataFile::SIGNATURE.end());
-    platform::appendU32BE(file, announcedLength);
-    file.insert(file.end(), block.begin(), block.end());
-    return file;
 }
 
 std::string parseError(const Bytes& file)

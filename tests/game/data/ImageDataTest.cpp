@@ -10,11 +10,14 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include "ImageFileBytes.h"
+
 #include <gtest/gtest.h>
 
 using game::ImageData;
 using game::ImageDataFile;
 using platform::Bytes;
+using testsupport::withBlock;
 using platform::FileSystem;
 using platform::RunLoop;
 
@@ -31,15 +34,6 @@ Bytes pictureContainer(int width, int height)
             p[3] = 255;
         }
     return platform::TextureContainer::encode(stacked, platform::TexturePayloadFormat::Png);
-}
-
-Bytes withBlock(const Bytes& container, std::uint32_t announcedLength, const Bytes& block)
-{
-    Bytes file = container;
-    file.insert(file.end(), ImageDataFile::SIGNATURE.begin(), ImageDataFile::SIGNATURE.end());
-    platform::appendU32BE(file, announcedLength);
-    file.insert(file.end(), block.begin(), block.end());
-    return file;
 }
 
 class ImageDataTest : public ::testing::Test {
