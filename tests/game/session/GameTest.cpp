@@ -60,6 +60,25 @@ TEST_F(GameTest, TheBoardFillsTheScreenFromItsMarginAtThePausePosition)
     }
 }
 
+TEST_F(GameTest, ThePositionTiltsTheLevelsMovesTheBackgroundAndShowsTheBoard)
+{
+    downloadImages(2);
+    Game& session = makeGame(GameMode::classic());
+    double tilt = std::asin(55 / kHeight);
+    struct Case {
+        double x, tilt;
+    };
+    // Flat up to a tenth of the width, fully tilted beyond the width, linear between.
+    for (const Case& c : {Case{0, 0}, Case{31, 0}, Case{32 + 144, tilt / 2}, Case{320, tilt}, Case{500, tilt},
+                          Case{-327, 0}}) {
+        session.setSessionX(c.x);
+        EXPECT_NEAR(session.levelContainer().rotationY(), c.tilt, 1e-12) << c.x;
+        EXPECT_DOUBLE_EQ(background().offsetX(), (c.x - 2 * kWidth) * Game::PARALLAX) << c.x;
+        // Before the first level has started the board stays hidden wherever the strip is.
+        EXPECT_FALSE(session.pauseBoard().visible()) << c.x;
+    }
+}
+
 TEST_F(GameTest, PreparesOnceThenTheStartOfEachLevelPreparesTheNext)
 {
     downloadImages();
@@ -83,8 +102,8 @@ TEST_F(GameTest, SwipesOfNinetyNinePointsSpringBackAndOfAHundredPause)
     EXPECT_EQ(session.sessionX(), 0);
     EXPECT_EQ(session.levelContainer().rotationY(), 0);
     EXPECT_FALSE(session.pauseBoard().visible());
-    // The swipe was no tap: nothing was missed.
-    EXPECT_EQ(session.currentLevel()->elapsedTime() < 5, true);
+    // The swipe was no tap: no miss cost a fifth of the 90 s.
+    EXPECT_LT(session.currentLevel()->elapsedTime(), 18);
 
     swipe(100, 200, 100);
     EXPECT_EQ(session.phase(), Phase::Pause);
@@ -187,7 +206,7 @@ TEST_F(GameTest, LeavingTheAppDuringPlayShowsThePauseBoardOnReturn)
 {
     play(GameMode::classic());
     Game& session = game();
-    // Even with a finger down and a spring-back on its way.
+    // Even with a spring-back on its way, which would take the strip back into play.
     swipe(100, 200, 50);
     platform::AppLifecycle::notifyDeactivated();
     EXPECT_EQ(session.phase(), Phase::Pause);

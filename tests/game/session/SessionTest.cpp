@@ -8,6 +8,8 @@
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
+#include "game/data/LocalLeaderboard.h"
+#include "game/modals/InputDialog.h"
 #include "game/data/ServiceSettings.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/fs/Directories.h"
@@ -39,6 +41,10 @@ void SessionTest::SetUp()
     game::Album::resetClassState();
     game::Album::chooseDeviceProfile(kHeight, "standardExtended");
     game::Level::OUTER_MARGIN = 7;
+    // As the start-up does: the leaderboards' entries can be stored.
+    game::LocalLeaderboard::init();
+    game::LocalLeaderboard::resetStore();
+    game::InputDialog::resetNumShown();
 
     // The installation's settings beside the kit's assets, so the album server can be set.
     std::filesystem::path config = platform::Directories::application() / "config";
@@ -90,6 +96,7 @@ void SessionTest::TearDown()
     game::ServiceSettings::reset();
     game::Album::resetClassState();
     game::GameMode::resetAll();
+    game::LocalLeaderboard::resetStore();
     stage_.reset();
     platform::AppLifecycle::reset();
     platform::RunLoop::resetMain();

@@ -538,6 +538,10 @@ void GlRenderer::render(const RenderList& list)
         }
     }
 #endif
+    // Hands the frame to the driver now. A window's swap would, but a headless pbuffer's
+    // swap does nothing, and llvmpipe keeps every orphaned buffer of the frames it has
+    // not been given: hundreds of megabytes over a long automated run.
+    glFlush();
 }
 
 platform::Bitmap GlRenderer::readPixels()
