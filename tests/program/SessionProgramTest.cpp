@@ -150,5 +150,9 @@ TEST(SessionProgram, TheTestPlayerPlaysAClassicGameToTheEndAndAnotherDeviceSeesT
               0)
         << tablet.process().output();
     std::string texts = platform::FileSystem::readTextFile(tablet.scratch("pause.txt"));
-    EXPECT_NE(texts.find("\t" + std::to_string(record->numCollectedRings()) + "\n"), std::string::npos) << texts;
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) on the chained operator+.
+    std::string ringsLine = "\t";
+    ringsLine += std::to_string(record->numCollectedRings());
+    ringsLine += '\n';
+    EXPECT_NE(texts.find(ringsLine), std::string::npos) << texts;
 }
