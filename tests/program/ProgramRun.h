@@ -27,7 +27,10 @@ class ProgramRun {
 public:
     static constexpr int kStandardImages = 20;
     static constexpr int kBonusImages = 2;
-    static constexpr int kTimeoutMs = 60000;
+    // Only a watchdog for a program that hangs: the runs are on the virtual clock, but a
+    // whole game renders some minutes of frames, which takes over a minute of real time
+    // on two cores and several under the sanitizer.
+    static constexpr int kTimeoutMs = 480000;
 
     // What the server holds: the numbered album (three differences an image), or the
     // level album (four, and also at the tablet's dimension).
