@@ -16,6 +16,7 @@
 #include "game/data/GameMode.h"
 #include "game/data/SoundBoard.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/modals/WaitModal.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
 #include "game/utils/TextButton.h"
@@ -23,13 +24,16 @@
 #include "platform/runtime/RunLoop.h"
 
 #include "support/ScriptedGameServices.h"
+#include "support/album/SmallAlbum.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using game::Game;
 using game::GameMode;
@@ -37,6 +41,7 @@ using game::Menu;
 using game::Root;
 using testsupport::KitStage;
 using testsupport::LevelAlbumSite;
+using testsupport::LoopbackHttpServer;
 using testsupport::ScriptedGameServices;
 using Op = testsupport::ScriptedGameServices::Op;
 using Phase = game::Game::Phase;
@@ -60,6 +65,9 @@ protected:
                                             [](display::Framework& framework) { return std::make_shared<Root>(framework); });
         site_ = std::make_unique<LevelAlbumSite>(kHeight, services_);
         KitStage::provideMusic();
+        if (holdImages_)
+            for (const std::string& path : imagePaths())
+                site_->server().fault(path, LoopbackHttpServer::Fault::status(503));
         ASSERT_TRUE(runUntil([&] { return stage_->framework().root() != nullptr; }, 1));
         game::ScreenInfo screen{.widthPixels = kWidth, .heightPixels = kHeight, .dpi = 160};
         screen.cutoutInsets = platform::ScreenInsets{.top = kSafeTop};
@@ -69,14 +77,16 @@ protected:
         ASSERT_EQ(root().player()->name(), "Alice");
         // The root asked for the owned images at the activation.
         game::Album& album = *root().player()->albumStore();
-        ASSERT_TRUE(runUntil([&] { return album.isImageAvailable(19); }, 120));
+        if (!holdImages_) {
+            ASSERT_TRUE(runUntil([&] { return album.isImageAvailable(19); }, 120));
+        }
         // The menu's first panel has come in; the music has started.
         run(1);
         ASSERT_NE(startPanel(), nullptr);
     }
     void TearDown() override
     {
-        // The board's music plays on from test to test otherwise.
+        // The sound board's music would play on into the next test.
         game::Assets::pauseMusic(0);
         LevelAlbumSite::settle();
         stage_.reset();
@@ -117,7 +127,8 @@ protected:
     {
         game::Config::setGameMode(mode);
         tapOn(startPanel()->startButton());
-        EXPECT_TRUE(runUntil([&] { return root().game() != nullptr; }, 1));
+        if (!runUntil([&] { return root().game() != nullptr; }, 1))
+            throw std::runtime_error("the start button made no session");
         return *root().game();
     }
     // Until the session is on the stage, its first level active and the next prepared.
@@ -135,7 +146,19 @@ protected:
         return count;
     }
 
+    // The server's paths of the 20 standard images at this stage's dimension.
+    static std::vector<std::string> imagePaths()
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < testsupport::SmallAlbum::kLevelAlbumStandard; ++i)
+            paths.push_back("/media/quibly/albums/default/512/etc2/images/" + testsupport::SmallAlbum::numberedID(i) + ".atf");
+        return paths;
+    }
+
     std::shared_ptr<ScriptedGameServices> services_ = std::make_shared<ScriptedGameServices>();
+    // The server refuses the images until the test clears its faults.
+    bool holdImages_ = false;
+    LevelAlbumSite& site() { return *site_; }
 
 private:
     std::unique_ptr<KitStage> stage_;
@@ -296,6 +319,37 @@ TEST_F(RootGameTest, AnOpenDialogFreezesTheMenuAndTheSessionBehindIt)
     ASSERT_TRUE(runUntil([&] { return root().modal() == nullptr; }, 1));
     run(0.5);
     EXPECT_GT(session.juggler().elapsedTime(), sessionTime);
+}
+
+class RootGameWithoutImagesTest : public RootGameTest {
+protected:
+    void SetUp() override
+    {
+        holdImages_ = true;
+        RootGameTest::SetUp();
+    }
+};
+
+TEST_F(RootGameWithoutImagesTest, AGameStartedBeforeAnyImageArrivesWaitsBehindTheRootsDialog)
+{
+    ASSERT_GT(site().server().requestCount(imagePaths()[0]), 0) << "the root asked for the images";
+    Game& session = tapStart(GameMode::classic());
+    ASSERT_TRUE(runUntil([&] { return session.waitDialog() != nullptr; }, 2));
+    EXPECT_EQ(root().modal(), session.waitDialog());
+    EXPECT_EQ(root().childIndex(root().modal()), root().numChildren() - 1) << "on top of everything";
+    EXPECT_EQ(menu().parent(), nullptr);
+    EXPECT_EQ(session.parent(), nullptr);
+    run(5);
+    EXPECT_EQ(root().modal(), session.waitDialog());
+
+    // The images come: the dialog goes (the root plays its fade-out), then the session.
+    for (const std::string& path : imagePaths())
+        site().server().clearFault(path);
+    ASSERT_TRUE(runUntil([&] { return session.isOnStage(); }, 120));
+    EXPECT_EQ(root().modal(), nullptr);
+    EXPECT_EQ(session.waitDialog(), nullptr);
+    EXPECT_TRUE(root().player()->album()->isImageAvailable(session.currentLevel()->imageIndex()));
+    untilInPlay(session);
 }
 
 } // namespace
