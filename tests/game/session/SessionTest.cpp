@@ -6,57 +6,20 @@
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
-#include "game/data/GameKit.h"
-#include "game/data/GameMode.h"
-#include "game/data/LocalLeaderboard.h"
-#include "game/modals/InputDialog.h"
-#include "game/data/ServiceSettings.h"
 #include "platform/display/KeyboardEvent.h"
-#include "platform/fs/Directories.h"
-#include "platform/net/HttpClient.h"
 #include "platform/runtime/AppLifecycle.h"
-#include "platform/services/NoGameServices.h"
-
-#include "support/album/SmallAlbum.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace testsupport {
 
-namespace {
-void settle()
-{
-    platform::RunLoop::main().runUntil(
-        [] { return platform::RunLoop::main().pendingIoCount() == 0 && game::GameKit::isIdle(); }, 120000);
-}
-} // namespace
-
 void SessionTest::SetUp()
 {
     platform::RunLoop::resetMain({platform::TimeMode::Virtual});
     platform::AppLifecycle::reset();
     stage_ = std::make_unique<KitStage>(kWidth, kHeight);
-    game::GameMode::resetAll();
-    game::Album::resetClassState();
-    game::Album::chooseDeviceProfile(kHeight, "standardExtended");
-    game::Level::OUTER_MARGIN = 7;
-    // As the start-up does: the leaderboards' entries can be stored.
-    game::LocalLeaderboard::init();
-    game::LocalLeaderboard::resetStore();
-    game::InputDialog::resetNumShown();
-
-    // The installation's settings beside the kit's assets, so the album server can be set.
-    std::filesystem::path config = platform::Directories::application() / "config";
-    if (!std::filesystem::exists(config))
-        std::filesystem::create_symlink(std::filesystem::path(QUIBLY_SOURCE_DIR) / "config", config);
-    SmallAlbum::copyLevelAlbumTo(site_.path());
-    server_.serveFolder(site_.path());
-    ASSERT_TRUE(game::ServiceSettings::set("albumServer", server_.url("")));
-    game::GameKit::reset();
-    game::GameKit::usePlatform(std::make_shared<platform::NoGameServices>());
-    game::GameKit::init(nullptr);
-    settle();
+    site_ = std::make_unique<LevelAlbumSite>(kHeight);
 
     player_ = std::make_unique<game::Player>("guest", "Player");
     bool activated = false;
@@ -67,7 +30,7 @@ void SessionTest::SetUp()
                                    lines += l + "\n";
                                FAIL() << error << "\n" << lines;
                            });
-    settle();
+    LevelAlbumSite::settle();
     ASSERT_TRUE(activated);
     ASSERT_EQ(player_->albumStats()->numOwnedImages(), 20);
 
@@ -91,12 +54,7 @@ void SessionTest::TearDown()
     stage_->layer().removeChildren(0, -1, true);
     background_.reset();
     player_.reset();
-    settle();
-    game::GameKit::reset();
-    game::ServiceSettings::reset();
-    game::Album::resetClassState();
-    game::GameMode::resetAll();
-    game::LocalLeaderboard::resetStore();
+    site_.reset();
     stage_.reset();
     platform::AppLifecycle::reset();
     platform::RunLoop::resetMain();

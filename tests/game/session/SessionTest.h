@@ -1,13 +1,13 @@
 #pragma once
 
+#include "LevelAlbumSite.h"
+
 #include "game/components/Background.h"
 #include "game/components/Game.h"
 #include "game/data/Player.h"
 #include "platform/display/Point.h"
 #include "platform/runtime/RunLoop.h"
 
-#include "support/LoopbackHttpServer.h"
-#include "support/TempDir.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,9 @@
 
 // What the session's tests share: a fresh virtual-time loop per test, the kit's stage
 // (320 x 480 points; the game's assets, English texts, the sound log), the level album
-// (20 standard images with four differences each, 2 bonus) served on loopback and
-// activated for a guest who owns the 20 standard images, the application background,
-// and a session of a mode on the stage, advanced with every frame while no dialog is
-// open, as the root does. Frames run as the loop turns.
+// site (LevelAlbumSite) with its album activated for a guest who owns the 20 standard
+// images, the application background, and a session of a mode on the stage, advanced
+// with every frame while no dialog is open, as the root does. Frames run as the loop turns.
 //
 // Touches go through the framework's queue, one frame each.
 
@@ -73,9 +72,8 @@ protected:
     std::vector<std::string> raised;  // "exitGame" and its target ("exitGame:Album")
 
 private:
-    TempDir site_;
-    LoopbackHttpServer server_;
     std::unique_ptr<KitStage> stage_;
+    std::unique_ptr<LevelAlbumSite> site_;
     std::unique_ptr<game::Player> player_;
     std::shared_ptr<game::Background> background_;
     std::shared_ptr<game::Game> game_;

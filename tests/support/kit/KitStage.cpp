@@ -2,6 +2,7 @@
 
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
+#include "game/data/SoundBoard.h"
 #include "game/utils/Animations.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
@@ -82,7 +83,7 @@ display::sdl::SdlWindow& headlessWindow(double width, double height)
 }
 } // namespace
 
-KitStage::KitStage(double width, double height, Screen screen)
+KitStage::KitStage(double width, double height, Screen screen, RootFactory root)
 {
     platform::Directories::useDeviceRoot(deviceRoot_.path());
     platform::Directories::setApplicationDirectory(applicationDirectory());
@@ -94,16 +95,22 @@ KitStage::KitStage(double width, double height, Screen screen)
     soundsFrom_ = log_.lines().size();
 
     display::Window* window = screen == Screen::Headless ? &headlessWindow(width, height) : nullptr;
-    framework_ = std::make_unique<display::Framework>([] { return std::make_shared<display::Container>(); }, window,
-                                                      platform::RunLoop::main(),
+    bool ownRoot = root == nullptr;
+    display::Framework::RootFactory makeRoot = [this, root = std::move(root)]() -> std::shared_ptr<display::DisplayObject> {
+        return root ? root(*framework_) : std::make_shared<display::Container>();
+    };
+    framework_ = std::make_unique<display::Framework>(std::move(makeRoot), window, platform::RunLoop::main(),
                                                       display::FrameworkOptions{.stageWidth = width, .stageHeight = height});
     framework_->stage().setColor(0x808080);
     framework_->start();
-    layer_ = framework_->stage().addChild(std::make_shared<display::Container>());
-    modals_ = std::make_unique<game::ModalHost>(framework_->stage());
+    if (ownRoot) {
+        layer_ = framework_->stage().addChild(std::make_shared<display::Container>());
+        modals_ = std::make_unique<game::ModalHost>(framework_->stage());
+    }
     frameListener_ = framework_->stage().addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) {
         sound().clock.advanceTime(e.data().toNumber());
-        modals_->advanceTime(e.data().toNumber());
+        if (modals_)
+            modals_->advanceTime(e.data().toNumber());
     });
 }
 
@@ -165,6 +172,14 @@ void KitStage::cancelTouches()
 bool KitStage::back()
 {
     return framework_->dispatchKey(display::Event::KEY_DOWN, display::Keyboard::BACK);
+}
+
+void KitStage::provideMusic()
+{
+    const platform::AudioFormat& format = sound().device.format();
+    std::vector<std::int16_t> samples(std::size_t(format.rate * format.channels), 100);
+    game::Assets::soundBoard()->addMusic(game::SoundBoard::MUSIC,
+                                         std::make_shared<platform::Sound>(format, std::move(samples)));
 }
 
 std::vector<std::string> KitStage::sounds() const

@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@
 // window is made once per test binary and never closed (closing the last GL context
 // unloads Mesa's driver, which then leaves its own allocations behind at exit).
 //
+// A test of the application's root gives the framework that root instead of the kit's
+// plain container: the root then brings its own dialogs, so the stage has no modal
+// host and no layer of the kit's (modals() and layer() are not to be used), and the
+// root is made in the loop's next turn, as the framework makes every root.
+//
 // One at a time, on the main run loop; loop thread only.
 
 namespace testsupport {
@@ -37,7 +43,10 @@ public:
     static constexpr double FRAME = 1.0 / 60;
     enum class Screen { None, Headless };
 
-    explicit KitStage(double width = 375, double height = 667, Screen screen = Screen::None);
+    using RootFactory = std::function<std::shared_ptr<display::DisplayObject>(display::Framework& framework)>;
+
+    explicit KitStage(double width = 375, double height = 667, Screen screen = Screen::None,
+                      RootFactory root = nullptr);
     ~KitStage();
     KitStage(const KitStage&) = delete;
     KitStage& operator=(const KitStage&) = delete;
@@ -60,6 +69,10 @@ public:
     void cancelTouches();
     // The back key; returns whether a listener prevented the platform's default.
     bool back();
+
+    // The kit's asset folders hold no music: this gives the sound board a second of a
+    // quiet tone as its music, for tests of what turns the music on and off.
+    static void provideMusic();
 
     // The sounds asked for since the stage was made or the last clearSounds().
     std::vector<std::string> sounds() const;
