@@ -109,7 +109,7 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
     return out;
 }
 
-// Built once per spec and test binary; the workspaces go when the binary ends.
+// Built once per album description (Spec) and test binary; the workspaces go when the binary ends.
 const std::filesystem::path& builtTree(const std::string& key, const Spec& spec)
 {
     static std::mutex mutex;
