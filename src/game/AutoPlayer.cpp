@@ -243,8 +243,18 @@ void AutoPlayer::playLevel(Game& game)
     if (missing.empty())
         return;
     int index = missing[std::uniform_int_distribution<std::size_t>(0, missing.size() - 1)(random_)];
-    display::Rectangle area = lower.getDifferenceBoundsAt(index);
-    tap(lower.localToGlobal({area.x + area.width / 2, area.y + area.height / 2}));
+    // A player taps the part of the touch area that can be touched: a small difference
+    // near an edge has its area widened past the picture, and a touch that begins in
+    // the screen's gesture margins is dropped.
+    display::Rectangle area = lower.getDifferenceBoundsAt(index).intersection(lower.bounds(&lower));
+    display::Point topLeft = lower.localToGlobal({area.x, area.y});
+    display::Point bottomRight = lower.localToGlobal({area.x + area.width, area.y + area.height});
+    const display::TouchProcessor::Margins& margins = framework_.touchProcessor().discardMargins();
+    const display::Stage& stage = framework_.stage();
+    display::Rectangle tappable = display::Rectangle(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y)
+                                      .intersection({margins.left, margins.top, stage.stageWidth() - margins.left - margins.right,
+                                                     stage.stageHeight() - margins.top - margins.bottom});
+    tap({tappable.x + tappable.width / 2, tappable.y + tappable.height / 2});
 }
 
 } // namespace game

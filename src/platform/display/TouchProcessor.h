@@ -40,6 +40,7 @@ public:
     explicit TouchProcessor(Stage& stage);
 
     void setDiscardMargins(const Margins& margins) { margins_ = margins; }
+    const Margins& discardMargins() const { return margins_; }
     void setMultitouchSimulation(bool enabled) { simulateMultitouch_ = enabled; }
     bool multitouchSimulation() const { return simulateMultitouch_; }
     // The keyboard's modifier state; Ctrl drives the simulated finger.
