@@ -298,7 +298,8 @@ void Game::startCurrentLevel()
     clock_.tween(startFlasher_, FLASH_TIME, display::Transitions::EASE_OUT)->fadeTo(0);
     prepareNextLevel([this](Level&) {
         Level* current = currentLevel();
-        Helpers::enableScreenDimming(false);
+        // Left during the slide in, the session already waits on the pause board.
+        Helpers::enableScreenDimming(phase_ != Phase::Play);
         LevelPreparation::start(*current, *player_.albumStats(), player_.numGameOvers());
         listeningForSwipes_ = true;
         movingIn_ = false;
@@ -537,6 +538,14 @@ void Game::onDeactivate()
     if (phaseTween_) {
         clock_.remove(phaseTween_.get());
         phaseTween_.reset();
+        // A slide that starts the level on arrival (the slide in, play again) arrives
+        // at once instead: dropped, it would leave no level started, the board hidden
+        // and the swipes off for good.
+        Level* current = currentLevel();
+        if (current && !current->isActive() && !current->isComplete()) {
+            setSessionX(targetX(phase_));
+            completeMove();
+        }
     }
     setSessionX(targetX(Phase::Pause));
     moveToPhase(Phase::Pause);
