@@ -240,7 +240,11 @@ void Game::waitForDownloads(std::function<void(Level& level)> onReady)
         Helpers::logWarning("No album to download images from");
         return;
     }
-    waitDialog_ = std::make_shared<WaitModal>(Config::getText("downloadInProgress..."));
+    waitDialog_ = std::make_shared<WaitModal>(Config::getText("downloadInProgress..."), WaitModal::BackKey::GivesUp);
+    waitDialog_->addEventListener(Modal::CLOSED, lifetime_.guard([this](display::Event& e) {
+        if (e.data().isString() && e.data().toString() == WaitModal::CANCELLED)
+            leaveDownloadWait();
+    }));
     Helpers::showModal(waitDialog_);
     auto arrived = std::make_shared<int>(0);
     downloadListener_ = album->addEventListener(Album::IMAGE_DOWNLOADED, [this, arrived, onReady](display::Event&) {
@@ -256,6 +260,17 @@ void Game::waitForDownloads(std::function<void(Level& level)> onReady)
         dialog->dismiss(lifetime_.guard([this, imageIndex, onReady] { loadLevel(imageIndex, onReady); }));
     });
     album->downloadImages(player_.albumStats()->getOwnedImageIndices());
+}
+
+void Game::leaveDownloadWait()
+{
+    // The images may never come (none of the mode's is owned, or the network is gone):
+    // the player goes back to the menu rather than wait for ever.
+    downloadListener_.reset();
+    waitDialog_.reset();
+    preparing_ = false;
+    exitTarget_.reset();
+    moveToPhase(Phase::Exit);
 }
 
 void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
