@@ -19,15 +19,28 @@ function(quibly_glob_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# quibly_add_library(NAME [FOLDERS dir...] [DEPS target...])
+# quibly_add_library(NAME [FOLDERS dir...] [PUBLIC target...] [PRIVATE target...])
 # Builds every .cpp of the calling folder (or of FOLDERS) into the static library NAME.
+# PUBLIC: what the library's headers include, so every user sees it too; PRIVATE: what
+# only its sources include (an outside library stays private unless a header needs it).
 function(quibly_add_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;PUBLIC;PRIVATE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quibly_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   quibly_glob_sources(sources ${ARG_FOLDERS})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${QUIBLY_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# quibly_forbid_backend_headers(TARGET)
+# TARGET and everything that links it cannot include SDL or GL: the folder put in
+# front of the include path holds headers of those names that stop the compiler. The
+# game's libraries carry it, so game code sees the platform's interfaces only.
+function(quibly_forbid_backend_headers target)
+  target_include_directories(${target} BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/forbidden-headers)
 endfunction()
 
 # quibly_add_test_suite(NAME [FOLDERS dir...] [DEPS target...])
