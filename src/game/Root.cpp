@@ -14,7 +14,7 @@
 #include "game/modals/ConfirmDialog.h"
 #include "game/panels/Panel.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/runtime/Device.h"
 
 namespace game {

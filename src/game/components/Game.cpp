@@ -14,9 +14,9 @@
 #include "game/data/Player.h"
 #include "game/modals/WaitModal.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/input/TouchEvent.h"
 #include "platform/runtime/AppLifecycle.h"
 
 #include <algorithm>

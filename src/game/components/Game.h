@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Container3D.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/Image.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Tween.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/anim/Tween.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Container3D.h"
+#include "platform/display/scene/Image.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/RunLoop.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/text/TextField.h"
 
 #include <memory>
 #include <string>

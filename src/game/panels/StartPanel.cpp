@@ -9,7 +9,7 @@
 #include "game/utils/Helpers.h"
 #include "game/utils/PressableButton.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "game/data/LeaderboardEntry.h"
 #include "game/utils/BackButton.h"
 #include "game/utils/DirectionalButton.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 #include "platform/runtime/Device.h"
 #include "support/ScriptedGameServices.h"
 

@@ -8,7 +8,7 @@
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuStage.h"

@@ -6,7 +6,7 @@
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/runtime/AppLifecycle.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "game/components/Background.h"
 #include "game/components/Game.h"
 #include "game/data/Player.h"
-#include "platform/display/Point.h"
+#include "platform/display/geom/Point.h"
 #include "platform/runtime/RunLoop.h"
 
 #include "support/kit/KitStage.h"

@@ -10,7 +10,7 @@
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
 #include "game/panels/Panel.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/AppRatingService.h"
 #include "platform/services/NoGameServices.h"
