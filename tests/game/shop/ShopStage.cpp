@@ -75,8 +75,10 @@ ShopStage::ShopStage(Options options)
                            [](const std::string& error) { ADD_FAILURE() << error; });
     settle();
     EXPECT_TRUE(activated);
+    // At one pixel a point: thumbnails of 64 points, as a phone's album of its larger
+    // dimension gives them at the phone's scale.
     album().loadThumbAtlas([this](std::shared_ptr<display::TextureAtlas> atlas) { atlas_ = std::move(atlas); },
-                           [](const std::string& error) { ADD_FAILURE() << error; }, game::Assets::defaultScale());
+                           [](const std::string& error) { ADD_FAILURE() << error; }, 1);
     settle();
     EXPECT_TRUE(atlas_);
 

@@ -29,7 +29,7 @@ class TradePage;
 // texts, the sound log) of a fresh virtual-time loop: a numbered album built by the
 // album tool and served on loopback as the album server, activated for the player who
 // logs in through the given game services (none: the guest), who owns the 20 initial
-// images; its thumbnail atlas loaded. open() makes the shop screen at the album
+// images; its thumbnail atlas loaded (thumbnails of 64 points, as on a phone). open() makes the shop screen at the album
 // panel's content place and advances it with every frame while no dialog is open, as
 // the panel does; close() takes it away as the panel does.
 //
