@@ -12,13 +12,13 @@
 
 #include "BenchImageFile.h"
 
-#include "game/components/Level.h"
-#include "game/components/LevelImage.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/data/ImageData.h"
-#include "game/utils/Animations.h"
+#include "game/kit/Animations.h"
+#include "game/level/Level.h"
+#include "game/level/LevelImage.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/display/scene/Container.h"
 #include "platform/display/scene/Painter.h"
