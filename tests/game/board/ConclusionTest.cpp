@@ -11,6 +11,7 @@
 #include "game/kit/BackButton.h"
 #include "game/kit/DirectionalButton.h"
 #include "platform/display/text/TextField.h"
+#include "platform/runtime/Device.h"
 #include "support/ScriptedGameServices.h"
 
 using game::Config;
@@ -252,6 +253,50 @@ TEST_F(ConclusionTest, TheListSitsLowerByHalfTheTradeHintEvenWhenTheHintCameDuri
     advance(1);
     EXPECT_NEAR(b.contents().y(), withoutHint + hintHeight / 2, 1e-9);
 }
+
+// A phone's game over with a full list stands the contents as high as they go: the
+// title still starts below the trade hint's band, which begins 20 points below the
+// counter's number (the counter is as high as its number, not its ring).
+class TradeHintOnPhonesTest : public ConclusionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TradeHintOnPhonesTest, TheBandEndsAboveTheGameOverTitle)
+{
+    struct Phone {
+        double width, height;  // the boards of 750 x 1334 and 640 x 1136 pixels at 326 dpi
+    };
+    stage();
+    // The kit speaks English: the settings again, in the language asked for.
+    platform::Device::setPreferredLanguages({GetParam()});
+    Config::reset();
+    Config::init();
+    ASSERT_EQ(Config::activeLanguage(), GetParam());
+    game::LocalLeaderboard list = GameMode::classic().localLeaderboard();
+    for (int i = 0; i < game::LocalLeaderboard::MAX_NUM_ENTRIES; ++i)
+        list.addEntry(std::string("Player"), 1000 * (i + 1));
+    for (const Phone& phone : {Phone{337.5, 667}, Phone{300, 568}}) {
+        SCOPED_TRACE(phone.height);
+        if (board)
+            board->removeFromParent(true);
+        PauseBoard& b = makeBoard(GameMode::classic(), phone.width, phone.height, 20, 150);
+        EXPECT_EQ(b.ringCounter().height(), 20);
+        EXPECT_EQ(b.ringCounter().bounds(&b).y, 15);
+        b.setTitle(Config::getText("gameOver"));
+        b.setShowScoreInfo(false);
+        b.setShowTradeInfo(true);
+        EXPECT_EQ(b.tradeInfo()->y(), 15 + 20 + 20);
+        b.concludeSession(500, 3);
+        advance(kConclusionTime);
+        ASSERT_FALSE(b.positionLocked());
+        auto* title = dynamic_cast<const display::TextField*>(b.contents().childAt(0).get());
+        ASSERT_NE(title, nullptr);
+        ASSERT_EQ(title->text(), Config::getText("gameOver"));
+        double titleTop = title->bounds(nullptr).y + title->textBounds().y;
+        EXPECT_LE(b.tradeInfo()->childAt(0)->bounds(nullptr).bottom(), titleTop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TradeHintOnPhonesTest, ::testing::Values("en", "de", "el"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ConclusionTest, TheNextLevelTakesTheListAwayAndBringsTheScoreInfoBack)
 {
