@@ -1,9 +1,10 @@
 #include "game/shop/ImageCard.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/DisplayText.h"
-#include "game/utils/Helpers.h"
+#include "game/kit/DisplayText.h"
+#include "game/kit/KitHelpers.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/text/TextField.h"
 #include "platform/display/textures/Texture.h"
@@ -18,7 +19,7 @@ ImageCard::ImageCard(int imageIndex, std::shared_ptr<display::Texture> thumbnail
     : imageIndex_(imageIndex), isNew_(isNew)
 {
     const double size = std::min(MAX_THUMB_SIZE, thumbnail ? thumbnail->width() : MAX_THUMB_SIZE);
-    background_ = addChild(Helpers::createQuad(2 * size + 2 * PADDING, size + 2 * PADDING));
+    background_ = addChild(KitHelpers::createQuad(2 * size + 2 * PADDING, size + 2 * PADDING));
     const double width = background_->width();
 
     if (isNew_) {

@@ -2,8 +2,8 @@
 
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
+#include "game/kit/DisplayText.h"
 #include "game/shop/Presenter3D.h"
-#include "game/utils/DisplayText.h"
 #include "platform/display/framework/RenderTexture.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/styles/LightStyle.h"

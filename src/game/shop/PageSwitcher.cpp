@@ -1,6 +1,6 @@
 #include "game/shop/PageSwitcher.h"
 
-#include "game/components/TabBar.h"
+#include "game/kit/TabBar.h"
 #include "game/shop/PageSwitcherPage.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "game/shop/ReviewArea.h"
 
+#include "game/base/Helpers.h"
 #include "game/shop/ImageCard.h"
-#include "game/utils/Helpers.h"
 #include "platform/display/anim/Tween.h"
 
 #include <cmath>

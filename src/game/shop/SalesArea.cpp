@@ -1,18 +1,19 @@
 #include "game/shop/SalesArea.h"
 
-#include "game/components/Ring.h"
+#include "game/base/Helpers.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/Player.h"
+#include "game/kit/Animations.h"
+#include "game/kit/DisplayText.h"
+#include "game/kit/Ring.h"
+#include "game/kit/TextButton.h"
+#include "game/modals/ModalHost.h"
 #include "game/modals/ShopInfoDialog.h"
 #include "game/shop/ImagePack.h"
 #include "game/shop/Presenter3D.h"
 #include "game/shop/RippedPaperAnimation.h"
-#include "game/utils/Animations.h"
-#include "game/utils/DisplayText.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/TextButton.h"
 #include "platform/display/anim/Tween.h"
 #include "platform/display/text/TextField.h"
 
@@ -92,7 +93,7 @@ void SalesArea::layout()
 void SalesArea::showInfo()
 {
     Assets::playSound("click");
-    Helpers::showModal(std::make_shared<ShopInfoDialog>(priceOf(player_)));
+    ModalHost::showModal(std::make_shared<ShopInfoDialog>(priceOf(player_)));
 }
 
 void SalesArea::dropPack(std::function<void()> onComplete)

@@ -1,6 +1,6 @@
 #include "game/shop/Strip.h"
 
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 #include "platform/display/scene/VertexData.h"
 #include "platform/display/styles/MaskStyle.h"
 #include "platform/display/textures/Texture.h"

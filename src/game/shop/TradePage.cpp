@@ -1,17 +1,18 @@
 #include "game/shop/TradePage.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/Player.h"
+#include "game/kit/RoundButton.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/modals/Dialog.h"
+#include "game/modals/ModalHost.h"
 #include "game/shop/ImageCard.h"
 #include "game/shop/ReviewArea.h"
 #include "game/shop/SalesArea.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/RoundButton.h"
 #include "platform/display/textures/TextureAtlas.h"
 #include "platform/services/AppRatingService.h"
 
@@ -170,7 +171,7 @@ void TradePage::showRetryDialog()
         setActionType(ACTION_TYPE_TRADE);
         setTouchable(true);
     }));
-    Helpers::showModal(dialog);
+    ModalHost::showModal(dialog);
 }
 
 void TradePage::showPackContents(const Pack& pack)

@@ -320,7 +320,7 @@ TEST(ShopInfoDialog, ExplainsThePacksWithTheirPriceInSmallerTextOnNarrowStages)
         SCOPED_TRACE(c.stageWidth);
         KitStage kit(c.stageWidth, 600);
         auto dialog = std::make_shared<game::ShopInfoDialog>(150);
-        game::Helpers::showModal(dialog);
+        game::ModalHost::showModal(dialog);
         auto top = std::dynamic_pointer_cast<display::Container>(find<display::TextField>(*dialog)->parent()->self());
         ASSERT_EQ(top->numChildren(), 5);
         auto ring = std::dynamic_pointer_cast<display::Image>(top->childAt(0));

@@ -3,12 +3,12 @@
 // end), the presenter's tilt under a finger and its return, the sway, reveal and
 // conceal, and the pack's drawn texture after a lost graphics context.
 
+#include "game/kit/KitHelpers.h"
 #include "game/data/Assets.h"
 #include "game/shop/ImagePack.h"
 #include "game/shop/Presenter3D.h"
 #include "game/shop/RippedPaperAnimation.h"
 #include "game/shop/Strip.h"
-#include "game/utils/Helpers.h"
 #include "platform/display/framework/RenderTexture.h"
 #include "platform/display/scene/Container3D.h"
 #include "platform/display/scene/Image.h"
@@ -100,7 +100,7 @@ protected:
         } catch (const display::sdl::SdlError& error) {
             GTEST_SKIP() << "no GL context: " << error.what();
         }
-        square = kit->layer().addChild(game::Helpers::createQuad(kSquare, kSquare, 0xFF0000));
+        square = kit->layer().addChild(game::KitHelpers::createQuad(kSquare, kSquare, 0xFF0000));
         square->setPosition(kLeft, kTop);
         rip = std::make_shared<RippedPaperAnimation>(kSquare, kSquare);
         square->setMask(rip, true);

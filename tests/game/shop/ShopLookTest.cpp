@@ -7,6 +7,8 @@
 
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
+#include "game/kit/RoundButton.h"
+#include "game/kit/TextButton.h"
 #include "game/shop/ImageCard.h"
 #include "game/shop/PageSwitcher.h"
 #include "game/shop/Presenter3D.h"
@@ -14,8 +16,6 @@
 #include "game/shop/SalesArea.h"
 #include "game/shop/ShopScreen.h"
 #include "game/shop/TradePage.h"
-#include "game/utils/RoundButton.h"
-#include "game/utils/TextButton.h"
 #include "platform/display/scene/Container3D.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/scene/Stage.h"

@@ -6,12 +6,13 @@
 
 #include "ShopStage.h"
 
-#include "game/components/TabBar.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/DeviceAlbumStats.h"
 #include "game/data/Player.h"
 #include "game/data/SavedGameData.h"
+#include "game/kit/RoundButton.h"
+#include "game/kit/TabBar.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/shop/ImageCard.h"
 #include "game/shop/PageSwitcher.h"
@@ -19,7 +20,6 @@
 #include "game/shop/SalesArea.h"
 #include "game/shop/ShopScreen.h"
 #include "game/shop/TradePage.h"
-#include "game/utils/RoundButton.h"
 #include "platform/runtime/RunLoop.h"
 
 #include "support/ScriptedGameServices.h"
