@@ -86,7 +86,7 @@ TEST_F(ConclusionTest, RankSoundsFollowTheRankOnceTheListIsUnveiled)
                 rankSounds.push_back(s);
         EXPECT_EQ(rankSounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         EXPECT_EQ(b.leaderboardBox()->namesField().text().find("Ann") != std::string::npos, true);
-        board->removeFromParent(true);
+        board->removeFromParent(display::Dispose::Yes);
         board.reset();
     }
 }
@@ -276,7 +276,7 @@ TEST_P(TradeHintOnPhonesTest, TheBandEndsAboveTheGameOverTitle)
     for (const Phone& phone : {Phone{337.5, 667}, Phone{300, 568}}) {
         SCOPED_TRACE(phone.height);
         if (board)
-            board->removeFromParent(true);
+            board->removeFromParent(display::Dispose::Yes);
         PauseBoard& b = makeBoard(GameMode::classic(), phone.width, phone.height, 20, 150);
         EXPECT_EQ(b.ringCounter().height(), 20);
         EXPECT_EQ(b.ringCounter().bounds(&b).y, 15);
