@@ -54,6 +54,7 @@ ScreenInfo Startup::screenInfo(const display::Window& window, std::optional<doub
     // the system gives the app.
     info.widthPixels = window.drawableWidth();
     info.heightPixels = window.drawableHeight();
+    info.zoom = window.pixelZoom();
     info.dpi = dpi.value_or(window.dpi());
     info.iPad = Helpers::isIPad();
     info.android = platform::Device::isAndroid();
@@ -199,7 +200,7 @@ void Startup::createFramework()
         [this]() -> std::shared_ptr<display::DisplayObject> { return std::make_shared<Root>(*framework_); },
         platform_.window, platform::RunLoop::main(), options);
     display::Framework& framework = *framework_;
-    Album::chooseDeviceProfile(screen_->viewPort().height, framework.renderProfile());
+    Album::chooseDeviceProfile(screen_->deviceHeightPixels(), framework.renderProfile());
     if (launchBackground_)
         framework.nativeOverlay().addChild(launchBackground_);
     framework.nativeOverlay().addChild(launchScreen_);
