@@ -39,6 +39,7 @@
 
 namespace game {
 
+class DiffMarker;
 class GameMode;
 class ImageData;
 class LevelCover;
@@ -68,6 +69,10 @@ public:
     Level(double width, double height, int imageIndex, std::shared_ptr<ImageData> imageData, int numDiffs,
           int numEasyDiffs, int numPlayableImages, int numWildcards);
     ~Level() override;
+
+    // The session changed size: images, touch areas, markers, cover, HUD and tips are
+    // laid out for it; the play goes on as it was (clock, finds, score, animations).
+    void setSize(double width, double height);
 
     void setup(int index, GameMode& mode);
     void addTutorialBoxes(bool showPauseTip, bool showSkipTip, bool showWildcardTip);
@@ -133,6 +138,8 @@ public:
 private:
     enum class FindKind { Tap, Wildcard };
 
+    void layOut();
+
     void onLevelTouch(display::TouchEvent& event);
     void onImageTouch(LevelImage& image, display::TouchEvent& event);
     void onFrame();
@@ -158,6 +165,7 @@ private:
     int numDiffsMissing() const { return numDiffs_ - int(foundIndices_.size()); }
     bool isFound(int index) const;
     void addMarker(const char* type, int index, std::function<void()> onShrunk = {});
+    void placeMarker(DiffMarker& marker, int index);
     void stopTimeLowSound();
 
     void decide(bool won, FindKind lastFind);
@@ -173,10 +181,14 @@ private:
     std::shared_ptr<ImageData> imageData_;
     int numPlayableImages_;
     int numWildcardsAtStart_;
+    // The differences show in red (a developer's setting) until the cover comes down.
+    bool highlighting_;
     int numDiffs_ = 0;
 
     display::Juggler clock_;
     std::shared_ptr<display::Container> background_;
+    std::shared_ptr<display::Quad> white_;
+    std::shared_ptr<display::Quad> line_;
     std::shared_ptr<display::Container> content_;
     std::shared_ptr<LevelImage> upper_;
     std::shared_ptr<LevelImage> lower_;
@@ -186,6 +198,10 @@ private:
     std::shared_ptr<LevelCover> cover_;
     std::shared_ptr<TutorialLayer> tutorial_;
     std::shared_ptr<LevelGui> hud_;
+    // Each marker with the difference it marks.
+    std::vector<std::pair<std::weak_ptr<DiffMarker>, int>> placedMarkers_;
+    // The size the cover's fold was made for.
+    display::Point foldSize_;
 
     int index_ = 0;
     GameMode* mode_ = nullptr;

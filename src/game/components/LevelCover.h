@@ -54,6 +54,8 @@ public:
     void setNumRings(int value);
 
     void advanceTime(double passedSeconds) { clock_.advanceTime(passedSeconds); }
+    // The level changed size: the texts and the ring stack keep to their corners.
+    void setSize(double width, double height);
 
     double coverWidth() const { return width_; }
     double coverHeight() const { return height_; }
@@ -73,7 +75,9 @@ private:
     std::string text(Slot slot) const;
     void setText(Slot slot, const std::string& value);
     display::TextField& field(Slot slot);
+    void placeField(Slot slot);
     display::Container& makeRingStack();
+    void placeRingStack();
     void addRing(double y);
 
     double width_;
