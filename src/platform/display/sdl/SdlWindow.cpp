@@ -1,5 +1,6 @@
 #include "platform/display/sdl/SdlWindow.h"
 
+#include "platform/display/gl/GlRenderer.h"
 #include "platform/display/sdl/X11Display.h"
 
 #include <SDL2/SDL.h>
