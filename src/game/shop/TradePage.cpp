@@ -23,7 +23,6 @@ namespace game {
 
 namespace {
 constexpr bool kInDrawingOrder = false;
-constexpr bool kBubbles = true;
 } // namespace
 
 TradePage::TradePage(double width, double height, Player& player, std::shared_ptr<display::TextureAtlas> atlas)
@@ -96,7 +95,7 @@ void TradePage::onActionTriggered()
         if (player_.numMissingStandardImages() > 0)
             restart();
         else
-            dispatchEventWith(CANCEL, kBubbles);
+            dispatchEventWith(CANCEL, display::Bubbles::Yes);
     }
 }
 
@@ -258,13 +257,13 @@ void TradePage::removeMainArea(std::function<void()> onComplete)
 void TradePage::removeSalesArea()
 {
     if (std::shared_ptr<SalesArea> sales = std::exchange(salesArea_, nullptr))
-        sales->removeFromParent(true);
+        sales->removeFromParent(display::Dispose::Yes);
 }
 
 void TradePage::removeReviewArea()
 {
     if (std::shared_ptr<ReviewArea> review = std::exchange(reviewArea_, nullptr))
-        review->removeFromParent(true);
+        review->removeFromParent(display::Dispose::Yes);
 }
 
 void TradePage::dispose()

@@ -29,6 +29,7 @@ using testsupport::KitStage;
 namespace {
 
 constexpr double kWidth = 375, kHeight = 667;
+constexpr bool kInverted = true;
 
 int countOf(const std::vector<std::string>& sounds, const std::string& name)
 {
@@ -103,7 +104,7 @@ protected:
         square = kit->layer().addChild(game::KitHelpers::createQuad(kSquare, kSquare, 0xFF0000));
         square->setPosition(kLeft, kTop);
         rip = std::make_shared<RippedPaperAnimation>(kSquare, kSquare);
-        square->setMask(rip, true);
+        square->setMask(rip, kInverted);
         rip->start();
     }
 
@@ -315,5 +316,5 @@ TEST(ImagePack, ItsDrawnTextureComesBackAfterALostContext)
     platform::Bitmap after = kit->shot();
     ASSERT_EQ(after.pixels.size(), before.pixels.size());
     EXPECT_TRUE(after.pixels == before.pixels);
-    pack->removeFromParent(true);
+    pack->removeFromParent(display::Dispose::Yes);
 }

@@ -133,7 +133,7 @@ game::ShopScreen& ShopStage::open()
 void ShopStage::close()
 {
     if (std::shared_ptr<game::ShopScreen> shop = std::exchange(shop_, nullptr))
-        shop->removeFromParent(true);
+        shop->removeFromParent(display::Dispose::Yes);
 }
 
 game::TradePage& ShopStage::page()
