@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -109,8 +110,10 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
     return out;
 }
 
-// Built once per album description (Spec) and test binary; the workspaces go when the binary ends.
-const std::filesystem::path& builtTree(const std::string& key, const Spec& spec)
+// Built once per album (by its key) and test binary: build makes the tree in the
+// workspace it is given and returns where. The workspaces go when the binary ends.
+const std::filesystem::path& builtTree(const std::string& key,
+                                       const std::function<std::filesystem::path(const std::filesystem::path&)>& build)
 {
     static std::mutex mutex;
     static std::map<std::string, std::pair<std::unique_ptr<TempDir>, std::filesystem::path>> trees;
@@ -118,7 +121,7 @@ const std::filesystem::path& builtTree(const std::string& key, const Spec& spec)
     auto& entry = trees[key];
     if (!entry.first) {
         entry.first = std::make_unique<TempDir>("quibly-small-album");
-        entry.second = build(entry.first->path(), spec);
+        entry.second = build(entry.first->path());
     }
     return entry.second;
 }
@@ -141,7 +144,7 @@ const std::vector<std::string>& SmallAlbum::ids()
 void SmallAlbum::copyTo(const std::filesystem::path& serverRoot)
 {
     static const Spec spec{{{"coffee", "coffee.jpg"}, {"rocket", "rocket.jpg"}}, {{"cups", "coffee.jpg"}}};
-    copyTree(builtTree("small", spec), serverRoot);
+    copyTree(builtTree("small", [](const std::filesystem::path& workspace) { return build(workspace, spec); }), serverRoot);
 }
 
 std::string SmallAlbum::numberedID(int index)
@@ -162,7 +165,8 @@ Spec numbered(int numStandard, int numBonus)
 
 void SmallAlbum::copyNumberedTo(const std::filesystem::path& serverRoot, int numStandard, int numBonus)
 {
-    copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus), numbered(numStandard, numBonus)),
+    copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus),
+                       [=](const std::filesystem::path& workspace) { return build(workspace, numbered(numStandard, numBonus)); }),
              serverRoot);
 }
 
@@ -173,7 +177,21 @@ void SmallAlbum::copyLevelAlbumTo(const std::filesystem::path& serverRoot)
     spec.halvings = 1;
     spec.numDiffs = 4;
     spec.dimensions = {kDimension, kTabletDimension};
-    copyTree(builtTree("level", spec), serverRoot);
+    copyTree(builtTree("level", [&](const std::filesystem::path& workspace) { return build(workspace, spec); }), serverRoot);
+}
+
+void SmallAlbum::copySampleAlbumTo(const std::filesystem::path& serverRoot)
+{
+    copyTree(builtTree("sample",
+                       [](const std::filesystem::path& workspace) {
+                           std::filesystem::path out = workspace / "tree";
+                           album::BuildOptions options;
+                           options.dimensions = {kDimension};
+                           album::AlbumBuilder::build(
+                               album::AlbumSources::load(std::filesystem::path(QUIBLY_SOURCE_DIR) / "album"), out, options);
+                           return out;
+                       }),
+             serverRoot);
 }
 
 std::filesystem::path SmallAlbum::folder(const std::filesystem::path& serverRoot, const std::string& format, int dimension)
