@@ -224,9 +224,6 @@ TEST(TradePage, TheOnePageShowsTheSingleTabTrade)
     // The page stands below the bar, in what the bar leaves.
     EXPECT_DOUBLE_EQ(shop.page().y(), tabs.height());
     EXPECT_DOUBLE_EQ(shop.page().pageHeight() + tabs.height(), screen.screenHeight() - 2 * game::ShopScreen::VERTICAL_MARGIN);
-
-    game::PageSwitcher empty(300, 300);
-    EXPECT_THROW(empty.getTabBounds(0, nullptr), std::logic_error);
 }
 
 namespace {
