@@ -1,6 +1,10 @@
 #include "game/panels/PanelRegistry.h"
 
+#include "game/panels/DebugPanel.h"
 #include "game/panels/GameModePanel.h"
+#include "game/panels/InfoPanel.h"
+#include "game/panels/LeaderboardPanel.h"
+#include "game/panels/SettingsPanel.h"
 #include "game/panels/StartPanel.h"
 
 #include <map>
@@ -19,6 +23,10 @@ std::map<std::string, PanelRegistry::Factory, std::less<>>& table()
     static std::map<std::string, PanelRegistry::Factory, std::less<>> panels = {
         {"Start", factory<StartPanel>()},
         {"GameMode", factory<GameModePanel>()},
+        {"Settings", factory<SettingsPanel>()},
+        {"Info", factory<InfoPanel>()},
+        {"Debug", factory<DebugPanel>()},
+        {"Leaderboard", factory<LeaderboardPanel>()},
     };
     return panels;
 }
@@ -28,6 +36,14 @@ std::shared_ptr<Panel> PanelRegistry::create(const std::string& name, Player* pl
 {
     auto found = table().find(name);
     return found == table().end() ? nullptr : found->second(player);
+}
+
+std::vector<std::string> PanelRegistry::names()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : table())
+        names.push_back(entry.first);
+    return names;
 }
 
 void PanelRegistry::registerPanel(const std::string& name, Factory factory)

@@ -3,11 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Which panel the menu makes for a name. The game's own panels are rows of one table
-// (PanelRegistry.cpp): "Start" and "GameMode" now; "Settings", "Info", "Debug",
-// "Leaderboard" and "Album" join it as they are built. registerPanel adds a name at
-// run time (tests use it for panels of their own) or replaces one.
+// (PanelRegistry.cpp): "Start", "GameMode", "Settings", "Info", "Debug" and
+// "Leaderboard"; "Album" joins it when it is built. registerPanel adds a name at run
+// time (tests use it for panels of their own) or replaces one.
 //
 // Class-level; loop thread only.
 
@@ -25,6 +26,8 @@ public:
     // Null for a name without a panel.
     static std::shared_ptr<Panel> create(const std::string& name, Player* player);
     static void registerPanel(const std::string& name, Factory factory);
+    // Every name with a panel, in alphabetical order.
+    static std::vector<std::string> names();
 };
 
 } // namespace game

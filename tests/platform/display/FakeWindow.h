@@ -39,6 +39,8 @@ public:
     void setScreenSaverEnabled(bool enabled) override { screenSaver = enabled; }
     bool isScreenSaverEnabled() const override { return screenSaver; }
     void setDisplayMode(display::DisplayMode mode) override { displayMode = mode; }
+    bool isFullScreen() const override { return fullScreen; }
+    void setFullScreen(bool value) override { fullScreen = value; }
     void setTextInputActive(bool active) override { textInput = active; }
     void performBackKeyDefault() override { ++backDefaults; }
 
@@ -47,6 +49,7 @@ public:
     int backDefaults = 0;
     bool screenSaver = true;
     bool textInput = false;
+    bool fullScreen = false;
     display::DisplayMode displayMode = display::DisplayMode::Normal;
 };
 

@@ -35,6 +35,7 @@ const std::filesystem::path& applicationDirectory()
         std::filesystem::create_directories(dir.path() / "assets");
         for (const char* entry : {"catalog.json", "fonts", "particle-systems", "text", "textures"})
             std::filesystem::create_symlink(source / entry, dir.path() / "assets" / entry);
+        std::filesystem::create_symlink(std::filesystem::path(QUIBLY_SOURCE_DIR) / "config", dir.path() / "config");
         return true;
     }();
     (void)made;

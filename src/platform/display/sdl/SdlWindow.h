@@ -54,6 +54,8 @@ public:
     void setScreenSaverEnabled(bool enabled) override;
     bool isScreenSaverEnabled() const override;
     void setDisplayMode(DisplayMode mode) override;
+    bool isFullScreen() const override;
+    void setFullScreen(bool fullScreen) override;
     void setTextInputActive(bool active) override;
     void setTextInputRect(const Rectangle& pixels) override;
     bool recreateGraphicsContext() override;
@@ -73,6 +75,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<gl::GlRenderer> renderer_;
+    DisplayMode displayMode_ = DisplayMode::Normal;
 };
 
 } // namespace display::sdl
