@@ -9,6 +9,7 @@
 
 #include "game/AutoPlayer.h"
 #include "game/CommandLine.h"
+#include "game/Root.h"
 #include "game/Startup.h"
 #include "game/components/PlayLevel.h"
 #include "game/data/GameMode.h"
@@ -16,6 +17,7 @@
 #include "game/data/GameKit.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/Tallyhawk.h"
+#include "game/utils/Helpers.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/ScriptRunner.h"
@@ -26,6 +28,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UrlOpener.h"
 #include "platform/services/GameServicePlatform.h"
 
 #include <algorithm>
@@ -69,9 +72,17 @@ std::string configure(const game::CommandLineOptions& options)
     game::GameKit::usePlatform(services);
     if (options.playLevel)
         game::PlayLevel::request({*options.playLevel, options.mode ? game::GameMode::fromID(*options.mode) : nullptr});
+    if (options.panel)
+        game::Root::requestPanel(*options.panel);
     // A run without a screen needs no sound card either; tests choose their own driver.
-    if (options.headless)
+    // Nor does it hand addresses to a browser or mail program: it says what it would open.
+    if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        platform::UrlOpener::setHandler([](const std::string& url) {
+            game::Helpers::logInfo("Headless, not opening " + url);
+            return true;
+        });
+    }
     return {};
 }
 
