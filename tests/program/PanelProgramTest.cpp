@@ -141,10 +141,11 @@ struct Screen {
     double width, height;  // points
 };
 
-// A few frames a second are enough for still screens, and llvmpipe draws a tablet's
-// slowly.
+// A few frames a second are enough for still screens. The tablet's stage has a
+// tablet's size in points at one pixel each: llvmpipe draws four times the pixels
+// slowly, and the layout is the same.
 const Screen kPhone{"phone", {"--screen", "750x1334", "--dpi", "320", "--device", "phone", "--virtual-time=15"}, 375, 667};
-const Screen kTablet{"tablet", {"--screen", "1536x2048", "--dpi", "320", "--device", "tablet", "--virtual-time=15"}, 768, 1024};
+const Screen kTablet{"tablet", {"--screen", "768x1024", "--dpi", "160", "--device", "tablet", "--virtual-time=15"}, 768, 1024};
 
 nlohmann::json textsOfLanguage(const std::string& code)
 {
