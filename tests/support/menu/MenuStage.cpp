@@ -22,6 +22,8 @@ namespace testsupport {
 
 MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen)
 {
+    // The boards' entries are registered for their store as the start-up does.
+    game::LocalLeaderboard::init();
     game::GameKit::reset();
     game::GameKit::usePlatform(options_.services ? options_.services : std::make_shared<platform::NoGameServices>());
     game::GameKit::init(nullptr);
