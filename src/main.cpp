@@ -7,20 +7,21 @@
 // the game first and then lets the saved games still on their way finish before the
 // program ends.
 
-#include "game/AutoPlayer.h"
-#include "game/CommandLine.h"
-#include "game/Root.h"
-#include "game/Startup.h"
-#include "game/components/PlayLevel.h"
+#include "game/app/AutoPlayer.h"
+#include "game/app/CommandLine.h"
+#include "game/app/Root.h"
+#include "game/app/Startup.h"
+#include "game/panels/GamePanels.h"
+#include "game/session/PlayLevel.h"
 #include "game/data/GameMode.h"
 #include "game/data/Assets.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/Tallyhawk.h"
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/ScriptRunner.h"
+#include "platform/display/automation/ScriptRunner.h"
 #include "platform/display/sdl/SdlEventPump.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"
@@ -90,6 +91,8 @@ std::string configure(const game::CommandLineOptions& options)
 
 int main(int argc, char** argv)
 {
+    // The game's panels are what --panel may name.
+    game::GamePanels::registerAll();
     game::CommandLineOptions options;
     try {
         options = game::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), [](std::string_view key) {

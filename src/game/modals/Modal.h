@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/scene/Container.h"
 
 #include <functional>
 #include <memory>
@@ -27,8 +27,8 @@
 // modal reacts to the key. What the modal itself does with it is onBackKey's choice
 // (nothing in the base).
 //
-// Shown through Helpers::showModal (ModalHost), which removes and disposes it once it
-// has closed. Loop thread only.
+// Shown through ModalHost::showModal, which removes and disposes it once it has
+// closed. Loop thread only.
 
 namespace game {
 

@@ -1,15 +1,16 @@
 #include "game/panels/DebugPanel.h"
 
-#include "game/components/ToggleSwitch.h"
+#include "game/base/Helpers.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
 #include "game/data/Player.h"
+#include "game/kit/RoundButton.h"
+#include "game/kit/ToggleSwitch.h"
 #include "game/modals/ConfirmDialog.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/RoundButton.h"
-#include "platform/display/Framework.h"
+#include "game/modals/ModalHost.h"
+#include "platform/display/framework/Framework.h"
 
 namespace game {
 
@@ -103,7 +104,7 @@ void DebugPanel::addRings()
 void DebugPanel::showNotice(const std::string& text)
 {
     if (isOnStage())
-        Helpers::showModal(std::make_shared<ConfirmDialog>(text, std::vector<std::string>{Dialog::BUTTON_OK}));
+        ModalHost::showModal(std::make_shared<ConfirmDialog>(text, std::vector<std::string>{Dialog::BUTTON_OK}));
 }
 
 void DebugPanel::ask(const std::string& question, std::function<void()> onOk)
@@ -116,7 +117,7 @@ void DebugPanel::ask(const std::string& question, std::function<void()> onOk)
                                  if (e.data().toString() == Dialog::BUTTON_OK)
                                      onOk();
                              }));
-    Helpers::showModal(dialog);
+    ModalHost::showModal(dialog);
 }
 
 } // namespace game

@@ -1,13 +1,14 @@
 #include "game/panels/InfoPanel.h"
 
-#include "game/components/CreditBuilder.h"
+#include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/ServiceSettings.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/TextButton.h"
-#include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "game/kit/CreditBuilder.h"
+#include "game/kit/KitHelpers.h"
+#include "game/kit/TextButton.h"
+#include "game/kit/TextFieldEx.h"
+#include "platform/display/scene/Image.h"
 #include "platform/runtime/UrlOpener.h"
 #include "platform/services/AppRatingService.h"
 #include "platform/ui/LayoutGroup.h"
@@ -83,7 +84,7 @@ InfoPanel::InfoPanel(Player* player) : Panel(player, WIDTH)
     addRow(credits_);
 
     addVerticalSpace(kSpaceBeforeLine);
-    addRow(Helpers::createLine(innerWidth(), "3pt", display::Color::WHITE));
+    addRow(KitHelpers::createLine(innerWidth(), "3pt", display::Color::WHITE));
 
     auto links = std::make_shared<ui::LayoutGroup>(ui::LayoutOptions{.direction = ui::LayoutDirection::Flow,
                                                                      .gap = LINK_GAP,
@@ -114,7 +115,7 @@ void InfoPanel::addFooter()
     auto makerLogo = footer_->addChild(makeImage("orvane"));
     makerLogo->setPosition(innerWidth() + kLogoOverhang - makerLogo->width(), bottom - kMakerLogoRaise - makerLogo->height());
 
-    auto line = footer_->addChild(Helpers::createLine(innerWidth(), "3pt", display::Color::WHITE));
+    auto line = footer_->addChild(KitHelpers::createLine(innerWidth(), "3pt", display::Color::WHITE));
     line->setY(bottom - kLineRaise);
 
     TextFormat versionFormat = Config::TEXT_FORMAT_TINY_REGULAR;

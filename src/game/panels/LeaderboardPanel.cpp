@@ -1,10 +1,7 @@
 #include "game/panels/LeaderboardPanel.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/Menu.h"
-#include "game/components/ProgressIndicator.h"
-#include "game/components/TabBar.h"
-#include "game/components/VerticalGroup.h"
+#include "game/base/Helpers.h"
+#include "game/board/LeaderboardBox.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
@@ -14,11 +11,16 @@
 #include "game/data/Player.h"
 #include "game/data/SocialScope.h"
 #include "game/data/TimeScope.h"
+#include "game/kit/KitHelpers.h"
+#include "game/kit/ProgressIndicator.h"
+#include "game/kit/RoundButton.h"
+#include "game/kit/TabBar.h"
+#include "game/kit/TextFieldEx.h"
+#include "game/kit/VerticalGroup.h"
+#include "game/menu/Menu.h"
+#include "game/modals/ModalHost.h"
 #include "game/modals/PickerDialog.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/RoundButton.h"
-#include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/runtime/Device.h"
 #include "platform/ui/ScrollContainer.h"
 
@@ -120,7 +122,7 @@ LeaderboardPanel::LeaderboardPanel(Player* player)
 
     double scrollHeight = heightLimit - currentY() - 2 * spacing() - BACK_BUTTON_HEIGHT;
     scroll_ = std::make_shared<ui::ScrollContainer>(innerWidth() + SCROLLBAR_WIDTH, std::max(0.0, scrollHeight));
-    scroll_->setScrollBarFactory([] { return Helpers::createScrollbar(); });
+    scroll_->setScrollBarFactory([] { return KitHelpers::createScrollbar(); });
     scroll_->setX(OUTER_MARGIN);
     addRow(scroll_, false);
 
@@ -166,7 +168,7 @@ void LeaderboardPanel::buildLists()
     const bool signedIn = player() && !player()->isGuest();
     const double w = innerListWidth();
     group_ = std::make_shared<VerticalGroup>();
-    auto spacer = group_->add(Helpers::createQuad(kSpacerSize, kSpacerSize));
+    auto spacer = group_->add(KitHelpers::createQuad(kSpacerSize, kSpacerSize));
     spacer->setVisible(false);
     group_->add(createSubTitle(Config::getText("thisDevice"), w, {}));
     group_->addGap(kGapAfterSubtitle);
@@ -219,7 +221,7 @@ void LeaderboardPanel::openSocialPicker()
                                  Config::setLastLeaderboardSocialScope(chosen);
                                  buildLists();
                              }));
-    Helpers::showModal(picker);
+    ModalHost::showModal(picker);
 }
 
 void LeaderboardPanel::openTimePicker()
@@ -236,7 +238,7 @@ void LeaderboardPanel::openTimePicker()
                                  Config::setLastLeaderboardTimeScope(chosen);
                                  buildLists();
                              }));
-    Helpers::showModal(picker);
+    ModalHost::showModal(picker);
 }
 
 void LeaderboardPanel::loadOnlineScores(const std::weak_ptr<VerticalGroup>& group)

@@ -1,9 +1,9 @@
 #include "game/panels/SettingsPanel.h"
 
-#include "game/components/ToggleSwitch.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "platform/display/TextField.h"
+#include "game/kit/ToggleSwitch.h"
+#include "platform/display/text/TextField.h"
 
 namespace game {
 

@@ -3,17 +3,17 @@
 // with and without game services (scripted ones), and the full-screen switch drives
 // the window on llvmpipe.
 
-#include "game/components/Menu.h"
-#include "game/components/ToggleSwitch.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
 #include "game/data/Player.h"
+#include "game/kit/RoundButton.h"
+#include "game/kit/ToggleSwitch.h"
+#include "game/menu/Menu.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/panels/DebugPanel.h"
-#include "game/utils/RoundButton.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 #include "support/ScriptedGameServices.h"
 #include "support/menu/MenuStage.h"
 

@@ -2,13 +2,13 @@
 // flowed and centred under the line, the footer and the brand image; and what each
 // link logs and opens.
 
-#include "game/components/CreditBuilder.h"
-#include "game/components/Menu.h"
+#include "game/kit/CreditBuilder.h"
 #include "game/data/Config.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
 #include "game/panels/InfoPanel.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 #include "platform/runtime/UrlOpener.h"
 #include "platform/services/AppRatingService.h"
 #include "support/TempDir.h"

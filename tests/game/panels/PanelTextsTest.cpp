@@ -3,10 +3,10 @@
 // out of the glass, none is a missing text's ID, and every panel fits the screen.
 // (What the screens look like is the program test's part.)
 
-#include "game/components/Menu.h"
 #include "game/data/Config.h"
-#include "game/panels/Panel.h"
-#include "platform/display/TextField.h"
+#include "game/menu/Menu.h"
+#include "game/menu/Panel.h"
+#include "platform/display/text/TextField.h"
 #include "platform/runtime/Device.h"
 #include "support/menu/MenuStage.h"
 

@@ -2,14 +2,14 @@
 // settings without a sound, each change is stored at once and read back after a
 // restart, and the music switch starts and fades the music.
 
-#include "game/components/Menu.h"
-#include "game/components/ToggleSwitch.h"
+#include "game/menu/Menu.h"
+#include "game/kit/ToggleSwitch.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/LoopingChannel.h"
+#include "game/base/LoopingChannel.h"
 #include "game/data/SoundBoard.h"
 #include "game/panels/SettingsPanel.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 #include "support/menu/MenuStage.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The start panel in the menu on a kit stage: its rows, where its buttons lead, the
 // mode text and the Bonus bubble each time it is shown, and the app-rating question.
 
-#include "game/components/Menu.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
+#include "game/menu/PanelRegistry.h"
 #include "game/modals/AppRatingDialog.h"
 #include "game/panels/GameModePanel.h"
-#include "game/panels/PanelRegistry.h"
 #include "game/panels/StartPanel.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuStage.h"
@@ -162,6 +162,25 @@ TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)
     stage.frames(kTransition);
     EXPECT_EQ(panel.modeBubble(), nullptr);
     EXPECT_TRUE(Config::hasSeenBonusGameMode());
+}
+
+TEST(StartPanel, AStoredModeWithoutAnOwnedImageShowsAndStaysClassic)
+{
+    MenuStage stage;
+    Config::setGameMode(game::GameMode::bonus());
+    stage.start();
+    StartPanel& panel = startPanel(stage);
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Classic");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::classic());
+
+    // Once a Bonus image is owned, the choice stands.
+    stage.ownBonusImage();
+    Config::setGameMode(game::GameMode::bonus());
+    stage.navigateTo("GameMode");
+    stage.frames(kTransition);
+    stage.navigateBack();
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Lost Levels");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::bonus());
 }
 
 TEST(StartPanel, AsksForARatingEachTimeItHasAppearedWhileTheServiceSaysSo)

@@ -1,8 +1,8 @@
 #include "support/menu/MenuStage.h"
 
-#include "game/components/Background.h"
-#include "game/components/Menu.h"
-#include "game/components/MilkGlass.h"
+#include "game/kit/Background.h"
+#include "game/menu/Menu.h"
+#include "game/kit/MilkGlass.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
@@ -10,8 +10,9 @@
 #include "game/data/LocalLeaderboard.h"
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
-#include "game/panels/Panel.h"
-#include "platform/display/Framework.h"
+#include "game/menu/Panel.h"
+#include "game/panels/GamePanels.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/AppRatingService.h"
 #include "platform/services/NoGameServices.h"
@@ -56,6 +57,7 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     background_ = std::make_shared<game::Background>(options_.width, options_.height);
     kit_.layer().addChild(background_);
     game::MilkGlass::setBackground(background_);
+    game::GamePanels::registerAll();
     menu_ = std::make_shared<game::Menu>(options_.width, options_.height - options_.safeAreaTop, options_.safeAreaTop);
     menu_->setY(options_.safeAreaTop);
     kit_.layer().addChild(menu_);
