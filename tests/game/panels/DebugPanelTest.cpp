@@ -1,7 +1,7 @@
 // The debug panel in the menu on a kit stage: its switches follow and change what they
 // name, the resets and the rings do what they say with their notices and questions,
 // with and without game services (scripted ones), and the full-screen switch drives
-// the window on llvmpipe.
+// the window (a fake that records it).
 
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
@@ -13,6 +13,7 @@
 #include "game/menu/Menu.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/panels/DebugPanel.h"
+#include "platform/display/framework/FakeWindow.h"
 #include "platform/display/framework/Framework.h"
 #include "support/ScriptedGameServices.h"
 #include "support/menu/MenuStage.h"
@@ -183,22 +184,20 @@ TEST(DebugPanel, ResetAlbumDataWithoutGameServicesAsksAndReportsAllDeleted)
 
 TEST(DebugPanel, TheFullscreenSwitchSwitchesTheWindow)
 {
-    MenuStage stage({.screen = testsupport::KitStage::Screen::Headless});
-    display::Window& window = *stage.kit().framework().window();
-    window.setFullScreen(false);
+    testsupport::FakeWindow window;
+    MenuStage stage({.window = &window});
     DebugPanel& panel = openDebug(stage);
     EXPECT_FALSE(panel.fullScreenSwitch().isOn());
     flip(stage, panel.fullScreenSwitch());
-    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_TRUE(window.fullScreen);
     flip(stage, panel.fullScreenSwitch());
-    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_FALSE(window.fullScreen);
 
     // Opened again while the window fills the screen, it says so.
-    window.setFullScreen(true);
+    window.fullScreen = true;
     stage.kit().back();
     stage.frames(kTransition);
     stage.navigateTo("Debug");
     stage.frames(kTransition);
     EXPECT_TRUE(dynamic_cast<DebugPanel&>(*stage.menu().currentPanel()).fullScreenSwitch().isOn());
-    window.setFullScreen(false);
 }

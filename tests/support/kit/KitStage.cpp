@@ -84,7 +84,7 @@ display::sdl::SdlWindow& headlessWindow(double width, double height)
 }
 } // namespace
 
-KitStage::KitStage(double width, double height, Screen screen, RootFactory root)
+KitStage::KitStage(double width, double height, Screen screen, RootFactory root, display::Window* ownWindow)
 {
     platform::Directories::useDeviceRoot(deviceRoot_.path());
     platform::Directories::setApplicationDirectory(applicationDirectory());
@@ -95,7 +95,7 @@ KitStage::KitStage(double width, double height, Screen screen, RootFactory root)
     loadAssets();
     soundsFrom_ = log_.lines().size();
 
-    display::Window* window = screen == Screen::Headless ? &headlessWindow(width, height) : nullptr;
+    display::Window* window = screen == Screen::Headless ? &headlessWindow(width, height) : ownWindow;
     bool ownRoot = root == nullptr;
     display::Framework::RootFactory makeRoot = [this, root = std::move(root)]() -> std::shared_ptr<display::DisplayObject> {
         return root ? root(*framework_) : std::make_shared<display::Container>();

@@ -46,8 +46,10 @@ public:
 
     using RootFactory = std::function<std::shared_ptr<display::DisplayObject>(display::Framework& framework)>;
 
+    // window: a window of the test's own (a fake that records what is asked of it) for
+    // a stage without a screen.
     explicit KitStage(double width = 375, double height = 667, Screen screen = Screen::None,
-                      RootFactory root = nullptr);
+                      RootFactory root = nullptr, display::Window* window = nullptr);
     ~KitStage();
     KitStage(const KitStage&) = delete;
     KitStage& operator=(const KitStage&) = delete;

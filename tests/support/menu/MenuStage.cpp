@@ -21,7 +21,7 @@
 
 namespace testsupport {
 
-MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen)
+MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen, nullptr, options_.window)
 {
     // The boards' entries are registered for their store as the start-up does.
     game::LocalLeaderboard::init();

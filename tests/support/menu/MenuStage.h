@@ -38,6 +38,8 @@ public:
         double height = 667;
         double safeAreaTop = 0;
         KitStage::Screen screen = KitStage::Screen::None;
+        // Without a screen: a window of the test's own, or none.
+        display::Window* window = nullptr;
         std::shared_ptr<platform::GameServicePlatform> services;
         // The services' player signs in before the album is activated, and plays
         // instead of a guest.

@@ -34,12 +34,10 @@ public:
     // A phone's or tablet's screen follows the mode; a desktop window keeps the frame
     // and size its user gave it.
     virtual void setDisplayMode(DisplayMode mode) = 0;
-    // Whether the application fills its screen, and switching that: on a phone or
-    // tablet the display mode (interactive full screen, or normal with the system
-    // bars); on a desktop the window's own full-screen state. The one path for every
-    // full-screen switch of the game (the debug panel's, a desktop's key).
-    virtual bool isFullScreen() const = 0;
-    virtual void setFullScreen(bool fullScreen) = 0;
+    // A desktop window can take the whole screen and give it back (its drawable then
+    // changes size); a phone's or tablet's screen is always whole.
+    virtual bool isFullScreen() const { return false; }
+    virtual void setFullScreen(bool) {}
     // Typed text ("textInput") and an on-screen keyboard where there is one, while a
     // text input has the focus.
     virtual void setTextInputActive(bool active) = 0;

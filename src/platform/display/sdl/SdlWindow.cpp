@@ -162,29 +162,10 @@ bool SdlWindow::isScreenSaverEnabled() const
 
 void SdlWindow::setDisplayMode(DisplayMode mode)
 {
-    displayMode_ = mode;
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
     SDL_SetWindowFullscreen(window_, mode == DisplayMode::Normal ? 0 : SDL_WINDOW_FULLSCREEN);
-#endif
-}
-
-bool SdlWindow::isFullScreen() const
-{
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-    return displayMode_ != DisplayMode::Normal;
 #else
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-#endif
-}
-
-void SdlWindow::setFullScreen(bool fullScreen)
-{
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-    setDisplayMode(fullScreen ? DisplayMode::InteractiveFullScreen : DisplayMode::Normal);
-#else
-    // The desktop's own full screen: the window takes the screen at its size, without
-    // changing the screen's video mode.
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    (void)mode;
 #endif
 }
 

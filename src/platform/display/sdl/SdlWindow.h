@@ -56,8 +56,6 @@ public:
     void setScreenSaverEnabled(bool enabled) override;
     bool isScreenSaverEnabled() const override;
     void setDisplayMode(DisplayMode mode) override;
-    bool isFullScreen() const override;
-    void setFullScreen(bool fullScreen) override;
     void setTextInputActive(bool active) override;
     void setTextInputRect(const Rectangle& pixels) override;
     bool recreateGraphicsContext() override;
@@ -77,7 +75,6 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<gl::GlRenderer> renderer_;
-    DisplayMode displayMode_ = DisplayMode::Normal;
 };
 
 } // namespace display::sdl

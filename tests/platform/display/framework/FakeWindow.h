@@ -3,8 +3,8 @@
 #include "platform/display/framework/Window.h"
 
 // A window without a GPU that records what the framework asks of it: how often a
-// frame was rendered and presented, the last frame's draw calls, the idle mode and the
-// back key's default action.
+// frame was rendered and presented, the last frame's draw calls, the idle mode, full
+// screen and the back key's default action.
 
 namespace testsupport {
 
