@@ -149,7 +149,7 @@ void Root::openRequestedPanel()
 {
     std::optional<std::string> name = std::exchange(requestedPanel(), std::nullopt);
     if (name && menu_->currentPanel())
-        menu_->currentPanel()->dispatchEventWith(Menu::NAVIGATE_TO, true, *name);
+        menu_->currentPanel()->dispatchEventWith(Menu::NAVIGATE_TO, display::Bubbles::Yes, *name);
 }
 
 void Root::startPlayLevel()
@@ -160,7 +160,7 @@ void Root::startPlayLevel()
     playLevel_ = std::make_shared<PlayLevel>(*request, *player_, safeArea());
     PlayLevel* shown = playLevel_.get();
     playLevel_->addEventListener(display::Event::COMPLETE, lifetime_.guard([this, shown](display::Event&) {
-        removeChild(shown, true);
+        removeChild(shown, display::Dispose::Yes);
         if (playLevel_.get() == shown)
             playLevel_.reset();
         showMenu();

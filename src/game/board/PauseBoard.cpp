@@ -293,7 +293,7 @@ void PauseBoard::onContinue()
 void PauseBoard::onAlbumLink()
 {
     if (!positionLocked_)
-        dispatchEventWith(EXIT_TRIGGERED, false, std::string(EXIT_TO_ALBUM));
+        dispatchEventWith(EXIT_TRIGGERED, display::Bubbles::No, std::string(EXIT_TO_ALBUM));
 }
 
 // ---- Counting rings ----
@@ -362,7 +362,7 @@ void PauseBoard::flyRing(double lateness)
     auto arc = clock_.tween(ring, kFlightTime, Animations::JUMP);
     double landing = clock_.elapsedTime() - lateness + kFlightTime;
     arc->animate(display::DisplayProperty::Y, peak).onComplete([this, raw = ring.get(), landing] {
-        ringLayer_->removeChild(raw, true);
+        ringLayer_->removeChild(raw, display::Dispose::Yes);
         if (clock_.elapsedTime() - landing < kLateSoundLimit)
             Assets::playSound("pling");
     });
@@ -495,7 +495,7 @@ void PauseBoard::removeLeaderboard()
         clock_.removeTweens(contents_.get());
         if (leaderboardGroup_->mask())
             clock_.removeTweens(leaderboardGroup_->mask().get());
-        contents_->removeChild(leaderboardGroup_, true);
+        contents_->removeChild(leaderboardGroup_, display::Dispose::Yes);
         leaderboardGroup_.reset();
         leaderboardBox_.reset();
         editRequests_.reset();

@@ -74,7 +74,7 @@ InfoPanel::InfoPanel(Player* player) : Panel(player, WIDTH)
 {
     auto starfish = makeImage("starfish");
     starfish->setX(OUTER_MARGIN - kStarfishInset);
-    addRow(starfish, false);
+    addRow(starfish, RowAlign::KeepX);
 
     credits_ = std::make_shared<CreditBuilder>(innerWidth());
     credits_->addEntry(Config::getText("development"), Config::getText("creditsDevelopment"));
@@ -96,7 +96,7 @@ InfoPanel::InfoPanel(Player* player) : Panel(player, WIDTH)
     links->add(makeLink("viewPrivacyPolicy", viewPrivacyPolicy));
     links_ = links;
     links_->setX(OUTER_MARGIN);
-    addRow(links_, false);
+    addRow(links_, RowAlign::KeepX);
 
     addFooter();
     addBackButton();
@@ -134,7 +134,7 @@ void InfoPanel::addFooter()
     for (const auto& child : footer_->children())
         child->setY(child->y() - top);
     footer_->setX(OUTER_MARGIN);
-    addRow(footer_, false);
+    addRow(footer_, RowAlign::KeepX);
 }
 
 std::string InfoPanel::feedbackLink(const std::string& address)

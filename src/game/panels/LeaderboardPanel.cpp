@@ -41,6 +41,12 @@ constexpr double kSubtitleDropGap = 10;
 constexpr double kScopeIconScale = 0.7;
 constexpr double kScopeIconPadding = 5;
 constexpr double kScopeButtonScale = 0.6;
+// The list's choices of highlight and edit mark, by name.
+constexpr bool kHighlightFocus = true;
+constexpr bool kNoHighlight = false;
+constexpr bool kNoEditMark = false;
+constexpr double kAllEntries = -1;
+constexpr int kFocusOnTop = -1;
 
 double widthFor(const Menu* menu)
 {
@@ -124,7 +130,7 @@ LeaderboardPanel::LeaderboardPanel(Player* player)
     scroll_ = std::make_shared<ui::ScrollContainer>(innerWidth() + SCROLLBAR_WIDTH, std::max(0.0, scrollHeight));
     scroll_->setScrollBarFactory([] { return KitHelpers::createScrollbar(); });
     scroll_->setX(OUTER_MARGIN);
-    addRow(scroll_, false);
+    addRow(scroll_, RowAlign::KeepX);
 
     buildLists();
     addBackButton();
@@ -160,7 +166,7 @@ double LeaderboardPanel::innerListWidth() const
 
 void LeaderboardPanel::buildLists()
 {
-    scroll_->content().removeChildren(0, -1, true);
+    scroll_->content().removeChildren(0, -1, display::Dispose::Yes);
     spinner_.reset();
     onlineList_.reset();
     onlineText_.reset();
@@ -174,7 +180,7 @@ void LeaderboardPanel::buildLists()
     group_->addGap(kGapAfterSubtitle);
     int numLocal = signedIn ? NUM_LOCAL_SCORES_SIGNED_IN : NUM_LOCAL_SCORES_GUEST;
     localList_ = group_->add(std::make_shared<LeaderboardBox>(activeMode_->localLeaderboard().getEntries(0, numLocal), w,
-                                                              -1, -1, false, false));
+                                                              kAllEntries, kFocusOnTop, kNoHighlight, kNoEditMark));
     group_->addGap(kGapBeforeWorldwide);
     socialButton_ = createScopeButton(SocialScope::textID(socialScope_), &LeaderboardPanel::openSocialPicker);
     timeButton_ = createScopeButton(TimeScope::textID(timeScope_), &LeaderboardPanel::openTimePicker);
@@ -269,8 +275,9 @@ void LeaderboardPanel::showOnlineScores(const std::weak_ptr<VerticalGroup>& grou
     std::shared_ptr<VerticalGroup> shown = group.lock();
     if (!shown || shown != group_ || !shown->isOnStage())
         return;
-    int focusRank = scores.playerIndex >= 0 ? scores.entries[std::size_t(scores.playerIndex)]->rank : -1;
-    replaceSpinner(onlineList_ = std::make_shared<LeaderboardBox>(scores.entries, innerListWidth(), -1, focusRank, true, false));
+    int focusRank = scores.playerIndex >= 0 ? scores.entries[std::size_t(scores.playerIndex)]->rank : kFocusOnTop;
+    replaceSpinner(onlineList_ = std::make_shared<LeaderboardBox>(scores.entries, innerListWidth(), kAllEntries, focusRank,
+                                                                  kHighlightFocus, kNoEditMark));
 }
 
 void LeaderboardPanel::showOnlineError(const std::weak_ptr<VerticalGroup>& group, const std::string& error)
@@ -288,7 +295,7 @@ void LeaderboardPanel::replaceSpinner(const std::shared_ptr<display::DisplayObje
         return;
     replacement->setY(spinner_->y());
     group_->addChild(replacement);
-    group_->removeChild(spinner_, true);
+    group_->removeChild(spinner_, display::Dispose::Yes);
     spinner_.reset();
     scroll_->layoutContent();
 }
