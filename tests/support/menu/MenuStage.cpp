@@ -7,6 +7,7 @@
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
+#include "game/data/LocalLeaderboard.h"
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
 #include "game/menu/Panel.h"
@@ -20,16 +21,10 @@
 
 namespace testsupport {
 
-namespace {
-void settle()
+MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen, nullptr, options_.window)
 {
-    platform::RunLoop::main().runUntil(
-        [] { return platform::RunLoop::main().pendingIoCount() == 0 && game::GameKit::isIdle(); }, 60000);
-}
-} // namespace
-
-MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen)
-{
+    // The boards' entries are registered for their store as the start-up does.
+    game::LocalLeaderboard::init();
     game::GameKit::reset();
     game::GameKit::usePlatform(options_.services ? options_.services : std::make_shared<platform::NoGameServices>());
     game::GameKit::init(nullptr);
@@ -42,7 +37,15 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
         game::GameMode::bonus().setImageRange(album->bonusImageRange());
         return album;
     });
-    player_ = std::make_unique<game::Player>("guest", "Player");
+    std::string playerID = game::GameKit::GUEST_PLAYER_ID, playerName = "Player";
+    if (options_.signIn) {
+        game::GameKit::authenticate([&](const std::string& id, const std::string& name, const auto&) {
+            playerID = id;
+            playerName = name;
+        });
+        settle();
+    }
+    player_ = std::make_unique<game::Player>(playerID, playerName);
     bool activated = false;
     player_->activateAlbum(
         game::Config::lastAlbumName(), [&] { activated = true; },
@@ -74,8 +77,16 @@ MenuStage::~MenuStage()
     settle();
     game::Player::setAlbumFactory(nullptr);
     game::GameMode::resetAll();
+    // The boards' store belongs to this stage's device root.
+    game::LocalLeaderboard::resetStore();
     game::GameKit::reset();
     platform::AppRatingService::resetShared();
+}
+
+void MenuStage::settle()
+{
+    platform::RunLoop::main().runUntil(
+        [] { return platform::RunLoop::main().pendingIoCount() == 0 && game::GameKit::isIdle(); }, 60000);
 }
 
 void MenuStage::start()

@@ -24,7 +24,8 @@ class GameServicePlatform;
 // initial ones.
 //
 // The game services are the given platform (none by default), initialised before
-// the menu is made, so the start-up indicator names the service they offer.
+// the menu is made, so the start-up indicator names the service they offer; with
+// signIn their player is the one who plays.
 //
 // One at a time, on the main run loop; loop thread only.
 
@@ -37,7 +38,12 @@ public:
         double height = 667;
         double safeAreaTop = 0;
         KitStage::Screen screen = KitStage::Screen::None;
+        // Without a screen: a window of the test's own, or none.
+        display::Window* window = nullptr;
         std::shared_ptr<platform::GameServicePlatform> services;
+        // The services' player signs in before the album is activated, and plays
+        // instead of a guest.
+        bool signIn = false;
     };
 
     MenuStage() : MenuStage(Options{}) {}
@@ -53,6 +59,9 @@ public:
 
     void start();
     void frames(double seconds) { kit_.frames(seconds); }
+    // Runs the main loop (its frames too) until no file or network work is in flight
+    // and the game services' queue is idle, so their answers have all arrived.
+    void settle();
     // Gives the player the first bonus image.
     void ownBonusImage();
 

@@ -160,6 +160,24 @@ TEST_F(ScriptFixture, TextsListTheTextFieldsThatShowWithTheirBoxes)
     EXPECT_EQ(platform::FileSystem::readTextFile(dir / "texts.txt"), "10 25 100 30\tMode: Zen\n7 20 50 10\ttwo\\nlines\n");
 }
 
+TEST_F(ScriptFixture, TapTextTapsTheCentreOfTheFirstFieldThatShowsTheText)
+{
+    framework.stage().addChild(std::make_shared<TextField>(50, 10, "Leaderboard"))->setVisible(false);
+    auto shown = framework.stage().addChild(std::make_shared<TextField>(80, 20, "Leaderboard"));
+    shown->setPosition(100, 200);
+    framework.stage().addChild(std::make_shared<TextField>(80, 20, "Leaderboard"))->setPosition(0, 400);
+    std::vector<Point> taps;
+    framework.stage().addEventListener(Event::TOUCH, [&](Event& e) {
+        for (Touch* t : static_cast<TouchEvent&>(e).getTouches(&framework.stage(), TouchPhase::Began))
+            taps.push_back(t->location(&framework.stage()));
+    });
+    run("{\"at\": 0.1, \"tapText\": \"Leaderboard\"}\n{\"at\": 0.3, \"tapText\": \"Nowhere\"}", 500);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].x, 140);
+    EXPECT_EQ(taps[0].y, 210);
+    EXPECT_TRUE(log.contains("[Warning] Script line 2: no text \"Nowhere\" shows"));
+}
+
 TEST_F(ScriptFixture, AWaitForAFileHoldsTheVirtualClockUntilTheFileIsThere)
 {
     testsupport::TempDir dir;
