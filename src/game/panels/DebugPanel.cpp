@@ -14,14 +14,6 @@
 
 namespace game {
 
-namespace {
-display::Window* window()
-{
-    display::Framework* framework = display::Framework::current();
-    return framework ? framework->window() : nullptr;
-}
-} // namespace
-
 DebugPanel::DebugPanel(Player* player) : Panel(player)
 {
     stats_ = addRowWithSwitch("Show Stats", [](bool on) {
@@ -34,11 +26,12 @@ DebugPanel::DebugPanel(Player* player) : Panel(player)
     highlight_ = addRowWithSwitch("Highlight Diffs", [](bool on) { Config::setHighlightDiffs(on); });
     highlight_->setIsOn(Config::highlightDiffs());
 
+    // The same switch as the desktop's F11 and Alt+Enter.
     fullScreen_ = addRowWithSwitch("Fullscreen", [](bool on) {
-        if (display::Window* w = window())
-            w->setFullScreen(on);
+        if (display::Framework* framework = display::Framework::current())
+            framework->setFullScreen(on);
     });
-    fullScreen_->setIsOn(window() && window()->isFullScreen());
+    fullScreen_->setIsOn(framework && framework->isFullScreen());
 
     resetAlbumData_ = addRowWithRoundButton("Reset album data", [this] { resetAlbumData(); });
     resetTutorials_ = addRowWithRoundButton("Reset tutorials", [] {
