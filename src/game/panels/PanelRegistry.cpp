@@ -1,5 +1,6 @@
 #include "game/panels/PanelRegistry.h"
 
+#include "game/panels/AlbumPanel.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
 
@@ -19,6 +20,7 @@ std::map<std::string, PanelRegistry::Factory, std::less<>>& table()
     static std::map<std::string, PanelRegistry::Factory, std::less<>> panels = {
         {"Start", factory<StartPanel>()},
         {"GameMode", factory<GameModePanel>()},
+        {"Album", factory<AlbumPanel>()},
     };
     return panels;
 }

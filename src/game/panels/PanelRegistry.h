@@ -5,8 +5,8 @@
 #include <string>
 
 // Which panel the menu makes for a name. The game's own panels are rows of one table
-// (PanelRegistry.cpp): "Start" and "GameMode" now; "Settings", "Info", "Debug",
-// "Leaderboard" and "Album" join it as they are built. registerPanel adds a name at
+// (PanelRegistry.cpp): "Start", "GameMode" and "Album" now; "Settings", "Info",
+// "Debug" and "Leaderboard" join it as they are built. registerPanel adds a name at
 // run time (tests use it for panels of their own) or replaces one.
 //
 // Class-level; loop thread only.

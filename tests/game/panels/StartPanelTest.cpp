@@ -5,6 +5,7 @@
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/modals/AppRatingDialog.h"
+#include "game/panels/AlbumPanel.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
 #include "game/utils/TextButton.h"
@@ -98,8 +99,7 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
     // The panels that are not built yet are reported by name.
     auto icons = std::dynamic_pointer_cast<display::Container>(panel.childAt(-1));
     const std::pair<const display::DisplayObject*, const char*> leads[] = {
-        {buttons[2], "Album"}, {buttons[3], "Leaderboard"}, {icons->childAt(0).get(), "Settings"},
-        {icons->childAt(1).get(), "Info"}};
+        {buttons[3], "Leaderboard"}, {icons->childAt(0).get(), "Settings"}, {icons->childAt(1).get(), "Info"}};
     for (const auto& [button, name] : leads) {
         stage.tapOn(*button);
         EXPECT_TRUE(stage.kit().log().contains(std::string("[Warning] Invalid panel class: ") + name)) << name;
@@ -110,6 +110,13 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
     stage.frames(kTransition);
     EXPECT_NE(dynamic_cast<game::GameModePanel*>(stage.menu().currentPanel()), nullptr);
     EXPECT_EQ(startGame, 1);
+
+    // "My Images" leads to the album.
+    stage.navigateBack();
+    stage.frames(kTransition);
+    stage.tapOn(*buttons[2]);
+    stage.frames(game::Menu::FADE_TIME);
+    EXPECT_NE(dynamic_cast<game::AlbumPanel*>(stage.menu().currentPanel()), nullptr);
 }
 
 TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)

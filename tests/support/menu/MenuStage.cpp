@@ -3,17 +3,22 @@
 #include "game/components/Background.h"
 #include "game/components/Menu.h"
 #include "game/components/MilkGlass.h"
+#include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
+#include "game/data/ServiceSettings.h"
 #include "game/panels/Panel.h"
+#include "platform/fs/Directories.h"
 #include "platform/display/Framework.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/AppRatingService.h"
 #include "platform/services/NoGameServices.h"
+
+#include "support/album/SmallAlbum.h"
 
 #include <stdexcept>
 
@@ -34,13 +39,17 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     game::GameKit::init(nullptr);
     settle();
 
-    game::Player::setAlbumFactory([](const std::string& name) {
-        auto album = std::make_unique<FakeAlbum>(name);
-        game::GameMode::classic().setImageRange(album->standardImageRange());
-        game::GameMode::zen().setImageRange(album->standardImageRange());
-        game::GameMode::bonus().setImageRange(album->bonusImageRange());
-        return album;
-    });
+    if (options_.servedStandardImages > 0) {
+        serveAlbum();
+    } else {
+        game::Player::setAlbumFactory([](const std::string& name) {
+            auto album = std::make_unique<FakeAlbum>(name);
+            game::GameMode::classic().setImageRange(album->standardImageRange());
+            game::GameMode::zen().setImageRange(album->standardImageRange());
+            game::GameMode::bonus().setImageRange(album->bonusImageRange());
+            return album;
+        });
+    }
     player_ = std::make_unique<game::Player>("guest", "Player");
     bool activated = false;
     player_->activateAlbum(
@@ -56,6 +65,9 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     menu_ = std::make_shared<game::Menu>(options_.width, options_.height - options_.safeAreaTop, options_.safeAreaTop);
     menu_->setY(options_.safeAreaTop);
     kit_.layer().addChild(menu_);
+    game::Panel::setScreen({options_.width,
+                            {0, options_.safeAreaTop, options_.width, options_.height - options_.safeAreaTop},
+                            menu_->logoHeight()});
     frameListener_ = kit_.stage().addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) {
         if (!kit_.modals().modal())
             menu_->advanceTime(e.data().toNumber());
@@ -70,10 +82,45 @@ MenuStage::~MenuStage()
     background_.reset();
     player_.reset();
     settle();
+    server_.reset();
+    game::ServiceSettings::reset();
+    game::Album::resetClassState();
+    game::Panel::setScreen({});
     game::Player::setAlbumFactory(nullptr);
     game::GameMode::resetAll();
     game::GameKit::reset();
     platform::AppRatingService::resetShared();
+}
+
+void MenuStage::serveAlbum()
+{
+    game::GameMode::resetAll();
+    game::Album::resetClassState();
+    game::Album::chooseDeviceProfile(SmallAlbum::kDimension, "standardExtended");
+    // The installation's settings beside the kit's assets, so the album server can be set.
+    std::filesystem::path config = platform::Directories::application() / "config";
+    if (!std::filesystem::exists(config))
+        std::filesystem::create_symlink(std::filesystem::path(QUIBLY_SOURCE_DIR) / "config", config);
+    site_ = std::make_unique<TempDir>("quibly-menu-site");
+    SmallAlbum::copyNumberedTo(site_->path(), options_.servedStandardImages, options_.servedBonusImages);
+    server_ = std::make_unique<LoopbackHttpServer>();
+    server_->serveFolder(site_->path());
+    if (options_.prepareSite)
+        options_.prepareSite(site_->path(), *server_);
+    if (!game::ServiceSettings::set("albumServer", server_->url("")))
+        throw std::runtime_error("MenuStage: the album server cannot be set");
+}
+
+bool MenuStage::framesUntil(const std::function<bool()>& done, double seconds)
+{
+    for (double waited = 0; waited < seconds; waited += KitStage::FRAME) {
+        if (done())
+            return true;
+        // What the workers posted reaches the loop, then one frame.
+        platform::RunLoop::main().runUntil([] { return platform::RunLoop::main().pendingIoCount() == 0; }, 10000);
+        kit_.frame();
+    }
+    return done();
 }
 
 void MenuStage::start()
