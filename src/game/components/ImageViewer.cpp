@@ -148,7 +148,10 @@ void ImageViewer::onKey(display::KeyboardEvent& event)
     int step = event.keyCode() == display::Keyboard::LEFT ? -1 : event.keyCode() == display::Keyboard::RIGHT ? 1 : 0;
     if (step == 0 || !list_->pagingEnabled())
         return;
-    list_->scrollToPage(currentPage() + step);
+    // A key pressed again while the list moves pages on from where it is going.
+    int from = list_->isScrolling() && keyTargetPage_ >= 0 ? keyTargetPage_ : currentPage();
+    keyTargetPage_ = std::clamp(from + step, 0, std::max(0, list_->numItems() - 1));
+    list_->scrollToPage(keyTargetPage_);
 }
 
 void ImageViewer::dispose()

@@ -77,7 +77,8 @@ void AlbumStage::downloadAll()
     ASSERT_TRUE(framesUntil([&] { return album.downloadQueue().empty() && album.isImageAvailable(all.back()); }, 120));
 }
 
-void AlbumStage::pinch(display::Point centre, double fromDistance, double toDistance, int frames, Lift lift)
+std::pair<int, int> AlbumStage::pinch(display::Point centre, double fromDistance, double toDistance, int frames,
+                                      Lift lift)
 {
     auto& touches = kit().framework().touchProcessor();
     int a = nextFinger_++, b = nextFinger_++;
@@ -91,10 +92,11 @@ void AlbumStage::pinch(display::Point centre, double fromDistance, double toDist
         kit().frame();
     }
     if (lift == Lift::No)
-        return;
+        return {a, b};
     touches.enqueue(a, display::TouchPhase::Ended, centre.x - toDistance / 2, centre.y);
     touches.enqueue(b, display::TouchPhase::Ended, centre.x + toDistance / 2, centre.y);
     kit().frame();
+    return {a, b};
 }
 
 } // namespace testsupport

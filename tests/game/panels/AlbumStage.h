@@ -48,9 +48,10 @@ public:
     void frames(double seconds) { menu_->frames(seconds); }
     bool framesUntil(const std::function<bool()>& done, double seconds = 30) { return menu_->framesUntil(done, seconds); }
     // Two fingers about a centre, from one distance to another, in frames; lifted at the
-    // end unless told not to.
+    // end unless told not to. Returns the two fingers.
     enum class Lift { Yes, No };
-    void pinch(display::Point centre, double fromDistance, double toDistance, int frames, Lift lift = Lift::Yes);
+    std::pair<int, int> pinch(display::Point centre, double fromDistance, double toDistance, int frames,
+                              Lift lift = Lift::Yes);
 
 private:
     std::unique_ptr<MenuStage> menu_;
