@@ -103,7 +103,6 @@ public:
     std::optional<display::Rectangle> cell(int imageIndex) const;
     // -1: none.
     int selectedImage() const { return selectedImage_; }
-    double creationTime() const { return creationTime_; }
 
     display::Rectangle bounds(const display::DisplayObject* targetSpace) const override;
 

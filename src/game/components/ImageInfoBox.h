@@ -53,7 +53,6 @@ public:
     const ImageStatsBox& statsBox() const { return *stats_; }
     const display::TextField& photographerLine() const;
     const TextButton& linkButton() const { return *link_; }
-    const std::string& linkAddress() const { return linkAddress_; }
     // The white square, or the portrait once it arrived.
     const display::Image& portrait() const { return *portrait_; }
     bool showsPortrait() const { return hasPortrait_; }

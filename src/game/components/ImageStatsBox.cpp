@@ -3,6 +3,8 @@
 #include "game/data/Config.h"
 #include "game/utils/TextFieldEx.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -45,8 +47,23 @@ void ImageStatsBox::reset()
 
 void ImageStatsBox::layout()
 {
+    // The formats' own line spacing, unless the rows would then run out of the box (a
+    // phone's): then as much of it as leaves them inside.
+    TextFormat titleFormat = titles_->format(), valueFormat = values_->format();
+    titleFormat.leading = Config::TEXT_FORMAT_TINY_REGULAR.leading;
+    valueFormat.leading = Config::TEXT_FORMAT_TINY_LIGHT.leading;
+    titles_->setFormat(titleFormat);
+    values_->setFormat(valueFormat);
     titles_->setText(titleText_);
     values_->setText(valueText_);
+    double overflow = std::max(titles_->height(), values_->height()) - height_;
+    if (overflow > 0 && numRows_ > 1) {
+        double less = overflow / (numRows_ - 1);
+        titleFormat.leading = std::max(0.0, titleFormat.leading - less);
+        valueFormat.leading = std::max(0.0, valueFormat.leading - less);
+        titles_->setFormat(titleFormat);
+        values_->setFormat(valueFormat);
+    }
     double t = titles_->width(), c = values_->width();
     titles_->setX((width_ - t - c - 2 * COLUMN_GAP) / 2);
     values_->setX(titles_->x() + t + COLUMN_GAP);

@@ -12,7 +12,9 @@ class TextFieldEx;
 // The image viewer's table of one image's statistics: a right-aligned column of titles
 // (each followed by ":") and, 6 points after it, a left-aligned column of values, the
 // two as wide as their longest lines and centred together in the box's width.
-// Rows are lines of the two columns, so they stay in step whatever the fonts.
+// Rows are lines of the two columns, so they stay in step whatever the fonts; their
+// spacing is the formats' leading, less where the rows would otherwise run out of the
+// box's height.
 //
 // A plain view of its owner (the information box); loop thread only.
 

@@ -92,7 +92,6 @@ public:
     const DirectionalButton& backButton() const { return *backButton_; }
     // The page of the current image, while the list shows it.
     ImageItemRenderer* currentRenderer() const;
-    display::Juggler& juggler() { return clock_; }
 
     void dispose() override;
 

@@ -75,7 +75,6 @@ public:
     // Null while closed (the viewer counts as open until its zoom back has ended).
     ImageViewer* viewer() const { return viewer_.get(); }
     AlbumShop* shop() const { return shop_.get(); }
-    display::Juggler& juggler() { return juggler_; }
 
 private:
     void onAtlasLoaded(std::shared_ptr<display::TextureAtlas> atlas);

@@ -119,7 +119,13 @@ TEST(AlbumPanel, IsSizedForTheStageWithItsRowsFromTheTop)
         EXPECT_EQ(panel->width(), AlbumPanel::widthFor(stageWidth));
         EXPECT_EQ(panel->height(), 745);
         EXPECT_EQ(panel->mask() != nullptr, stageWidth == 600) << "clipped only when narrower than the stage";
-        EXPECT_EQ(panel->titleRow().boundsInParent(), display::Rectangle(0, 0, panel->width(), 32 + 10));
+        const game::TitleRow& title = panel->titleRow();
+        EXPECT_EQ(title.boundsInParent(), display::Rectangle(0, 0, panel->width(), 32 + 10));
+        EXPECT_EQ(title.icon().boundsInParent(), display::Rectangle(5, 5, 40, 32));
+        EXPECT_EQ(title.ownedCounter().x(), 5 + 40 + 3);
+        EXPECT_NEAR(title.availableText().x(), title.ownedCounter().x() + title.ownedCounter().width() + 2, 1e-9);
+        EXPECT_NEAR(title.availableText().boundsInParent().bottom(), title.ownedCounter().boundsInParent().bottom(), 1e-9);
+        EXPECT_NEAR(title.ringCounter().x() + title.ringCounter().rightWidth(), panel->width() - 5, 1e-9);
         EXPECT_EQ(panel->contentTop(), 42);
         EXPECT_EQ(panel->contentHeight(), 745 - 42 - 36 - 2 * 5);
         ASSERT_NE(panel->progressIndicator(), nullptr);

@@ -141,6 +141,11 @@ TEST(ImageViewer, TheInformationBoxGivesNumberStatisticsAndPhotographer)
     EXPECT_NEAR(table.titleColumn().x(), (375 - 60 - t - c - 12) / 2, 1e-9);
     EXPECT_NEAR(table.valueColumn().x(), table.titleColumn().x() + t + 6, 1e-9);
     EXPECT_EQ(table.titleColumn().format().horizontalAlign, display::HorizontalAlign::Right);
+    // A phone's box has no room for the formats' full line spacing: the rows close up to
+    // stay inside it.
+    EXPECT_LE(table.titleColumn().height(), table.height() + 1e-6);
+    EXPECT_LT(table.titleColumn().format().leading, game::Config::TEXT_FORMAT_TINY_REGULAR.leading);
+    EXPECT_DOUBLE_EQ(table.valueColumn().format().leading, table.titleColumn().format().leading);
 
     // The photographer beside the portrait, the link under the name.
     EXPECT_EQ(box.photographerLine().text(), "Photo by Author of coffee.jpg");
