@@ -120,6 +120,10 @@ void ImageViewer::zoomInFromBounds(const display::Rectangle& bounds, const displ
 void ImageViewer::zoomOutToBounds(const display::Rectangle& bounds, const display::DisplayObject& space,
                                   double duration, std::function<void()> onComplete)
 {
+    // On its way out it takes no more fingers, keys or wheel: a gesture's end would stop
+    // the zoom (and with it the panel's wait for its end).
+    closing_ = true;
+    setTouchable(false);
     Assets::playSound("quick-swish");
     clock_.tween(this, duration)->animate({this, &ImageViewer::guiAlpha, &ImageViewer::setGuiAlpha}, 0);
     if (ImageItemRenderer* page = currentRenderer())
@@ -130,6 +134,8 @@ void ImageViewer::zoomOutToBounds(const display::Rectangle& bounds, const displa
 
 void ImageViewer::onInteractionEnd(TouchSheet& sheet)
 {
+    if (closing_)
+        return;
     if (sheet.scale() <= CLOSE_SCALE) {
         dispatchEventWith(CLOSE, true);
         return;
@@ -146,7 +152,7 @@ void ImageViewer::onInteractionEnd(TouchSheet& sheet)
 void ImageViewer::onKey(display::KeyboardEvent& event)
 {
     int step = event.keyCode() == display::Keyboard::LEFT ? -1 : event.keyCode() == display::Keyboard::RIGHT ? 1 : 0;
-    if (step == 0 || !list_->pagingEnabled())
+    if (step == 0 || closing_ || !list_->pagingEnabled())
         return;
     // A key pressed again while the list moves pages on from where it is going.
     int from = list_->isScrolling() && keyTargetPage_ >= 0 ? keyTargetPage_ : currentPage();

@@ -111,6 +111,7 @@ private:
     std::shared_ptr<ImageInfoBox> infoBox_;
     display::ScopedListener keyListener_;
     int keyTargetPage_ = -1;
+    bool closing_ = false;
 };
 
 } // namespace game

@@ -423,3 +423,24 @@ TEST(ImageViewer, ClosingOnAnImageOutOfViewScrollsTheGridToItsCellFirst)
     stage.kit().back();
     EXPECT_EQ(grid.scroller().verticalScrollPosition(), position);
 }
+
+TEST(ImageViewer, FingersLiftedDuringTheZoomBackLeaveItToEnd)
+{
+    AlbumStage stage;
+    stage.open();
+    ImageViewer& viewer = openOn(stage, stage.owned()[1]);
+    display::Point centre = pictureCentre(viewer);
+    auto [a, b] = stage.pinch(centre, 200, 180, 4, AlbumStage::Lift::No);
+
+    // The back key while two fingers hold the picture: the zoom back begins...
+    stage.kit().back();
+    stage.frames(AlbumPanel::ZOOM_TIME / 3);
+    // ...and the fingers' end (at 0.9: a spring back otherwise) does not stop it.
+    auto& touches = stage.kit().framework().touchProcessor();
+    touches.enqueue(a, display::TouchPhase::Ended, centre.x - 90, centre.y);
+    touches.enqueue(b, display::TouchPhase::Ended, centre.x + 90, centre.y);
+    stage.kit().frame();
+    EXPECT_FALSE(viewer.touchable());
+    stage.frames(AlbumPanel::ZOOM_TIME);
+    EXPECT_EQ(stage.viewer(), nullptr);
+}
