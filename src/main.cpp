@@ -18,7 +18,7 @@
 #include "game/data/Tallyhawk.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/ScriptRunner.h"
+#include "platform/display/automation/ScriptRunner.h"
 #include "platform/display/sdl/SdlEventPump.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"

@@ -18,9 +18,9 @@
 #include "game/utils/DirectionalButton.h"
 #include "game/utils/Helpers.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/StatsDisplay.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/framework/StatsDisplay.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/ui/TextInput.h"
 
 #include <algorithm>

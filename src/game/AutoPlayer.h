@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Point.h"
+#include "platform/display/geom/Point.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/RunLoop.h"
 

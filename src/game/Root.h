@@ -3,7 +3,7 @@
 #include "game/data/Player.h"
 #include "game/modals/ModalHost.h"
 #include "game/utils/ScreenSetup.h"
-#include "platform/display/Container.h"
+#include "platform/display/scene/Container.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/RunLoop.h"
 

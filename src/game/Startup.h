@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game/utils/ScreenSetup.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Image.h"
-#include "platform/display/Window.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/framework/Window.h"
+#include "platform/display/scene/Image.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/RunLoop.h"
 

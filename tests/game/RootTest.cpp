@@ -15,9 +15,9 @@
 #include "game/utils/TextButton.h"
 #include "game/utils/Helpers.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/display/FakeWindow.h"
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/framework/FakeWindow.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/services/NoGameServices.h"
 #include "support/ScriptedGameServices.h"
 

@@ -10,7 +10,7 @@
 #include "game/data/LocalLeaderboard.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/Tallyhawk.h"
-#include "platform/display/FakeWindow.h"
+#include "platform/display/framework/FakeWindow.h"
 #include "platform/fs/Directories.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"

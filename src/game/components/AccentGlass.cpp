@@ -2,7 +2,7 @@
 
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 

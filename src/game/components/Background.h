@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Image.h"
-#include "platform/display/Texture.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/textures/Texture.h"
 
 #include <memory>
 

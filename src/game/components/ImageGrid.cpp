@@ -9,9 +9,9 @@
 #include "game/utils/Helpers.h"
 #include "game/utils/RoundButton.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextureAtlas.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/textures/TextureAtlas.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/ScrollContainer.h"
 

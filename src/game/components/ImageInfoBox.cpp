@@ -10,8 +10,8 @@
 #include "game/utils/Helpers.h"
 #include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
-#include "platform/display/Texture.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/runtime/UrlOpener.h"
 
 namespace game {

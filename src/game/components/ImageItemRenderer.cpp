@@ -6,11 +6,11 @@
 #include "game/data/Player.h"
 #include "game/utils/Helpers.h"
 #include "game/utils/TouchSheet.h"
-#include "platform/display/Image.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Texture.h"
-#include "platform/display/TextureAtlas.h"
-#include "platform/display/Tween.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/anim/Tween.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/textures/Texture.h"
+#include "platform/display/textures/TextureAtlas.h"
 
 #include <algorithm>
 

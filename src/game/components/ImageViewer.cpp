@@ -9,10 +9,10 @@
 #include "game/data/Player.h"
 #include "game/utils/DirectionalButton.h"
 #include "game/utils/TouchSheet.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextureAtlas.h"
-#include "platform/display/Tween.h"
+#include "platform/display/anim/Tween.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Stage.h"
+#include "platform/display/textures/TextureAtlas.h"
 #include "platform/ui/PagedList.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/geom/Rectangle.h"
+#include "platform/display/scene/Container.h"
 
 #include <functional>
 #include <memory>

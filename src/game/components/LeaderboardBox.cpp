@@ -4,9 +4,9 @@
 #include "game/data/LeaderboardEntry.h"
 #include "game/utils/DisplayText.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/HtmlText.h"
-#include "platform/display/TextField.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/text/HtmlText.h"
+#include "platform/display/text/TextField.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "game/utils/Animations.h"
 #include "game/utils/FoldableQuad.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Stage.h"
+#include "platform/display/scene/Stage.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
 

@@ -2,12 +2,12 @@
 
 #include "game/data/LevelResult.h"
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/Container.h"
-#include "platform/display/DelayedCall.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Point.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/anim/DelayedCall.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/geom/Point.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Quad.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "game/data/Config.h"
 #include "game/utils/Animations.h"
 #include "game/utils/DisplayText.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/TextField.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/text/TextField.h"
 
 #include <memory>
 #include <vector>

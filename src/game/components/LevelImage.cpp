@@ -4,8 +4,8 @@
 #include "game/data/DifferenceVisibility.h"
 #include "game/data/ImageData.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/Texture.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/textures/Texture.h"
 
 #include <algorithm>
 #include <cassert>

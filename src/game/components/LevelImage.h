@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 #include <vector>

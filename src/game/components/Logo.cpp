@@ -2,8 +2,8 @@
 
 #include "game/components/MilkGlass.h"
 #include "game/data/Config.h"
-#include "platform/display/DropShadowFilter.h"
-#include "platform/display/TextField.h"
+#include "platform/display/filters/DropShadowFilter.h"
+#include "platform/display/text/TextField.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "game/panels/Panel.h"
 #include "game/panels/PanelRegistry.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Transitions.h"
+#include "platform/display/anim/Transitions.h"
 
 #include <algorithm>
 #include <stdexcept>

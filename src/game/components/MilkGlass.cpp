@@ -1,7 +1,7 @@
 #include "game/components/MilkGlass.h"
 
 #include "game/components/Background.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/geom/Rectangle.h"
+#include "platform/display/scene/Container.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <memory>

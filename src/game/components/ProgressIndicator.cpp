@@ -3,8 +3,8 @@
 #include "game/data/Config.h"
 #include "game/data/Assets.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Image.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Image.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/display/Color.h"
-#include "platform/display/DistanceFieldStyle.h"
-#include "platform/display/Image.h"
+#include "platform/display/geom/Color.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/styles/DistanceFieldStyle.h"
 
 #include <memory>
 

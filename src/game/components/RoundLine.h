@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Mesh.h"
+#include "platform/display/scene/Mesh.h"
 
 // A straight line from (0, 0) to (length, 0) with round caps, in one colour: a capsule
 // of the line's thickness, drawn as one convex fan (it batches with its neighbours).

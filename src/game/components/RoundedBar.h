@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Mesh.h"
+#include "platform/display/scene/Mesh.h"
 
 // One end bar of the level's heads-up display: the "rounded-bar" texture stretched to
 // a width, with the texture's right half unstretched at the right end (the rounded

@@ -4,9 +4,9 @@
 #include "game/utils/DisplayText.h"
 #include "game/utils/Helpers.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Event.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "platform/display/events/Event.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 namespace game {
 

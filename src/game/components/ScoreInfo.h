@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Color.h"
-#include "platform/display/Container.h"
+#include "platform/display/geom/Color.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 #include <string>

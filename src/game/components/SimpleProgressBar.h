@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/components/RoundLine.h"
-#include "platform/display/Container.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 

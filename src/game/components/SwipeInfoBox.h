@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/display/Animatable.h"
-#include "platform/display/Container.h"
-#include "platform/display/Image.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/anim/Animatable.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Image.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include "game/utils/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 #include <cassert>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/data/TextFormat.h"
-#include "platform/display/Container.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/components/TimeBar.h"
 
-#include "platform/display/Stage.h"
+#include "platform/display/scene/Stage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/Quad.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/scene/Quad.h"
 
 // The level's clock as the player sees it: a white bar, BAR_HEIGHT points high and
 // centred on the HUD's line, whose length is the share of the rest time in the total

@@ -4,7 +4,7 @@
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/components/ToggleSwitch.h"
 
 #include "game/data/Assets.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Image.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Image.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "game/components/SwipeInfoBox.h"
 #include "game/data/Config.h"
 #include "game/utils/DisplayText.h"
-#include "platform/display/FragmentFilter.h"
+#include "platform/display/scene/FragmentFilter.h"
 
 #include <vector>
 

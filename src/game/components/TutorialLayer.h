@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/text/TextField.h"
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "game/utils/Helpers.h"
 #include "game/utils/JsonField.h"
 #include "game/utils/IO.h"
-#include "platform/display/AssetManager.h"
+#include "platform/display/assets/AssetManager.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
 

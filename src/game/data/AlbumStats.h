@@ -5,7 +5,7 @@
 #include "game/utils/IndexRange.h"
 #include "game/utils/Instant.h"
 #include "game/utils/Random.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <functional>

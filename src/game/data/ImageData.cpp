@@ -2,7 +2,7 @@
 
 #include "game/data/ImageDataFactory.h"
 #include "game/utils/JsonField.h"
-#include "platform/display/AssetManager.h"
+#include "platform/display/assets/AssetManager.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>

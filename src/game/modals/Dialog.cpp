@@ -2,8 +2,8 @@
 
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 namespace game {
 

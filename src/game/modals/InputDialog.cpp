@@ -3,7 +3,7 @@
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/TextInput.h"
 
 namespace game {

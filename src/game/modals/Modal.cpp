@@ -2,9 +2,9 @@
 
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Stage.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Stage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 

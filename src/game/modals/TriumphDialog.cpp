@@ -3,9 +3,9 @@
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/TextField.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 #include <cmath>
 

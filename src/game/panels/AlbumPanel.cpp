@@ -15,10 +15,10 @@
 #include "game/modals/TriumphDialog.h"
 #include "game/panels/AlbumShop.h"
 #include "game/utils/Helpers.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextureAtlas.h"
-#include "platform/display/Tween.h"
+#include "platform/display/anim/Tween.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/textures/TextureAtlas.h"
 
 #include <cmath>
 

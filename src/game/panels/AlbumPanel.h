@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/panels/Panel.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/events/EventDispatcher.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <memory>

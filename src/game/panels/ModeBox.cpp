@@ -4,7 +4,7 @@
 #include "game/data/GameMode.h"
 #include "game/utils/Helpers.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 

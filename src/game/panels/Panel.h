@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/data/TextFormat.h"
-#include "platform/display/Container.h"
+#include "platform/display/scene/Container.h"
 
 #include <functional>
 #include <memory>

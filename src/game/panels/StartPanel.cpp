@@ -9,7 +9,7 @@
 #include "game/utils/Helpers.h"
 #include "game/utils/PressableButton.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 
 namespace game {
@@ -35,8 +35,10 @@ std::shared_ptr<IconButton> makeIconButton(const char* textureName, std::functio
 StartPanel::StartPanel(Player* player) : Panel(player)
 {
     setCurrentY(FIRST_ROW_Y);
-    startButton_ = addRowWithTextButton(Config::getText("startGame"),
-                                        [this] { dispatchEventWith(Menu::START_GAME, true); });
+    startButton_ = addRowWithTextButton(Config::getText("startGame"), [this] {
+        playableMode();
+        dispatchEventWith(Menu::START_GAME, true);
+    });
     TextButton* start = startButton_.get();
     TextFormat startFormat = Config::TEXT_FORMAT_BIG_REGULAR;
     startFormat.color = Config::LOGO_COLOR;
@@ -68,9 +70,20 @@ void StartPanel::navigate(const char* panelName)
     dispatchEventWith(Menu::NAVIGATE_TO, true, panelName);
 }
 
+GameMode& StartPanel::playableMode()
+{
+    // A stored mode of which the player owns no image (another player on this device, a
+    // purchase cancelled since) would wait for downloads that never come. The mode
+    // panel offers only playable modes; Classic is one while the player owns anything.
+    AlbumStats* stats = albumStats();
+    if (stats && !stats->ownsImageInRange(Config::gameMode().imageRange()))
+        Config::setGameMode(GameMode::classic());
+    return Config::gameMode();
+}
+
 void StartPanel::onShown()
 {
-    modeButton_->setText(Config::getText("mode") + ": " + Config::gameMode().localizedName());
+    modeButton_->setText(Config::getText("mode") + ": " + playableMode().localizedName());
     AlbumStats* stats = albumStats();
     if (stats && stats->ownsImageInRange(GameMode::bonus().imageRange()) && !Config::hasSeenBonusGameMode())
         showModeBubble();

@@ -1,6 +1,6 @@
 #include "game/utils/Animations.h"
 
-#include "platform/display/Transitions.h"
+#include "platform/display/anim/Transitions.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "game/utils/BackButton.h"
 
 #include "game/utils/Helpers.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/input/KeyboardEvent.h"
 
 namespace game {
 

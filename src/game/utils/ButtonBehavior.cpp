@@ -1,8 +1,8 @@
 #include "game/utils/ButtonBehavior.h"
 
 #include "game/data/Config.h"
-#include "platform/display/DisplayObject.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/DisplayObject.h"
 
 #include <algorithm>
 

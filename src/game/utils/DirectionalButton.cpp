@@ -3,7 +3,7 @@
 #include "game/data/Config.h"
 #include "game/data/Assets.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 #include <cmath>
 #include <numbers>

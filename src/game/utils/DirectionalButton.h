@@ -2,8 +2,8 @@
 
 #include "game/data/TextFormat.h"
 #include "game/utils/ButtonBehavior.h"
-#include "platform/display/Color.h"
-#include "platform/display/Container.h"
+#include "platform/display/geom/Color.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Quad.h"
+#include "platform/display/scene/Quad.h"
 
 // A rectangle whose top corners can be lowered independently: leftHeight and
 // rightHeight are the heights of its left and right edges, measured from the bottom

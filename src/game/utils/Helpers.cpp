@@ -2,8 +2,8 @@
 
 #include "game/data/Tallyhawk.h"
 #include "game/utils/createUID.h"
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"

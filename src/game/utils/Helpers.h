@@ -4,7 +4,7 @@
 #include "game/utils/KitHelpers.h"
 #include "game/utils/PairwiseShuffle.h"
 #include "game/utils/TextArg.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 
 #include <nlohmann/json.hpp>
 

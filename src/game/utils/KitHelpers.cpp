@@ -6,8 +6,8 @@
 #include "game/utils/Animations.h"
 #include "game/data/Assets.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/anim/Juggler.h"
 #include "platform/ui/ScrollBar.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Color.h"
+#include "platform/display/geom/Color.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "platform/audio/MusicChannel.h"
 #include "platform/audio/MusicMixer.h"
 #include "platform/audio/Sound.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/anim/Juggler.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <memory>

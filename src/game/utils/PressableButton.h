@@ -2,7 +2,7 @@
 
 #include "game/data/Config.h"
 #include "game/utils/ButtonBehavior.h"
-#include "platform/display/Painter.h"
+#include "platform/display/scene/Painter.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "game/utils/Helpers.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "game/data/TextFormat.h"
 #include "game/utils/PressableButton.h"
-#include "platform/display/Container.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "game/data/TextFormat.h"
 #include "game/utils/PressableButton.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/data/TextFormat.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 
 #include <string>
 

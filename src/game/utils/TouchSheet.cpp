@@ -1,9 +1,9 @@
 #include "game/utils/TouchSheet.h"
 
-#include "platform/display/DelayedCall.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/TouchEvent.h"
-#include "platform/display/WheelEvent.h"
+#include "platform/display/anim/DelayedCall.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/input/WheelEvent.h"
 
 #include <cmath>
 

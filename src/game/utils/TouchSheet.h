@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 

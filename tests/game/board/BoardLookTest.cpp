@@ -15,8 +15,8 @@
 #include "game/utils/Helpers.h"
 #include "game/utils/BackButton.h"
 #include "game/utils/DirectionalButton.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 using display::Rectangle;
 using game::Config;

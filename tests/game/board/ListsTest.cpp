@@ -8,8 +8,8 @@
 #include "game/components/ScoreInfo.h"
 #include "game/data/LeaderboardEntry.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/HtmlText.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/HtmlText.h"
+#include "platform/display/text/TextField.h"
 
 using game::GameMode;
 using game::LeaderboardBox;

@@ -9,9 +9,9 @@
 #include "game/utils/DirectionalButton.h"
 #include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Stage.h"
+#include "platform/display/text/TextField.h"
 
 using game::GameMode;
 using game::PauseBoard;

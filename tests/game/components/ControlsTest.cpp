@@ -5,7 +5,7 @@
 #include "game/modals/WaitModal.h"
 #include "game/utils/TextButton.h"
 
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "game/components/RoundedBar.h"
 #include "game/components/TimeBar.h"
-#include "platform/display/Container.h"
-#include "platform/display/Stage.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Stage.h"
 
 #include "ViewTest.h"
 

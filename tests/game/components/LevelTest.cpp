@@ -9,7 +9,7 @@
 #include "game/data/GameMode.h"
 #include "game/data/ImageData.h"
 #include "game/utils/FoldableQuad.h"
-#include "platform/display/ParticleSystem.h"
+#include "platform/display/particles/ParticleSystem.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/RunLoop.h"

@@ -12,8 +12,8 @@
 #include "game/panels/GameModePanel.h"
 #include "game/panels/PanelRegistry.h"
 #include "game/panels/StartPanel.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 #include "support/ScriptedGameServices.h"
 #include "support/menu/MenuStage.h"
 

@@ -1,6 +1,6 @@
 #include "game/components/SimpleProgressBar.h"
 
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/display/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>

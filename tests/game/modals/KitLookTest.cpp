@@ -16,9 +16,9 @@
 #include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
 
-#include "platform/display/Image.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Stage.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/ScrollContainer.h"
 #include "platform/ui/TextInput.h"
 #include "support/kit/KitStage.h"

@@ -9,10 +9,10 @@
 #include "game/utils/Helpers.h"
 #include "game/utils/TextButton.h"
 
-#include "platform/display/Image.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/TextField.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "support/kit/KitStage.h"
 

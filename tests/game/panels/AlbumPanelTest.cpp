@@ -24,9 +24,9 @@
 #include "game/utils/RoundButton.h"
 #include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/textures/TextureAtlas.h"
 #include "platform/ui/ScrollContainer.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Player.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 
 #include <gtest/gtest.h>
 

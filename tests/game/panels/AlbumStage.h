@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/panels/AlbumPanel.h"
-#include "platform/display/Point.h"
+#include "platform/display/geom/Point.h"
 
 #include "support/menu/MenuStage.h"
 

@@ -8,7 +8,7 @@
 #include "game/panels/ModeBox.h"
 #include "game/panels/StartPanel.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 #include "platform/fs/FileSystem.h"
 #include "support/menu/MenuStage.h"
 

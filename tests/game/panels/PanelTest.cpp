@@ -10,8 +10,8 @@
 #include "game/utils/BackButton.h"
 #include "game/utils/RoundButton.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/text/TextField.h"
 #include "support/menu/MenuStage.h"
 
 #include <gtest/gtest.h>

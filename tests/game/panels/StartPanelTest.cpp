@@ -9,7 +9,7 @@
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
 #include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuStage.h"
@@ -159,6 +159,25 @@ TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)
     stage.frames(kTransition);
     EXPECT_EQ(panel.modeBubble(), nullptr);
     EXPECT_TRUE(Config::hasSeenBonusGameMode());
+}
+
+TEST(StartPanel, AStoredModeWithoutAnOwnedImageShowsAndStaysClassic)
+{
+    MenuStage stage;
+    Config::setGameMode(game::GameMode::bonus());
+    stage.start();
+    StartPanel& panel = startPanel(stage);
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Classic");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::classic());
+
+    // Once a Bonus image is owned, the choice stands.
+    stage.ownBonusImage();
+    Config::setGameMode(game::GameMode::bonus());
+    stage.navigateTo("GameMode");
+    stage.frames(kTransition);
+    stage.navigateBack();
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Lost Levels");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::bonus());
 }
 
 TEST(StartPanel, AsksForARatingEachTimeItHasAppearedWhileTheServiceSaysSo)

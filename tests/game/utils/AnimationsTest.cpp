@@ -1,7 +1,7 @@
 #include "game/utils/Animations.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Transitions.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/anim/Transitions.h"
+#include "platform/display/scene/Quad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "game/utils/Helpers.h"
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Quad.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Quad.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "game/utils/RoundButton.h"
 #include "game/utils/TextButton.h"
 
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/text/TextField.h"
 #include "support/kit/KitStage.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "game/utils/TextButton.h"
 #include "game/utils/TextFieldEx.h"
 
-#include "platform/display/Image.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/scene/Image.h"
 #include "platform/ui/ScrollContainer.h"
 #include "support/kit/KitStage.h"
 

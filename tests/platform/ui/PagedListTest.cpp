@@ -1,6 +1,6 @@
-#include "platform/display/Quad.h"
+#include "platform/display/scene/Quad.h"
 #include "platform/ui/ControlFixture.h"
-#include "platform/display/WheelEvent.h"
+#include "platform/display/input/WheelEvent.h"
 #include "platform/ui/PagedList.h"
 
 using namespace display;
