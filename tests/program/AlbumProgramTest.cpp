@@ -124,7 +124,8 @@ TEST(ProgramAlbum, MyImagesShowsTheCollectionAndATappedImageLargeWithItsPhotogra
     servePortraits(device);
     ASSERT_EQ(device.run(kPhone, {kActivated, after(1, file("texts", "start.txt")), after(0.1, R"("quit": true)")}), 0)
         << device.process().output();
-    const ShownText& myImages = find(readTexts(device.scratch("start.txt")), "My Images");
+    std::vector<ShownText> start = readTexts(device.scratch("start.txt"));
+    const ShownText& myImages = find(start, "My Images");
     std::string openAlbum = R"("tap": )" + at(myImages.centreX(), myImages.centreY());
     std::string swipe = R"("swipe": [330, )" + std::to_string(kPictureMiddle) + ", 60, " + std::to_string(kPictureMiddle) + ", 0.25]";
     device.takeServerRequests();
@@ -214,7 +215,8 @@ TEST(ProgramAlbum, TheGridOnATabletStandsInItsPanelUnderTheLogo)
     ProgramRun device;
     ASSERT_EQ(device.run(kTablet, {kActivated, after(1, file("texts", "start.txt")), after(0.1, R"("quit": true)")}), 0)
         << device.process().output();
-    const ShownText& myImages = find(readTexts(device.scratch("start.txt")), "My Images");
+    std::vector<ShownText> start = readTexts(device.scratch("start.txt"));
+    const ShownText& myImages = find(start, "My Images");
     ASSERT_EQ(device.run(kTablet, {kActivated, after(1, R"("tap": )" + at(myImages.centreX(), myImages.centreY())),
                                    R"({"wait": "Bonus levels missing - adding them now."})",
                                    after(1.5, R"("back": true)"), after(1, file("screenshot", "grid-tablet.png")),

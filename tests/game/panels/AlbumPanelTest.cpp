@@ -437,11 +437,12 @@ TEST(AlbumPanel, CancelOnTheRetryDialogClosesThePanel)
     stage.menu().start();
     stage.menu().navigateTo("Album");
     ASSERT_TRUE(stage.framesUntil([&] { return stage.kit().modals().modal() != nullptr; }));
-    AlbumPanel& panel = stage.panel();
+    // Held here: the menu disposes the panel it pops.
+    std::shared_ptr<game::Panel> panel = stage.menu().menu().panels().back();
     stage.frames(game::Modal::ANIM_TIME);
     tapOn(stage, *findNamed<game::TextButton>(*stage.kit().modals().modal(), "cancel"));
     stage.frames(game::Modal::ANIM_TIME + kTransition);
-    EXPECT_TRUE(panel.isClosed());
+    EXPECT_TRUE(std::static_pointer_cast<AlbumPanel>(panel)->isClosed());
     EXPECT_NE(dynamic_cast<game::StartPanel*>(stage.menu().menu().currentPanel()), nullptr);
 }
 
