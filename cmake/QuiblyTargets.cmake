@@ -35,12 +35,14 @@ function(quibly_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# quibly_forbid_backend_headers(TARGET)
-# TARGET and everything that links it cannot include SDL or GL: the folder put in
-# front of the include path holds headers of those names that stop the compiler. The
-# game's libraries carry it, so game code sees the platform's interfaces only.
-function(quibly_forbid_backend_headers target)
-  target_include_directories(${target} BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/forbidden-headers)
+# quibly_add_game_library(NAME [PUBLIC target...] [PRIVATE target...])
+# quibly_add_library for a folder of src/game. The library and everything that links it
+# cannot include SDL or GL: the folder put in front of the include path holds headers of
+# those names that stop the compiler, so game code sees the platform's interfaces only
+# (tests/build proves it).
+function(quibly_add_game_library name)
+  quibly_add_library(${name} ${ARGN})
+  target_include_directories(${name} BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/forbidden-headers)
 endfunction()
 
 # quibly_add_test_suite(NAME [FOLDERS dir...] [DEPS target...])

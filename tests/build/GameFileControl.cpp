@@ -1,6 +1,6 @@
 // Built as a game file with a game header only: it must compile, so that the failure of
 // its neighbours is theirs.
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 
 int gameFileControl()
 {

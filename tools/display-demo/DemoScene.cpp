@@ -1,6 +1,6 @@
 #include "display-demo/DemoScene.h"
 
-#include "game/utils/Animations.h"
+#include "game/kit/Animations.h"
 #include "platform/display/input/TouchEvent.h"
 #include "platform/display/scene/Quad.h"
 #include "platform/display/scene/Stage.h"

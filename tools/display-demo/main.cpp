@@ -10,7 +10,7 @@
 
 #include "display-demo/DemoScene.h"
 #include "display-demo/PieceGallery.h"
-#include "game/utils/Animations.h"
+#include "game/kit/Animations.h"
 #include "platform/display/automation/ScriptRunner.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/display/sdl/SdlEventPump.h"

@@ -1,9 +1,9 @@
 #include "game/data/AlbumStats.h"
 
+#include "game/base/Helpers.h"
+#include "game/base/JsonField.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/JsonField.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>
@@ -425,7 +425,7 @@ std::vector<int> AlbumStats::acquireImages(int priceInRings, const std::vector<i
 
 // --- random choices ---
 
-std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const IndexRange& range, bool sorted,
+std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const IndexRange& range, Order order,
                                                           Random* random) const
 {
     AlbumLedger combined = ledger();
@@ -435,7 +435,7 @@ std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const Index
             missing.push_back(index);
     (random ? *random : sharedRandom()).shuffleArray(missing);
     missing.resize(std::min(missing.size(), std::size_t(std::max(count, 0))));
-    if (sorted)
+    if (order == Order::Ascending)
         std::sort(missing.begin(), missing.end());
     return missing;
 }

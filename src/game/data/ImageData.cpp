@@ -1,7 +1,7 @@
 #include "game/data/ImageData.h"
 
+#include "game/base/JsonField.h"
 #include "game/data/ImageDataFactory.h"
-#include "game/utils/JsonField.h"
 #include "platform/display/assets/AssetManager.h"
 #include "platform/runtime/RunLoop.h"
 

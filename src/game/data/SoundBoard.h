@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/utils/LoopingChannel.h"
+#include "game/base/LoopingChannel.h"
 #include "platform/audio/MusicMixer.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundEffectPlayer.h"

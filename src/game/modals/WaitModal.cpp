@@ -1,6 +1,6 @@
 #include "game/modals/WaitModal.h"
 
-#include "game/components/ProgressIndicator.h"
+#include "game/kit/ProgressIndicator.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ std::shared_ptr<display::DisplayObject> WaitModal::createContents(double width)
 void WaitModal::onBackKey()
 {
     if (backKey_ == BackKey::GivesUp)
-        close([this] { dispatchEventWith(CLOSED, false, std::string(CANCELLED)); });
+        close([this] { dispatchEventWith(CLOSED, display::Bubbles::No, std::string(CANCELLED)); });
 }
 
 } // namespace game

@@ -1,14 +1,16 @@
 #include "game/panels/StartPanel.h"
 
-#include "game/components/Menu.h"
+#include "game/base/Helpers.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/kit/KitHelpers.h"
+#include "game/kit/PressableButton.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
 #include "game/modals/AppRatingDialog.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/PressableButton.h"
-#include "game/utils/TextButton.h"
+#include "game/modals/ModalHost.h"
 #include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 
@@ -37,13 +39,13 @@ StartPanel::StartPanel(Player* player) : Panel(player)
     setCurrentY(FIRST_ROW_Y);
     startButton_ = addRowWithTextButton(Config::getText("startGame"), [this] {
         playableMode();
-        dispatchEventWith(Menu::START_GAME, true);
+        dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
     });
     TextButton* start = startButton_.get();
     TextFormat startFormat = Config::TEXT_FORMAT_BIG_REGULAR;
     startFormat.color = Config::LOGO_COLOR;
     start->setFormat(startFormat);
-    auto band = Helpers::createQuad(panelWidth(), start->height() + BAND_EXTRA_HEIGHT);
+    auto band = KitHelpers::createQuad(panelWidth(), start->height() + BAND_EXTRA_HEIGHT);
     band->setAlpha(BAND_ALPHA);
     addChildAt(band, 0);
     addVerticalSpace(kSpaceAfterStart);
@@ -67,7 +69,7 @@ StartPanel::StartPanel(Player* player) : Panel(player)
 
 void StartPanel::navigate(const char* panelName)
 {
-    dispatchEventWith(Menu::NAVIGATE_TO, true, panelName);
+    dispatchEventWith(Menu::NAVIGATE_TO, display::Bubbles::Yes, panelName);
 }
 
 GameMode& StartPanel::playableMode()
@@ -104,7 +106,7 @@ void StartPanel::removeModeBubble()
 {
     if (!modeBubble_)
         return;
-    removeChild(modeBubble_, true);
+    removeChild(modeBubble_, display::Dispose::Yes);
     modeBubble_.reset();
 }
 
@@ -114,7 +116,7 @@ void StartPanel::onFadedIn()
     // question is asked.
     platform::AppRatingService* rating = platform::AppRatingService::shared();
     if (rating && rating->areConditionsMet())
-        Helpers::showModal(std::make_shared<AppRatingDialog>(*rating));
+        ModalHost::showModal(std::make_shared<AppRatingDialog>(*rating));
 }
 
 } // namespace game

@@ -3,13 +3,13 @@
 
 #include "BoardTest.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/RingCounter.h"
+#include "game/board/LeaderboardBox.h"
+#include "game/board/RingCounter.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/LeaderboardEntry.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/DirectionalButton.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/DirectionalButton.h"
 #include "platform/display/text/TextField.h"
 #include "platform/runtime/Device.h"
 #include "support/ScriptedGameServices.h"
@@ -86,7 +86,7 @@ TEST_F(ConclusionTest, RankSoundsFollowTheRankOnceTheListIsUnveiled)
                 rankSounds.push_back(s);
         EXPECT_EQ(rankSounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         EXPECT_EQ(b.leaderboardBox()->namesField().text().find("Ann") != std::string::npos, true);
-        board->removeFromParent(true);
+        board->removeFromParent(display::Dispose::Yes);
         board.reset();
     }
 }

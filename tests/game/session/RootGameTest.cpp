@@ -4,24 +4,24 @@
 
 #include "LevelAlbumSite.h"
 
-#include "game/Root.h"
-#include "game/components/Game.h"
-#include "game/components/Level.h"
-#include "game/components/Menu.h"
-#include "game/components/PauseBoard.h"
+#include "game/app/Root.h"
+#include "game/board/PauseBoard.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/data/SoundBoard.h"
+#include "game/kit/TextButton.h"
+#include "game/level/Level.h"
+#include "game/menu/Menu.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
-#include "game/panels/AlbumPanel.h"
+#include "game/panels/album/AlbumPanel.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
-#include "game/utils/TextButton.h"
+#include "game/session/Game.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -192,7 +192,7 @@ TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
         EXPECT_EQ(session.parent(), nullptr);
 
         // A second start on the way (a double tap) makes no second session.
-        startPanel()->dispatchEventWith(Menu::START_GAME, true);
+        startPanel()->dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
         EXPECT_EQ(root().game(), &session);
 
         ASSERT_TRUE(runUntil([&] { return session.isOnStage(); }, 5));
@@ -206,7 +206,7 @@ TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
         EXPECT_EQ(session.currentLevel()->index(), 0);
 
         // Once it plays, a stray start changes nothing either.
-        menu().dispatchEventWith(Menu::START_GAME, true);
+        menu().dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
         EXPECT_EQ(root().game(), &session);
         EXPECT_EQ(numGamesOnRoot(), 1);
 
@@ -238,7 +238,7 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         int refreshed = log().count("[Info] Refreshed remote album stats.");
         int saves = services_->count(Op::SaveSavedGame);
         if (c.target)
-            session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, false, *c.target);
+            session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, display::Bubbles::No, *c.target);
         else
             EXPECT_TRUE(back()) << "the board's exit button answers the key";
 
@@ -268,7 +268,7 @@ TEST_F(RootGameTest, LeavingForTheAlbumPutsTheAlbumPanelOnTheStartPanelAndItsBac
     untilInPlay(session);
     EXPECT_TRUE(back());
     run(Game::PHASE_MOVE_TIME + 0.1);
-    session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, false, std::string("Album"));
+    session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, display::Bubbles::No, std::string("Album"));
     ASSERT_TRUE(runUntil([&] { return root().game() == nullptr; }, 2));
     run(Menu::MOVE_TIME + 0.1);
     ASSERT_EQ(menu().panels().size(), 2u);

@@ -1,11 +1,11 @@
 #include "SessionTest.h"
 
-#include "game/components/Level.h"
-#include "game/components/LevelImage.h"
-#include "game/components/MilkGlass.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
+#include "game/kit/MilkGlass.h"
+#include "game/level/Level.h"
+#include "game/level/LevelImage.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/runtime/AppLifecycle.h"
 
@@ -49,9 +49,9 @@ void SessionTest::TearDown()
 {
     frameListener_.reset();
     if (game_)
-        game_->removeFromParent(true);
+        game_->removeFromParent(display::Dispose::Yes);
     game_.reset();
-    stage_->layer().removeChildren(0, -1, true);
+    stage_->layer().removeChildren(0, -1, display::Dispose::Yes);
     background_.reset();
     player_.reset();
     site_.reset();

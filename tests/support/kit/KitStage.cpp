@@ -3,7 +3,7 @@
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/SoundBoard.h"
-#include "game/utils/Animations.h"
+#include "game/kit/Animations.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/input/KeyboardEvent.h"

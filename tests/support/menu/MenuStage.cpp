@@ -1,8 +1,8 @@
 #include "support/menu/MenuStage.h"
 
-#include "game/components/Background.h"
-#include "game/components/Menu.h"
-#include "game/components/MilkGlass.h"
+#include "game/kit/Background.h"
+#include "game/menu/Menu.h"
+#include "game/kit/MilkGlass.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
@@ -11,7 +11,8 @@
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
 #include "game/data/ServiceSettings.h"
-#include "game/panels/Panel.h"
+#include "game/menu/Panel.h"
+#include "game/panels/GamePanels.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/fs/Directories.h"
 #include "platform/runtime/RunLoop.h"
@@ -62,6 +63,7 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     background_ = std::make_shared<game::Background>(options_.width, options_.height);
     kit_.layer().addChild(background_);
     game::MilkGlass::setBackground(background_);
+    game::GamePanels::registerAll();
     menu_ = std::make_shared<game::Menu>(options_.width, options_.height - options_.safeAreaTop, options_.safeAreaTop);
     menu_->setY(options_.safeAreaTop);
     kit_.layer().addChild(menu_);
@@ -77,7 +79,7 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
 MenuStage::~MenuStage()
 {
     frameListener_.reset();
-    kit_.layer().removeChildren(0, -1, true);
+    kit_.layer().removeChildren(0, -1, display::Dispose::Yes);
     menu_.reset();
     background_.reset();
     player_.reset();
@@ -135,12 +137,12 @@ void MenuStage::ownBonusImage()
 
 void MenuStage::navigateTo(const std::string& name)
 {
-    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_TO, true, name);
+    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_TO, display::Bubbles::Yes, name);
 }
 
 void MenuStage::navigateBack()
 {
-    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_BACK, true);
+    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_BACK, display::Bubbles::Yes);
 }
 
 void MenuStage::tapOn(const display::DisplayObject& object)

@@ -21,7 +21,7 @@ public:
     static constexpr const char* MOUSE_WHEEL = "mouseWheel";
 
     WheelEvent(double stageX, double stageY, double deltaX, double deltaY)
-        : Event(MOUSE_WHEEL, true), stageX_(stageX), stageY_(stageY), deltaX_(deltaX), deltaY_(deltaY)
+        : Event(MOUSE_WHEEL, Bubbles::Yes), stageX_(stageX), stageY_(stageY), deltaX_(deltaX), deltaY_(deltaY)
     {
     }
 

@@ -74,7 +74,7 @@ TEST_F(FrameworkFixture, StoppedFrameworkFreezesAndDropsInput)
     double x = quad->x();
     EXPECT_GT(x, 0);
 
-    framework->stop(true);
+    framework->stop(display::Framework::Rendering::Suspend);
     int renders = window.device.renders;
     framework->touchProcessor().enqueue(1, TouchPhase::Began, 200, 10);
     loop.runFor(500);
