@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/scene/Container.h"
+#include "game/panels/album/AlbumShop.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ namespace game {
 class PageSwitcher;
 class Player;
 
-class ShopScreen : public display::Container {
+class ShopScreen : public AlbumShop {
 public:
     static constexpr const char* TRADE_PAGE = "trade";
     static constexpr double SIDE_MARGIN = 15;
@@ -32,7 +32,7 @@ public:
 
     ShopScreen(double width, double height, Player& player, std::shared_ptr<display::TextureAtlas> atlas);
 
-    void advanceTime(double passedSeconds);
+    void advanceTime(double passedSeconds) override;
 
     double screenWidth() const { return width_; }
     double screenHeight() const { return height_; }
