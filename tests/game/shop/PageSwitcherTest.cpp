@@ -96,11 +96,13 @@ TEST(PageSwitcher, SwitchesByFadingOutThenInAndTakesNoTouchesMeanwhile)
     display::Rectangle tab = switcher->getTabBounds(1, nullptr);
     kit.tap(tab.x + tab.width / 2, tab.y + tab.height / 2);
     EXPECT_FALSE(switcher->touchable());
-    EXPECT_EQ(pages.journal, (std::vector<std::string>{"made trade", "trade in", "trade out"}));
-    EXPECT_EQ(switcher->currentPage(), &trade) << "the old page stays until it has faded out";
-    trade.finish();
+    // The new page is made first; the old one stays until it has faded out.
+    EXPECT_EQ(pages.journal, (std::vector<std::string>{"made trade", "trade in", "made album", "trade out"}));
+    EXPECT_EQ(switcher->currentPage(), &trade);
     ASSERT_EQ(pages.made.size(), 2u);
     HeldPage& album = *pages.made[1];
+    EXPECT_EQ(album.parent(), nullptr);
+    trade.finish();
     EXPECT_EQ(switcher->currentPage(), &album);
     EXPECT_EQ(switcher->currentPageIndex(), 1);
     EXPECT_EQ(trade.parent(), nullptr);
