@@ -3,13 +3,15 @@
 // folder of game services. Rings that an earlier device of the player collected are in
 // the folder at the start.
 //
-// First both devices play offline from each other (each on its own copy of the folder):
-// each trades until its rings run short, plays a game, and trades what it earned. Then
-// the copies meet, as a synced folder would have them: the phone, started again, finds
-// that the two spent more than was collected and cancels purchases by the ledger's
-// rules, and both devices then show the same images and the same balance, none below
-// zero. Last, with many more rings, the phone trades until no standard image is missing,
-// which completes the album with the bonus images; the tablet sees the whole album.
+// First both devices trade offline from each other (each on its own copy of the folder)
+// until their rings run short: each spends the same 200 rings. Then the copies meet, as a
+// synced folder would have them: the phone, started again, finds that the two spent more
+// than was collected and cancels purchases by the ledger's rules, and both devices then
+// show the same images and the same balance, none below zero. Then, with many more rings,
+// the phone trades until no standard image is missing, which completes the album with
+// the bonus images, and plays a game; the tablet plays one too, and both show the whole
+// album and the same balance. (Two packs a device, so the first round cannot complete
+// the album by chance.)
 //
 // With QUIBLY_SHOP_SHOTS set to a folder, the pack on offer on both screens is copied
 // there (docs/screenshots/shop/ holds the ones looked at).
@@ -105,12 +107,12 @@ TitleRow titleRowOf(const std::vector<ShownText>& texts)
     return {row[0].text, slash->text, row[1].text};
 }
 
-// Plays with the test player until it starts its second game, trading before and after
-// the first; the pack on offer is shot when the shop first opens.
-std::vector<std::string> playAndTrade(const std::string& shot)
+// The test player trades until its rings run short and goes to play; the pack on offer
+// is shot when the shop opens.
+std::vector<std::string> trade(const std::string& shot)
 {
     return {R"({"wait": "Autoplay opens the shop", "after": 1.5, "screenshot": ")" + shot + R"("})",
-            R"({"wait": "Autoplay starts game 2", "quit": true})"};
+            R"({"wait": "Autoplay starts game 1", "quit": true})"};
 }
 
 // The album panel after the start, read off the screen.
@@ -140,7 +142,7 @@ TEST(ShopProgram, TwoDevicesTradeOfflineAgreeWithoutOverspendingAndTheLastImageC
 {
     ProgramRun phone(true, ProgramRun::Served::SampleAlbum), tablet(true, ProgramRun::Served::SampleAlbum);
     const std::filesystem::path shared = phone.scratch("services");
-    storeEarlierDevice(shared, 600);
+    storeEarlierDevice(shared, 200);
     const std::filesystem::path tabletCopy = tablet.scratch("services");
     std::filesystem::copy(shared, tabletCopy, std::filesystem::copy_options::recursive);
     auto signedIn = [](const std::filesystem::path& services) {
@@ -148,16 +150,15 @@ TEST(ShopProgram, TwoDevicesTradeOfflineAgreeWithoutOverspendingAndTheLastImageC
                                         std::string(kPlayer) + ":Anna", "--draw-shots-only"};
     };
 
-    // Offline from each other: each device spends the same 600 rings and what it earns.
-    ASSERT_EQ(phone.run(with(with(kPhone, signedIn(shared)), {"--autoplay"}), playAndTrade("offer-phone.png")), 0)
+    // Offline from each other: each device spends the same 200 rings.
+    ASSERT_EQ(phone.run(with(with(kPhone, signedIn(shared)), {"--autoplay"}), trade("offer-phone.png")), 0)
         << phone.process().output();
-    ASSERT_EQ(tablet.run(with(with(kTablet, signedIn(tabletCopy)), {"--autoplay"}), playAndTrade("offer-tablet.png")), 0)
+    ASSERT_EQ(tablet.run(with(with(kTablet, signedIn(tabletCopy)), {"--autoplay"}), trade("offer-tablet.png")), 0)
         << tablet.process().output();
     for (ProgramRun* device : {&phone, &tablet}) {
         const std::string log = device->process().output();
-        EXPECT_GE(count(log, "[Event] ImagePackTraded: {\"price\":100}"), 6) << log;
-        EXPECT_EQ(count(log, "Autoplay traded a pack: images "), count(log, "[Event] ImagePackTraded"));
-        EXPECT_TRUE(device->process().contains("Autoplay leaves game 1")) << log;
+        EXPECT_EQ(count(log, "[Event] ImagePackTraded: {\"price\":100}"), 2) << log;
+        EXPECT_EQ(count(log, "Autoplay traded a pack: images "), 2) << log;
         EXPECT_FALSE(device->process().contains("[Error]")) << log;
     }
     std::map<std::string, game::DeviceAlbumStats> phoneOnly = records(shared), tabletOnly = records(tabletCopy);
@@ -187,25 +188,37 @@ TEST(ShopProgram, TwoDevicesTradeOfflineAgreeWithoutOverspendingAndTheLastImageC
     EXPECT_EQ(phoneRow.available, "/ " + std::to_string(kStandard));
     EXPECT_EQ(phoneRow.rings, std::to_string(settled.rings));
     EXPECT_EQ(tabletRow.owned, phoneRow.owned);
+    EXPECT_EQ(tabletRow.available, phoneRow.available);
     EXPECT_EQ(tabletRow.rings, phoneRow.rings);
 
     // Plenty of rings from the earlier device: the phone trades until nothing standard is
-    // missing, and Continue completes the album.
-    storeEarlierDevice(shared, 600 + 6000);
+    // missing, Continue completes the album, and it plays. Then the tablet plays.
+    storeEarlierDevice(shared, 200 + 6000);
     ASSERT_EQ(phone.run(with(with(kPhone, signedIn(shared)), {"--autoplay"}),
-                        {R"({"wait": "[Event] AlbumCompleted", "after": 3, "quit": true})"}),
+                        {R"({"wait": "[Event] AlbumCompleted"})", R"({"wait": "Autoplay leaves game 1", "quit": true})"}),
               0)
         << phone.process().output();
     EXPECT_TRUE(phone.process().contains("[Info] Added image(s): 30,31,32,33,34,35")) << phone.process().output();
-    ASSERT_EQ(tablet.run(with(with(kTablet, signedIn(shared)), {"--panel", "Album"}), showAlbum("complete.txt")), 0)
+    EXPECT_FALSE(phone.process().contains("[Error]")) << phone.process().output();
+    ASSERT_EQ(tablet.run(with(with(kTablet, signedIn(shared)), {"--autoplay"}),
+                         {R"({"wait": "Autoplay leaves game 1", "quit": true})"}),
+              0)
         << tablet.process().output();
+    EXPECT_FALSE(tablet.process().contains("ImagePackTraded")) << "nothing is missing";
     Balance complete = balanceOf(records(shared));
     EXPECT_EQ(complete.images, kTotal);
     EXPECT_GE(complete.rings, 0);
-    TitleRow completeRow = titleRowOf(readTexts(tablet.scratch("complete.txt")));
-    EXPECT_EQ(completeRow.owned, std::to_string(kTotal));
-    EXPECT_EQ(completeRow.available, "/ " + std::to_string(kTotal));
-    EXPECT_EQ(completeRow.rings, std::to_string(complete.rings));
+    for (ProgramRun* device : {&phone, &tablet}) {
+        const bool isPhone = device == &phone;
+        ASSERT_EQ(device->run(with(with(isPhone ? kPhone : kTablet, signedIn(shared)), {"--panel", "Album"}),
+                              showAlbum("complete.txt")),
+                  0)
+            << device->process().output();
+        TitleRow row = titleRowOf(readTexts(device->scratch("complete.txt")));
+        EXPECT_EQ(row.owned, std::to_string(kTotal)) << isPhone;
+        EXPECT_EQ(row.available, "/ " + std::to_string(kTotal)) << isPhone;
+        EXPECT_EQ(row.rings, std::to_string(complete.rings)) << isPhone;
+    }
 
     const std::pair<ProgramRun*, const char*> shots[] = {{&phone, "offer-phone.png"}, {&tablet, "offer-tablet.png"}};
     for (const auto& [device, name] : shots) {
