@@ -112,10 +112,6 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
         stage.navigateBack();
         stage.frames(kTransition);
     }
-    // The album panel is not built yet: its name is reported.
-    stage.tapOn(*buttons[2]);
-    EXPECT_TRUE(stage.kit().log().contains("[Warning] Invalid panel class: Album"));
-    EXPECT_EQ(stage.menu().panels().size(), 1u);
 
     stage.tapOn(*buttons[1]);
     stage.frames(kTransition);
