@@ -8,6 +8,7 @@
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
+#include "game/data/LocalLeaderboard.h"
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
 #include "game/data/ServiceSettings.h"
@@ -25,16 +26,10 @@
 
 namespace testsupport {
 
-namespace {
-void settle()
+MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen, nullptr, options_.window)
 {
-    platform::RunLoop::main().runUntil(
-        [] { return platform::RunLoop::main().pendingIoCount() == 0 && game::GameKit::isIdle(); }, 60000);
-}
-} // namespace
-
-MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen)
-{
+    // The boards' entries are registered for their store as the start-up does.
+    game::LocalLeaderboard::init();
     game::GameKit::reset();
     game::GameKit::usePlatform(options_.services ? options_.services : std::make_shared<platform::NoGameServices>());
     game::GameKit::init(nullptr);
@@ -51,7 +46,15 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
             return album;
         });
     }
-    player_ = std::make_unique<game::Player>("guest", "Player");
+    std::string playerID = game::GameKit::GUEST_PLAYER_ID, playerName = "Player";
+    if (options_.signIn) {
+        game::GameKit::authenticate([&](const std::string& id, const std::string& name, const auto&) {
+            playerID = id;
+            playerName = name;
+        });
+        settle();
+    }
+    player_ = std::make_unique<game::Player>(playerID, playerName);
     bool activated = false;
     player_->activateAlbum(
         game::Config::lastAlbumName(), [&] { activated = true; },
@@ -67,9 +70,6 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     menu_ = std::make_shared<game::Menu>(options_.width, options_.height - options_.safeAreaTop, options_.safeAreaTop);
     menu_->setY(options_.safeAreaTop);
     kit_.layer().addChild(menu_);
-    game::Panel::setScreen({options_.width,
-                            {0, options_.safeAreaTop, options_.width, options_.height - options_.safeAreaTop},
-                            menu_->logoHeight()});
     frameListener_ = kit_.stage().addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) {
         if (!kit_.modals().modal())
             menu_->advanceTime(e.data().toNumber());
@@ -87,9 +87,10 @@ MenuStage::~MenuStage()
     server_.reset();
     game::ServiceSettings::reset();
     game::Album::resetClassState();
-    game::Panel::setScreen({});
     game::Player::setAlbumFactory(nullptr);
     game::GameMode::resetAll();
+    // The boards' store belongs to this stage's device root.
+    game::LocalLeaderboard::resetStore();
     game::GameKit::reset();
     platform::AppRatingService::resetShared();
 }
@@ -123,6 +124,12 @@ bool MenuStage::framesUntil(const std::function<bool()>& done, double seconds)
         kit_.frame();
     }
     return done();
+}
+
+void MenuStage::settle()
+{
+    platform::RunLoop::main().runUntil(
+        [] { return platform::RunLoop::main().pendingIoCount() == 0 && game::GameKit::isIdle(); }, 60000);
 }
 
 void MenuStage::start()

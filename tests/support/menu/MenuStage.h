@@ -33,7 +33,8 @@ class GameServicePlatform;
 // before the album is activated.
 //
 // The game services are the given platform (none by default), initialised before
-// the menu is made, so the start-up indicator names the service they offer.
+// the menu is made, so the start-up indicator names the service they offer; with
+// signIn their player is the one who plays.
 //
 // One at a time, on the main run loop; loop thread only.
 
@@ -46,11 +47,16 @@ public:
         double height = 667;
         double safeAreaTop = 0;
         KitStage::Screen screen = KitStage::Screen::None;
+        // Without a screen: a window of the test's own, or none.
+        display::Window* window = nullptr;
         std::shared_ptr<platform::GameServicePlatform> services;
         int servedStandardImages = 0;
         int servedBonusImages = 0;
         // The site's folder (the album below media/quibly/albums/default/512) and its server.
         std::function<void(const std::filesystem::path& site, LoopbackHttpServer& server)> prepareSite;
+        // The services' player signs in before the album is activated, and plays
+        // instead of a guest.
+        bool signIn = false;
     };
 
     MenuStage() : MenuStage(Options{}) {}
@@ -71,6 +77,9 @@ public:
     bool framesUntil(const std::function<bool()>& done, double seconds = 30);
     // Null without served images.
     LoopbackHttpServer* server() { return server_.get(); }
+    // Runs the main loop (its frames too) until no file or network work is in flight
+    // and the game services' queue is idle, so their answers have all arrived.
+    void settle();
     // Gives the player the first bonus image.
     void ownBonusImage();
 

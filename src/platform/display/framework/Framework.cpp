@@ -115,6 +115,11 @@ bool Framework::dispatchKey(const std::string& type, int keyCode, int charCode, 
     touches_.setModifiers(modifiers.shift, modifiers.ctrl);
     if (!started_)
         return false;
+    if (keyCode == Keyboard::F11 || (modifiers.alt && keyCode == Keyboard::ENTER)) {
+        if (type == Event::KEY_DOWN)
+            setFullScreen(!isFullScreen());
+        return true;
+    }
     KeyboardEvent event(type, keyCode, charCode, modifiers);
     stage_->dispatchEvent(event);
     if (type == Event::KEY_DOWN && event.isBackKey() && !event.isDefaultPrevented() && window_)
@@ -156,6 +161,17 @@ void Framework::onDrawableResized()
     }
     stage_->setRequiresRedraw();
     stage_->dispatchEventWith(Event::RESIZE);
+}
+
+bool Framework::isFullScreen() const
+{
+    return window_ && window_->isFullScreen();
+}
+
+void Framework::setFullScreen(bool fullScreen)
+{
+    if (window_)
+        window_->setFullScreen(fullScreen);
 }
 
 void Framework::advanceTime(double passedSeconds)

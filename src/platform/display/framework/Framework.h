@@ -114,6 +114,8 @@ public:
 
     // Input from the back ends and the script runner. Keys return whether a listener
     // prevented the default; an unprevented back key goes to the window's default.
+    // F11 and Alt+Enter are the desktop's full-screen keys: they toggle the window's
+    // full screen and reach no listener.
     bool dispatchKey(const std::string& type, int keyCode, int charCode = 0, KeyModifiers modifiers = {});
     void dispatchTextInput(const std::string& text);
     // The input method's composition so far ("textEditing" on the stage).
@@ -124,6 +126,10 @@ public:
     // The window's drawable changed size: the viewport follows, the stage hears
     // "resize".
     void onDrawableResized();
+    // The window's full screen (a desktop's; a phone's screen is always whole). The
+    // window's new size arrives as a resize.
+    bool isFullScreen() const;
+    void setFullScreen(bool fullScreen);
 
     // One frame by hand (tests; the run loop's frames call the same).
     void advanceTime(double passedSeconds);
