@@ -134,9 +134,9 @@ TEST(CommandLine, OpensThePanelsOfTheRegistryButTheStartPanel)
         << CommandLine::usage();
 
     // A panel joins the choice by registering.
-    EXPECT_THROW(parse({"--panel", "Trophies"}), CommandLineError);
-    game::PanelRegistry::registerPanel("Trophies", [](game::Player* player) { return std::make_shared<game::Panel>(player); });
-    EXPECT_EQ(parse({"--panel=Trophies"}).panel, "Trophies");
+    EXPECT_THROW(parse({"--panel", "Probe"}), CommandLineError);
+    game::PanelRegistry::registerPanel("Probe", [](game::Player* player) { return std::make_shared<game::Panel>(player); });
+    EXPECT_EQ(parse({"--panel=Probe"}).panel, "Probe");
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--panel", "Start"}, {"--panel", "settings"}, {"--panel"}, {"--panel", "Info", "--play-level", "1"}})
