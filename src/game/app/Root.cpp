@@ -156,7 +156,7 @@ void Root::startPlayLevel()
     playLevel_ = std::make_shared<PlayLevel>(*request, *player_, safeArea());
     PlayLevel* shown = playLevel_.get();
     playLevel_->addEventListener(display::Event::COMPLETE, lifetime_.guard([this, shown](display::Event&) {
-        removeChild(shown, true);
+        removeChild(shown, display::Dispose::Yes);
         if (playLevel_.get() == shown)
             playLevel_.reset();
         showMenu();

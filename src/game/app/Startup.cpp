@@ -140,7 +140,7 @@ void Startup::paintLaunchBackground()
     display::Painter painter;
     display::Rectangle viewport(0, 0, screenWidth_, screenHeight_);
     painter.beginFrame();
-    painter.beginPass(viewport, screenWidth_, screenHeight_, true, display::Color::BLACK);
+    painter.beginPass(viewport, screenWidth_, screenHeight_, display::Clear::Yes, display::Color::BLACK);
     painter.renderRoot(layer);
     painter.finishFrame();
     device->setFramebufferSize(int(screenWidth_), int(screenHeight_));
@@ -315,7 +315,7 @@ void Startup::fadeOut(std::shared_ptr<display::DisplayObject> layer)
         return;
     display::DisplayObject* raw = layer.get();
     framework_->juggler().tween(layer, LAUNCH_FADE_TIME)->fadeTo(0).onComplete([this, raw] {
-        framework_->nativeOverlay().removeChild(raw, true);
+        framework_->nativeOverlay().removeChild(raw, display::Dispose::Yes);
     });
 }
 
@@ -328,7 +328,7 @@ void Startup::activate()
 
 void Startup::deactivate()
 {
-    framework_->stop(true);
+    framework_->stop(display::Framework::Rendering::Suspend);
     LocalLeaderboard::save();
     if (Root* r = root())
         r->onDeactivate();

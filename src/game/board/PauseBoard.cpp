@@ -145,13 +145,13 @@ void PauseBoard::setSize(double width, double height)
         remade->setPosition(scoreInfo_->x(), scoreInfo_->y());
         remade->setVisible(showScoreInfo_);
         contents_->addChildAt(remade, contents_->childIndex(scoreInfo_.get()));
-        contents_->removeChild(scoreInfo_, true);
+        contents_->removeChild(scoreInfo_, display::Dispose::Yes);
         scoreInfo_ = remade;
         std::shared_ptr<display::Container> oldTradeInfo = tradeInfo_;
         buildTradeInfo();
         if (oldTradeInfo->parent()) {
             addChildAt(tradeInfo_, childIndex(oldTradeInfo.get()));
-            removeChild(oldTradeInfo, true);
+            removeChild(oldTradeInfo, display::Dispose::Yes);
         } else {
             oldTradeInfo->dispose();
         }
@@ -332,7 +332,7 @@ void PauseBoard::onContinue()
 void PauseBoard::onAlbumLink()
 {
     if (!positionLocked_)
-        dispatchEventWith(EXIT_TRIGGERED, false, std::string(EXIT_TO_ALBUM));
+        dispatchEventWith(EXIT_TRIGGERED, display::Bubbles::No, std::string(EXIT_TO_ALBUM));
 }
 
 // ---- Counting rings ----
@@ -401,7 +401,7 @@ void PauseBoard::flyRing(double lateness)
     auto arc = clock_.tween(ring, kFlightTime, Animations::JUMP);
     double landing = clock_.elapsedTime() - lateness + kFlightTime;
     arc->animate(display::DisplayProperty::Y, peak).onComplete([this, raw = ring.get(), landing] {
-        ringLayer_->removeChild(raw, true);
+        ringLayer_->removeChild(raw, display::Dispose::Yes);
         if (clock_.elapsedTime() - landing < kLateSoundLimit)
             Assets::playSound("pling");
     });
@@ -534,7 +534,7 @@ void PauseBoard::removeLeaderboard()
         clock_.removeTweens(contents_.get());
         if (leaderboardGroup_->mask())
             clock_.removeTweens(leaderboardGroup_->mask().get());
-        contents_->removeChild(leaderboardGroup_, true);
+        contents_->removeChild(leaderboardGroup_, display::Dispose::Yes);
         leaderboardGroup_.reset();
         leaderboardBox_.reset();
         editRequests_.reset();

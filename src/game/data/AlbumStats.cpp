@@ -429,7 +429,7 @@ std::vector<int> AlbumStats::acquireImages(int priceInRings, const std::vector<i
 
 // --- random choices ---
 
-std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const IndexRange& range, bool sorted,
+std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const IndexRange& range, Order order,
                                                           Random* random) const
 {
     AlbumLedger combined = ledger();
@@ -439,7 +439,7 @@ std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const Index
             missing.push_back(index);
     (random ? *random : sharedRandom()).shuffleArray(missing);
     missing.resize(std::min(missing.size(), std::size_t(std::max(count, 0))));
-    if (sorted)
+    if (order == Order::Ascending)
         std::sort(missing.begin(), missing.end());
     return missing;
 }

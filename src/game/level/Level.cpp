@@ -111,7 +111,7 @@ void Level::layOut()
     lower_->setSize(width_, h);
     lower_->setY(lowerY);
     highlights_->setY(lowerY);
-    highlights_->removeChildren(0, -1, true);
+    highlights_->removeChildren(0, -1, display::Dispose::Yes);
     if (highlighting_) {
         for (int i = 0; i < rules_.numDiffs(); ++i) {
             display::Rectangle area = lower_->getDifferenceBoundsAt(i).intersection({0, 0, width_, h});
@@ -203,11 +203,11 @@ void Level::setup(int index, GameMode& mode)
     cover_->setModeInfo(levelTime > 0 ? Config::getText("timeXSeconds", levelTime) : Config::getText("noTimeLimit"));
 }
 
-void Level::addTutorialBoxes(bool showPauseTip, bool showSkipTip, bool showWildcardTip)
+void Level::addTutorialBoxes(const TutorialTips& tips)
 {
-    if (tutorial_ || !(showPauseTip || showSkipTip || showWildcardTip))
+    if (tutorial_ || !(tips.pause || tips.skip || tips.wildcard))
         return;
-    tutorial_ = std::make_shared<TutorialLayer>(width_, height_, showPauseTip, showSkipTip, showWildcardTip);
+    tutorial_ = std::make_shared<TutorialLayer>(width_, height_, tips);
     content_->addChildAt(tutorial_, content_->childIndex(hud_.get()));
 }
 
@@ -226,7 +226,7 @@ void Level::activate()
 void Level::liftCover()
 {
     Assets::playSound("level-start");
-    foldCover(false, [this] { onCoverLifted(); });
+    foldCover(Fold::Away, [this] { onCoverLifted(); });
     hud_->setScaleY(0);
     hud_->setVisible(true);
     clock_.tween(hud_, kFoldTime, Transitions::EASE_OUT_BACK)->animate(DisplayProperty::ScaleY, 1).setDelay(kFoldStagger);
@@ -252,7 +252,7 @@ void Level::startPlay()
         // The fade that called this still runs on the layer's clock: let it finish there.
         auto layer = std::move(tutorial_);
         layer->setVisible(false);
-        platform::RunLoop::main().setTimeout(0, lifetime_.guard([layer] { layer->removeFromParent(true); }));
+        platform::RunLoop::main().setTimeout(0, lifetime_.guard([layer] { layer->removeFromParent(display::Dispose::Yes); }));
     }
     rules_.startPlay();
     phase_ = Phase::Playing;
@@ -260,8 +260,9 @@ void Level::startPlay()
 
 // The cover folds like a page whose right corner goes first: its mask's top corners
 // are lowered (lifting) or raised (bringing it down), the right one 0.25 s ahead.
-void Level::foldCover(bool down, std::function<void()> onComplete)
+void Level::foldCover(Fold direction, std::function<void()> onComplete)
 {
+    const bool down = direction == Fold::Down;
     const double h = imageHeight();
     auto fold = std::make_shared<FoldableQuad>(width_, h);
     foldSize_ = display::Point(width_, h);
@@ -286,8 +287,8 @@ void Level::bringCoverDown()
 {
     Assets::playSound(isCompleteWithSuccess() ? "level-won" : "level-lost");
     highlighting_ = false;
-    highlights_->removeChildren(0, -1, true);
-    foldCover(true, [this] {
+    highlights_->removeChildren(0, -1, display::Dispose::Yes);
+    foldCover(Fold::Down, [this] {
         if (rules_.result() && rules_.result()->numRings() > 0) {
             phase_ = Phase::DroppingRings;
             dropResultRings(0);
@@ -436,7 +437,7 @@ void Level::onFind(int index, Find how)
 
 void Level::onRingEarned()
 {
-    dispatchEventWith(RINGS_EARNED, true, 1);
+    dispatchEventWith(RINGS_EARNED, display::Bubbles::Yes, 1);
 }
 
 void Level::onTimeLow()
@@ -476,7 +477,7 @@ void Level::onHint(int index)
         display::ParticleSystem* emitter = sparkles.get();
         sparkles->addEventListener(display::Event::COMPLETE, [this, emitter](display::Event&) {
             clock_.remove(emitter);
-            emitter->removeFromParent(true);
+            emitter->removeFromParent(display::Dispose::Yes);
         });
         sparkles->start(HINT_TIME);
     }
@@ -521,7 +522,7 @@ void Level::onDecided(Find lastFind)
     phase_ = Phase::Decided;
     stopTimeLowSound();
     if (int bonus = rules_.result()->numBonusRings(); bonus > 0)
-        dispatchEventWith(RINGS_EARNED, true, bonus);
+        dispatchEventWith(RINGS_EARNED, display::Bubbles::Yes, bonus);
 
     const bool won = isCompleteWithSuccess();
     auto endCover = [this, won, lastFind] { showEndCover(won, lastFind); };
@@ -576,7 +577,7 @@ void Level::showEndCover(bool won, Find lastFind)
                      : lastFind == Find::Tap ? Config::LEVEL_END_TIMEOUT_AFTER_SUCCESS
                                               : Config::LEVEL_END_TIMEOUT_AFTER_WILDCARD;
     waitForTimeoutOrTouch(timeout, [this] { bringCoverDown(); });
-    dispatchEventWith(LEVEL_DECIDED, true, won);
+    dispatchEventWith(LEVEL_DECIDED, display::Bubbles::Yes, won);
 }
 
 void Level::dropResultRings(std::size_t entryIndex)
@@ -596,7 +597,7 @@ void Level::finishAccounting()
     timeMultiplier_ = 1;
     waitForTimeoutOrTouch(Config::LEVEL_END_TIMEOUT_AFTER_ACCOUNTING, [this] {
         phase_ = Phase::Complete;
-        dispatchEventWith(LEVEL_COMPLETE, true, isCompleteWithSuccess());
+        dispatchEventWith(LEVEL_COMPLETE, display::Bubbles::Yes, isCompleteWithSuccess());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/level/LevelRules.h"
+#include "game/level/TutorialLayer.h"
 #include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/anim/DelayedCall.h"
 #include "platform/display/anim/Juggler.h"
@@ -49,7 +50,6 @@ class ImageData;
 class LevelCover;
 class LevelGui;
 class LevelImage;
-class TutorialLayer;
 
 class Level : public display::Container, private LevelRules::Listener {
 public:
@@ -91,7 +91,7 @@ public:
     void setSize(double width, double height);
 
     void setup(int index, GameMode& mode);
-    void addTutorialBoxes(bool showPauseTip, bool showSkipTip, bool showWildcardTip);
+    void addTutorialBoxes(const TutorialTips& tips);
     void activate();
     void advanceTime(double passedSeconds);
     // The session turned the touch in progress into a swipe.
@@ -176,7 +176,8 @@ private:
     void onCoverLifted();
     void startPlay();
     void bringCoverDown();
-    void foldCover(bool down, std::function<void()> onComplete);
+    enum class Fold { Away, Down };
+    void foldCover(Fold direction, std::function<void()> onComplete);
 
     void miss();
     void useWildcard();

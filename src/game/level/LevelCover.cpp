@@ -198,7 +198,7 @@ void LevelCover::addRing(double y)
 
 void LevelCover::setNumRings(int value)
 {
-    makeRingStack().removeChildren(0, -1, true);
+    makeRingStack().removeChildren(0, -1, display::Dispose::Yes);
     numRings_ = std::max(0, value);
     for (int k = 0; k < numRings_; ++k)
         addRing(-RING_SPACING * k);
@@ -217,7 +217,7 @@ void LevelCover::dropRingsAnimated(const std::string& description, int numRings,
     std::weak_ptr<display::TextField> weakCounter = counter;
     clock_.tween(counter, 1.5, display::Transitions::EASE_IN)->fadeTo(0).onComplete([weakCounter] {
         if (auto shown = weakCounter.lock())
-            shown->removeFromParent(true);
+            shown->removeFromParent(display::Dispose::Yes);
     });
 
     display::Container& stack = makeRingStack();

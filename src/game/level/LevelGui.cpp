@@ -86,7 +86,7 @@ void LevelGui::setTotalTime(double value)
 {
     if (value < 0) {
         if (timeBar_)
-            removeChild(timeBar_, true);
+            removeChild(timeBar_, display::Dispose::Yes);
         timeBar_.reset();
         return;
     }
@@ -131,13 +131,13 @@ void LevelGui::setScore(int value)
     clock_.removeTweens(&displayedScore_);
     score_ = value;
     setDisplayedScore(value);
-    dispatchEventWith(SCORE_CHANGED, true, score_);
+    dispatchEventWith(SCORE_CHANGED, display::Bubbles::Yes, score_);
 }
 
 void LevelGui::addScoreAnimated(int value, double animationTime)
 {
     score_ += value;
-    dispatchEventWith(SCORE_CHANGED, true, score_);
+    dispatchEventWith(SCORE_CHANGED, display::Bubbles::Yes, score_);
     clock_.removeTweens(scoreLabel_.get());
     clock_.removeTweens(&displayedScore_);
     scoreLabel_->setScale(1);
@@ -206,7 +206,7 @@ void LevelGui::setNumWildcards(int value)
     numWildcards_ = value;
     std::size_t wanted = std::size_t(value < 0 ? 1 : value);
     while (liveCards_.size() > wanted) {
-        cards_->removeChild(liveCards_.back(), true);
+        cards_->removeChild(liveCards_.back(), display::Dispose::Yes);
         liveCards_.pop_back();
     }
     while (liveCards_.size() < wanted) {
@@ -260,7 +260,7 @@ void LevelGui::consumeWildcardAnimated()
                 used->setScale(1);
                 used->setAlpha(1);
             } else {
-                cards_->removeChild(used, true);
+                cards_->removeChild(used, display::Dispose::Yes);
                 fitLeftBar();
             }
         });
@@ -287,7 +287,7 @@ void LevelGui::onCardTouch(display::Event& event)
             break;
         abortPress();
         if (!touch->cancelled())
-            dispatchEventWith(WILDCARD_TRIGGERED, true);
+            dispatchEventWith(WILDCARD_TRIGGERED, display::Bubbles::Yes);
         break;
     default:
         break;

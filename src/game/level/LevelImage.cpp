@@ -38,7 +38,7 @@ void LevelImage::setSize(double width, double height)
     region_ = Helpers::getVisibleImageRegion(width, height, imageData_->imageWidth(), imageData_->imageHeight(),
                                              imageData_->safeX());
     if (picture_)
-        content_->removeChild(picture_, true);
+        content_->removeChild(picture_, display::Dispose::Yes);
     picture_.reset();
     if (std::shared_ptr<display::Texture> original = imageData_->origTexture(); original && !region_.isEmpty()) {
         picture_ = std::make_shared<display::Image>(display::Texture::fromTexture(original, region_));

@@ -10,9 +10,9 @@
 
 namespace game {
 
-TutorialLayer::TutorialLayer(double width, double height, bool showPauseInfo, bool showSkipInfo, bool showWildcardInfo)
-    : width_(width), height_(height), showPauseInfo_(showPauseInfo), showSkipInfo_(showSkipInfo),
-      showWildcardInfo_(showWildcardInfo)
+TutorialLayer::TutorialLayer(double width, double height, const TutorialTips& tips)
+    : width_(width), height_(height), showPauseInfo_(tips.pause), showSkipInfo_(tips.skip),
+      showWildcardInfo_(tips.wildcard)
 {
     setTouchable(false);
     onAdded_ = addEventListener(display::Event::ADDED, [this](display::Event& e) {

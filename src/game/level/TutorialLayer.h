@@ -22,6 +22,13 @@ namespace game {
 class PointingBox;
 class SwipeInfoBox;
 
+// Which tips a tutorial shows.
+struct TutorialTips {
+    bool pause = false;     // swipe right to pause
+    bool skip = false;      // swipe left to skip
+    bool wildcard = false;  // tap a card
+};
+
 class TutorialLayer : public display::Container {
 public:
     static constexpr double MARGIN = 35;
@@ -29,7 +36,7 @@ public:
     static constexpr double FADE_STAGGER = 0.1;
     static constexpr double BACKDROP_ALPHA = 0.5;
 
-    TutorialLayer(double width, double height, bool showPauseInfo, bool showSkipInfo, bool showWildcardInfo);
+    TutorialLayer(double width, double height, const TutorialTips& tips);
     ~TutorialLayer() override;
 
     void fadeIn(std::function<void()> onComplete);

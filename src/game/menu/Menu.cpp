@@ -61,7 +61,7 @@ void Menu::start(Player& player)
     glass_ = std::make_shared<AccentGlass>(kGlassStartWidth, height_ + OVERDRAW);
     glass_->setPivotX(kGlassStartWidth / 2);
     glass_->setPosition(width_ / 2, height_);
-    removeChild(startupIndicator_, true);
+    removeChild(startupIndicator_, display::Dispose::Yes);
     startupIndicator_.reset();
     addChild(glass_);
     navigateTo(START_PANEL);
@@ -106,7 +106,7 @@ void Menu::navigateTo(const std::string& name)
     if (panels_.empty())
         fitGlass(*panel);
     else
-        transition(panels_.back(), panel, false);
+        transition(panels_.back(), panel, display::Dispose::No);
     panels_.push_back(panel);
 }
 
@@ -117,10 +117,11 @@ void Menu::navigateBack()
     std::shared_ptr<Panel> popped = panels_.back();
     panels_.pop_back();
     addChild(panels_.back());
-    transition(popped, panels_.back(), true);
+    transition(popped, panels_.back(), display::Dispose::Yes);
 }
 
-void Menu::transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to, bool disposeFrom)
+void Menu::transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to,
+                      display::Dispose disposeFrom)
 {
     from->setTouchable(false);
     to->setTouchable(false);
@@ -232,7 +233,7 @@ void Menu::setSize(double width, double height, double safeAreaTop)
     logo_->layOut(width, safeAreaTop);
     if (startupIndicator_) {
         int index = childIndex(startupIndicator_.get());
-        removeChild(startupIndicator_, true);
+        removeChild(startupIndicator_, display::Dispose::Yes);
         startupIndicator_ = std::make_shared<StartupIndicator>(width, kStartupIndicatorHeight, loggingInText());
         startupIndicator_->setY(height - kStartupIndicatorHeight);
         addChildAt(startupIndicator_, index);

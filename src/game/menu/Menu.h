@@ -87,7 +87,7 @@ private:
     void navigateBack();
     // Logs the warning for a name without a panel.
     std::shared_ptr<Panel> createPanel(const std::string& name);
-    void transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to, bool disposeFrom);
+    void transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to, display::Dispose disposeFrom);
     void fitGlass(const Panel& panel);
     double restingY(const Panel& panel) const;
     void setGlassWidth(double width);

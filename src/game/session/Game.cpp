@@ -180,8 +180,9 @@ double Game::targetX(Phase phase) const
     return 0;
 }
 
-Game::Phase Game::nextPhase(bool right) const
+Game::Phase Game::nextPhase(Swipe swipe) const
 {
+    const bool right = swipe == Swipe::Right;
     switch (phase_) {
     case Phase::Play:
         if (right)
@@ -415,7 +416,7 @@ void Game::completeMove()
     switch (phase_) {
     case Phase::Exit: {
         display::EventData target = exitTarget_ ? display::EventData(*exitTarget_) : display::EventData();
-        dispatchEventWith(EXIT_GAME, true, target);
+        dispatchEventWith(EXIT_GAME, display::Bubbles::Yes, target);
         break;
     }
     case Phase::Skip: {
@@ -457,7 +458,7 @@ void Game::completeMove()
 void Game::shiftLevels()
 {
     if (levelContainer_->numChildren() == 2)
-        levelContainer_->removeChildAt(0, true);
+        levelContainer_->removeChildAt(0, display::Dispose::Yes);
     if (Level* current = currentLevel())
         placeLevel(*current, 0);
 }
@@ -521,7 +522,7 @@ void Game::onTouch(display::TouchEvent& event)
                 current->abortTouches();
         }
         if (swipe_) {
-            double left = targetX(nextPhase(false)), right = targetX(nextPhase(true));
+            double left = targetX(nextPhase(Swipe::Left)), right = targetX(nextPhase(Swipe::Right));
             double moved = touch->globalX() - touch->previousGlobalX();
             setSessionX(std::clamp(sessionX() + moved, std::min(left, right), std::max(left, right)));
         }
@@ -543,7 +544,7 @@ void Game::onTouch(display::TouchEvent& event)
             moveToPhase(phase_, display::Transitions::EASE_OUT_ELASTIC);
             return;
         }
-        Phase next = nextPhase(dx > 0);
+        Phase next = nextPhase(dx > 0 ? Swipe::Right : Swipe::Left);
         if (next == Phase::Pause)
             Config::setHasSwipedToPause(true);
         else if (next == Phase::Skip)
@@ -565,7 +566,7 @@ void Game::onBackKey(display::KeyboardEvent& event)
         return;
     if (phase_ == Phase::Exit || phase_ == Phase::Init || phase_ == Phase::Pause)
         return;
-    if (nextPhase(true) == Phase::Pause) {
+    if (nextPhase(Swipe::Right) == Phase::Pause) {
         swipe_ = false;
         moveToPhase(Phase::Pause);
     }

@@ -90,8 +90,9 @@ public:
     double sessionX() const { return x(); }
     void setSessionX(double value);
     double targetX(Phase phase) const;
-    // The phase a swipe to the right (or left) leads to from the current one.
-    Phase nextPhase(bool right) const;
+    // The phase a swipe leads to from the current one.
+    enum class Swipe { Left, Right };
+    Phase nextPhase(Swipe swipe) const;
     void moveToPhase(Phase phase, std::string_view transition = display::Transitions::EASE_OUT);
 
     static const char* phaseName(Phase phase);

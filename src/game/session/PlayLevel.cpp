@@ -145,7 +145,7 @@ void PlayLevel::finish()
         // The level's event is still being dispatched: it goes once that is over.
         std::shared_ptr<Level> done = std::move(level_);
         done->setVisible(false);
-        platform::RunLoop::main().setTimeout(0, [done] { done->removeFromParent(true); });
+        platform::RunLoop::main().setTimeout(0, [done] { done->removeFromParent(display::Dispose::Yes); });
     }
     Helpers::enableScreenDimming(true);
     platform::RunLoop::main().setTimeout(0, lifetime_.guard([this] { dispatchEventWith(display::Event::COMPLETE); }));

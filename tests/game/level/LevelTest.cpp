@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         if (level)
-            level->removeFromParent(true);
+            level->removeFromParent(display::Dispose::Yes);
         level.reset();
         ViewTest::TearDown();
     }
@@ -416,7 +416,7 @@ TEST_F(LevelTest, TouchingDuringTheRingDropHurriesIt)
         }
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_COMPLETE) > 0; }, 20000));
         double complete = first(Level::LEVEL_COMPLETE)->ms;
-        level->removeFromParent(true);
+        level->removeFromParent(display::Dispose::Yes);
         return (complete - down) / 1000;
     };
     // Zen: 4 rings found, speed bonus 4, no wildcard 1; 0.75 s to fold the cover down,
@@ -446,7 +446,7 @@ TEST_F(LevelTest, WildcardsFromTheHud)
 TEST_F(LevelTest, TheTutorialWaitsForATouchOrTenSeconds)
 {
     Level& lvl = makeLevel(GameMode::zen(), 0);
-    lvl.addTutorialBoxes(true, true, true);
+    lvl.addTutorialBoxes({.pause = true, .skip = true, .wildcard = true});
     ASSERT_TRUE(lvl.tutorialLayer());
     lvl.activate();
     run(4.1 + 0.75 + 0.6 + 0.3);  // start cover, fold, fade-in
@@ -460,7 +460,7 @@ TEST_F(LevelTest, TheTutorialWaitsForATouchOrTenSeconds)
     EXPECT_FALSE(lvl.tutorialLayer());
 
     Level& other = makeLevel(GameMode::zen(), 0);
-    other.addTutorialBoxes(false, false, false);
+    other.addTutorialBoxes({});
     EXPECT_FALSE(other.tutorialLayer());
 }
 

@@ -192,7 +192,7 @@ TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
         EXPECT_EQ(session.parent(), nullptr);
 
         // A second start on the way (a double tap) makes no second session.
-        startPanel()->dispatchEventWith(Menu::START_GAME, true);
+        startPanel()->dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
         EXPECT_EQ(root().game(), &session);
 
         ASSERT_TRUE(runUntil([&] { return session.isOnStage(); }, 5));
@@ -206,7 +206,7 @@ TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
         EXPECT_EQ(session.currentLevel()->index(), 0);
 
         // Once it plays, a stray start changes nothing either.
-        menu().dispatchEventWith(Menu::START_GAME, true);
+        menu().dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
         EXPECT_EQ(root().game(), &session);
         EXPECT_EQ(numGamesOnRoot(), 1);
 
@@ -240,7 +240,7 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         int invalid = log().count("[Warning] Invalid panel class: Album");
         int saves = services_->count(Op::SaveSavedGame);
         if (c.target)
-            session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, false, *c.target);
+            session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, display::Bubbles::No, *c.target);
         else
             EXPECT_TRUE(back()) << "the board's exit button answers the key";
 

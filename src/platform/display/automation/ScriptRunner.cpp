@@ -365,10 +365,12 @@ void ScriptRunner::run(const Step& step)
         framework_.dispatchKey(Event::KEY_DOWN, Keyboard::BACK);
         framework_.dispatchKey(Event::KEY_UP, Keyboard::BACK);
         break;
-    case Action::Key:
-        framework_.dispatchKey(Event::KEY_DOWN, step.keyCode, step.charCode, step.ctrl, step.shift, step.alt);
-        framework_.dispatchKey(Event::KEY_UP, step.keyCode, step.charCode, step.ctrl, step.shift, step.alt);
+    case Action::Key: {
+        KeyModifiers modifiers{.ctrl = step.ctrl, .shift = step.shift, .alt = step.alt};
+        framework_.dispatchKey(Event::KEY_DOWN, step.keyCode, step.charCode, modifiers);
+        framework_.dispatchKey(Event::KEY_UP, step.keyCode, step.charCode, modifiers);
         break;
+    }
     case Action::Text:
         framework_.dispatchTextInput(step.text);
         break;

@@ -138,8 +138,8 @@ void SdlEventPump::handle(const SDL_Event& event)
         int charCode = key.sym >= 32 && key.sym < 127 ? key.sym : 0;
         if (shift && charCode >= 'a' && charCode <= 'z')
             charCode -= 32;
-        framework_.dispatchKey(event.type == SDL_KEYDOWN ? Event::KEY_DOWN : Event::KEY_UP, code, charCode, ctrl,
-                               shift, alt);
+        framework_.dispatchKey(event.type == SDL_KEYDOWN ? Event::KEY_DOWN : Event::KEY_UP, code, charCode,
+                               {.ctrl = ctrl, .shift = shift, .alt = alt});
         break;
     }
     case SDL_TEXTINPUT:

@@ -74,7 +74,7 @@ TEST_F(FrameworkFixture, StoppedFrameworkFreezesAndDropsInput)
     double x = quad->x();
     EXPECT_GT(x, 0);
 
-    framework->stop(true);
+    framework->stop(display::Framework::Rendering::Suspend);
     int renders = window.device.renders;
     framework->touchProcessor().enqueue(1, TouchPhase::Began, 200, 10);
     loop.runFor(500);
@@ -129,7 +129,7 @@ TEST_F(FrameworkFixture, F11AndAltEnterToggleTheWindowsFullScreenAndReachNoListe
     framework->dispatchKey(Event::KEY_UP, Keyboard::F11);
     EXPECT_TRUE(window.fullScreen);
     EXPECT_TRUE(framework->isFullScreen());
-    framework->dispatchKey(Event::KEY_DOWN, Keyboard::ENTER, 0, false, false, true);
+    framework->dispatchKey(Event::KEY_DOWN, Keyboard::ENTER, 0, {.alt = true});
     EXPECT_FALSE(window.fullScreen);
     EXPECT_TRUE(heard.empty());
 
