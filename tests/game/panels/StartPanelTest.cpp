@@ -112,17 +112,12 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
         stage.navigateBack();
         stage.frames(kTransition);
     }
-    // The album panel is not built yet: its name is reported.
-    stage.tapOn(*buttons[2]);
-    EXPECT_TRUE(stage.kit().log().contains("[Warning] Invalid panel class: Album"));
-    EXPECT_EQ(stage.menu().panels().size(), 1u);
-
     stage.tapOn(*buttons[1]);
     stage.frames(kTransition);
     EXPECT_NE(dynamic_cast<game::GameModePanel*>(stage.menu().currentPanel()), nullptr);
     EXPECT_EQ(startGame, 1);
 
-    // "My Images" leads to the album.
+    // "My Images" leads to the album (last: on the stage's fake album it asks to retry).
     stage.navigateBack();
     stage.frames(kTransition);
     stage.tapOn(*buttons[2]);

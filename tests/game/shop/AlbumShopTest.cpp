@@ -77,7 +77,7 @@ TEST_F(AlbumShopTest, TheBackButtonClosesTheShopDuringATradesRefreshAndTheTradeS
 {
     auto services = std::make_shared<ScriptedGameServices>();
     services->signedIn = true;
-    open({.services = services, .signIn = true, .servedStandardImages = 30, .servedBonusImages = 3});
+    open({.services = services, .servedStandardImages = 30, .servedBonusImages = 3, .signIn = true});
     stats().addRings(250);
     openShop();
 

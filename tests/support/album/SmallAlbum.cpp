@@ -5,13 +5,13 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 
-#include "support/TempDir.h"
+#include "support/BuildCache.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 
 namespace testsupport {
@@ -110,20 +110,17 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
     return out;
 }
 
-// Built once per album (by its key) and test binary: build makes the tree in the
-// workspace it is given and returns where. The workspaces go when the binary ends.
-const std::filesystem::path& builtTree(const std::string& key,
-                                       const std::function<std::filesystem::path(const std::filesystem::path&)>& build)
+// Built once per album description (Spec) for all processes of a build of the binary.
+const std::filesystem::path& builtTree(const std::string& key, const Spec& spec)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::pair<std::unique_ptr<TempDir>, std::filesystem::path>> trees;
+    static std::map<std::string, std::filesystem::path> trees;
     std::lock_guard lock(mutex);
-    auto& entry = trees[key];
-    if (!entry.first) {
-        entry.first = std::make_unique<TempDir>("quibly-small-album");
-        entry.second = build(entry.first->path());
-    }
-    return entry.second;
+    auto& tree = trees[key];
+    if (tree.empty())
+        tree = BuildCache::folder("album-" + key, [&](const std::filesystem::path& folder) { build(folder, spec); }) /
+               "tree";
+    return tree;
 }
 
 void copyTree(const std::filesystem::path& tree, const std::filesystem::path& serverRoot)
@@ -144,7 +141,7 @@ const std::vector<std::string>& SmallAlbum::ids()
 void SmallAlbum::copyTo(const std::filesystem::path& serverRoot)
 {
     static const Spec spec{{{"coffee", "coffee.jpg"}, {"rocket", "rocket.jpg"}}, {{"cups", "coffee.jpg"}}};
-    copyTree(builtTree("small", [](const std::filesystem::path& workspace) { return build(workspace, spec); }), serverRoot);
+    copyTree(builtTree("small", spec), serverRoot);
 }
 
 std::string SmallAlbum::numberedID(int index)
@@ -165,8 +162,7 @@ Spec numbered(int numStandard, int numBonus)
 
 void SmallAlbum::copyNumberedTo(const std::filesystem::path& serverRoot, int numStandard, int numBonus)
 {
-    copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus),
-                       [=](const std::filesystem::path& workspace) { return build(workspace, numbered(numStandard, numBonus)); }),
+    copyTree(builtTree(std::to_string(numStandard) + "+" + std::to_string(numBonus), numbered(numStandard, numBonus)),
              serverRoot);
 }
 
@@ -177,21 +173,43 @@ void SmallAlbum::copyLevelAlbumTo(const std::filesystem::path& serverRoot)
     spec.halvings = 1;
     spec.numDiffs = 4;
     spec.dimensions = {kDimension, kTabletDimension};
-    copyTree(builtTree("level", [&](const std::filesystem::path& workspace) { return build(workspace, spec); }), serverRoot);
+    copyTree(builtTree("level", spec), serverRoot);
 }
+
+namespace {
+// What the sample album's tree is made from: every source file's path, size and time.
+std::string sampleSourcesFingerprint(const std::filesystem::path& sources)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources))
+        if (entry.is_regular_file())
+            entries.push_back(entry.path().string() + ":" + std::to_string(entry.file_size()) + ":" +
+                              std::to_string(entry.last_write_time().time_since_epoch().count()));
+    std::sort(entries.begin(), entries.end());
+    std::string all;
+    for (const std::string& entry : entries)
+        all += entry + "\n";
+    return std::to_string(std::hash<std::string>{}(all));
+}
+} // namespace
 
 void SmallAlbum::copySampleAlbumTo(const std::filesystem::path& serverRoot)
 {
-    copyTree(builtTree("sample",
-                       [](const std::filesystem::path& workspace) {
-                           std::filesystem::path out = workspace / "tree";
-                           album::BuildOptions options;
-                           options.dimensions = {kDimension};
-                           album::AlbumBuilder::build(
-                               album::AlbumSources::load(std::filesystem::path(QUIBLY_SOURCE_DIR) / "album"), out, options);
-                           return out;
-                       }),
-             serverRoot);
+    static std::mutex mutex;
+    static std::filesystem::path tree;
+    std::lock_guard lock(mutex);
+    if (tree.empty()) {
+        const std::filesystem::path sources = std::filesystem::path(QUIBLY_SOURCE_DIR) / "album";
+        tree = BuildCache::folder("album-sample-" + sampleSourcesFingerprint(sources),
+                                  [&](const std::filesystem::path& folder) {
+                                      album::BuildOptions options;
+                                      options.dimensions = {kDimension};
+                                      album::AlbumBuilder::build(album::AlbumSources::load(sources), folder / "tree",
+                                                                 options);
+                                  }) /
+               "tree";
+    }
+    copyTree(tree, serverRoot);
 }
 
 std::filesystem::path SmallAlbum::folder(const std::filesystem::path& serverRoot, const std::string& format, int dimension)

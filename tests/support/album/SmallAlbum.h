@@ -16,9 +16,11 @@
 //    photos at half their size, with a fourth (easy) difference each, enough for a whole
 //    level, also at dimension 1024 (a tablet's screen);
 //  - the game's sample album (album/: 30 standard and 6 bonus photographs with the
-//    differences placed by hand), at dimension 512 only.
-// Each is built once per test binary; each test takes its own copy to serve (and to
-// change), so no test sees another's edits.
+//    differences placed by hand), at dimension 512 only, made again when its sources
+//    change.
+// Each is built once per build of a test binary, whichever of its processes needs it
+// first (BuildCache); each test takes its own copy to serve (and to change), so no test
+// sees another's edits.
 //
 // Every image has three hand-made differences in its altered copy: one easy, one
 // normal and one hard.
