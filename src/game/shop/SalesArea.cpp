@@ -2,7 +2,6 @@
 
 #include "game/base/Helpers.h"
 #include "game/data/AlbumStats.h"
-#include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/Player.h"
 #include "game/kit/Animations.h"
@@ -92,7 +91,6 @@ void SalesArea::layout()
 
 void SalesArea::showInfo()
 {
-    Assets::playSound("click");
     ModalHost::showModal(std::make_shared<ShopInfoDialog>(priceOf(player_)));
 }
 
@@ -142,8 +140,9 @@ double SalesArea::ripPaper(std::function<void()> onComplete)
 void SalesArea::advanceTime(double passedSeconds)
 {
     juggler_.advanceTime(passedSeconds);
-    if (rip_)
-        rip_->advanceTime(passedSeconds);
+    // Held: the rip's end may let go of the area and the rip with it.
+    if (std::shared_ptr<RippedPaperAnimation> rip = rip_)
+        rip->advanceTime(passedSeconds);
     if (!ripping_)
         presenter_->advanceTime(passedSeconds);
 }

@@ -9,8 +9,8 @@ class TextureAtlas;
 }
 
 // The shop: a page switcher with the one page "trade" (TradePage) inside the screen's
-// margins, and the two white lights (ambient, and directional from the upper left)
-// that light the image pack in 3D. The album panel slides it in over its grid and
+// margins, and the two white lights (an ambient one and a directional one) that light
+// the image pack in 3D. The album panel slides it in over its grid and
 // advances it while it is open; the trade page's "cancel" bubbles through it to the
 // panel, which then closes it.
 //

@@ -4,9 +4,8 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/GameServicePlatform.h"
 
-#include "support/LoopbackHttpServer.h"
-#include "support/TempDir.h"
 #include "support/kit/KitStage.h"
+#include "support/menu/MenuStage.h"
 
 #include <functional>
 #include <memory>
@@ -25,13 +24,14 @@ class ShopScreen;
 class TradePage;
 }
 
-// The shop as the album panel shows it, on a kit stage (the game's assets, English
-// texts, the sound log) of a fresh virtual-time loop: a numbered album built by the
-// album tool and served on loopback as the album server, activated for the player who
-// logs in through the given game services (none: the guest), who owns the 20 initial
-// images; its thumbnail atlas loaded (thumbnails of 64 points, as on a phone). open() makes the shop screen at the album
-// panel's content place and advances it with every frame while no dialog is open, as
-// the panel does; close() takes it away as the panel does.
+// The shop as the album panel shows it, over a menu stage (MenuStage: the kit's stage of
+// a fresh virtual-time loop with the game's assets, English texts and sound log, and a
+// numbered album built by the album tool and served on loopback, activated for the
+// player of the given game services, or the guest without them, who owns the 20 initial
+// images); the album's thumbnail atlas loaded (thumbnails of 64 points, as on a phone).
+// open() makes the shop screen at the album panel's content place and advances it with
+// every frame while no dialog is open, as the panel does; close() takes it away as the
+// panel does.
 //
 // Time moves as the loop turns (frames of 1/60 s, and whatever I/O completes between
 // them); touches go through the framework's queue, one frame each. One at a time, on
@@ -49,6 +49,7 @@ public:
         KitStage::Screen screen = KitStage::Screen::None;
         int standardImages = 30;
         int bonusImages = 3;
+        // Their player signs in and plays.
         std::shared_ptr<platform::GameServicePlatform> services;
     };
 
@@ -57,8 +58,8 @@ public:
     ShopStage(const ShopStage&) = delete;
     ShopStage& operator=(const ShopStage&) = delete;
 
-    KitStage& kit() { return *kit_; }
-    game::Player& player() { return *player_; }
+    KitStage& kit() { return menu_->kit(); }
+    game::Player& player() { return menu_->player(); }
     game::AlbumStats& stats();
     game::Album& album();
     const std::shared_ptr<display::TextureAtlas>& atlas() const { return atlas_; }
@@ -82,17 +83,14 @@ public:
     void up(display::Point at);
     // A tap on the trade page's action button.
     void pressAction();
-    // The open dialog's button of that name (a text ID), tapped.
+    // The open dialog's button of that name, pressed once the dialog has faded in.
     void pressDialogButton(const std::string& name);
 
     // Runs until no I/O is in flight and the game services are idle.
-    static void settle();
+    void settle() { menu_->settle(); }
 
 private:
-    std::unique_ptr<KitStage> kit_;
-    TempDir site_;
-    LoopbackHttpServer server_;
-    std::unique_ptr<game::Player> player_;
+    std::unique_ptr<MenuStage> menu_;
     std::shared_ptr<display::TextureAtlas> atlas_;
     std::shared_ptr<game::ShopScreen> shop_;
     display::ScopedListener frameListener_;

@@ -299,7 +299,7 @@ TEST(TradePage, ATradeWhoseShopClosesDuringTheRefreshStillCompletesAndIsSaved)
     shop.run(0.5);
     EXPECT_EQ(shop.stats().numRings(), 130);
     shop.close();
-    ShopStage::settle();
+    shop.settle();
 
     EXPECT_EQ(shop.stats().numRings(), 30);
     EXPECT_EQ(shop.stats().numPurchases(), 2);
