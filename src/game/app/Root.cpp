@@ -18,7 +18,17 @@
 #include "platform/display/framework/Framework.h"
 #include "platform/runtime/Device.h"
 
+#include <utility>
+
 namespace game {
+
+namespace {
+std::optional<std::string>& requestedPanel()
+{
+    static std::optional<std::string> name;
+    return name;
+}
+} // namespace
 
 Root::Root(display::Framework& framework) : framework_(framework) {}
 
@@ -31,6 +41,11 @@ Root* Root::current()
 {
     display::Framework* framework = display::Framework::current();
     return framework ? framework->rootAs<Root>() : nullptr;
+}
+
+void Root::requestPanel(std::string name)
+{
+    requestedPanel() = std::move(name);
 }
 
 const display::Rectangle& Root::safeArea() const
@@ -70,6 +85,25 @@ void Root::start(const ScreenSetup& screen)
     }));
 }
 
+void Root::layOut(const ScreenSetup& screen)
+{
+    if (!started_)
+        return;  // start lays everything out for the screen it gets
+    screen_ = screen;
+    display::Stage& stage = framework_.stage();
+    background_->setSize(stage.stageWidth(), stage.stageHeight());
+    const display::Rectangle& area = safeArea();
+    menu_->setSize(area.width, area.height, area.y);
+    menu_->setPosition(area.x, area.y);
+    if (game_) {
+        game_->setSize(area.width, area.height);
+        game_->setY(area.y);
+    }
+    if (playLevel_)
+        playLevel_->setSafeArea(area);
+    modals_.layOut(stage.stageWidth(), stage.stageHeight());
+}
+
 void Root::showMenu()
 {
     const display::Rectangle& area = safeArea();
@@ -77,6 +111,7 @@ void Root::showMenu()
         menu_ = std::make_shared<Menu>(area.width, area.height, area.y);
         // Beside a cutout on the left the safe area does not start at 0 either.
         menu_->setPosition(area.x, area.y);
+        Panel::setScreen({framework_.stage().stageWidth(), area, menu_->logoHeight()});
     }
     menu_->setVisible(true);
     if (!menu_->parent())
@@ -127,6 +162,14 @@ void Root::onAlbumActivated()
     Helpers::logInfo("Starting with {0} images", player_->albumStats()->numOwnedImages());
     Helpers::logInfo("Album activated - started main menu.");
     startPlayLevel();
+    openRequestedPanel();
+}
+
+void Root::openRequestedPanel()
+{
+    std::optional<std::string> name = std::exchange(requestedPanel(), std::nullopt);
+    if (name && menu_->currentPanel())
+        menu_->currentPanel()->dispatchEventWith(Menu::NAVIGATE_TO, display::Bubbles::Yes, *name);
 }
 
 void Root::startPlayLevel()

@@ -102,7 +102,11 @@ void AlbumStats::save(std::function<void()> onComplete, ErrorCallback onError)
 void AlbumStats::saveEventually()
 {
     save([] { Helpers::logInfo("Saved album stats."); },
-         [](const std::string& error) { Helpers::logInfo("Error saving album stats: " + error); });
+         [](const std::string& error) {
+             // Kept in the cache all the same, which is all a device without services has.
+             if (!(error == GameKit::NOT_SUPPORTED_ERROR && GameKit::isAbsentOnPurpose()))
+                 Helpers::logInfo("Error saving album stats: " + error);
+         });
 }
 
 void AlbumStats::refresh(std::function<void()> onComplete, ErrorCallback onError)

@@ -44,6 +44,7 @@
 
 namespace game {
 
+class DiffMarker;
 class GameMode;
 class ImageData;
 class LevelCover;
@@ -84,6 +85,10 @@ public:
 
     explicit Level(const Definition& definition);
     ~Level() override;
+
+    // The session changed size: images, touch areas, markers, cover, HUD and tips are
+    // laid out for it; the play goes on as it was (clock, finds, score, animations).
+    void setSize(double width, double height);
 
     void setup(int index, GameMode& mode);
     void addTutorialBoxes(const TutorialTips& tips);
@@ -158,6 +163,8 @@ private:
     void onHint(int index) override;
     void onDecided(Find lastFind) override;
 
+    void layOut();
+
     void onLevelTouch(display::TouchEvent& event);
     void onImageTouch(LevelImage& image, display::TouchEvent& event);
     void onFrame();
@@ -177,6 +184,7 @@ private:
     // The HUD shows the rules' clock.
     void showRestTime();
     void addMarker(const char* type, int index, std::function<void()> onShrunk = {});
+    void placeMarker(DiffMarker& marker, int index);
     void stopTimeLowSound();
 
     void runRestTimeCountDown(std::function<void()> onComplete);
@@ -193,6 +201,8 @@ private:
     int imageIndex_;
     std::shared_ptr<ImageData> imageData_;
     int numWildcardsAtStart_;
+    // The differences show in red (a developer's setting) until the cover comes down.
+    bool highlighting_;
     std::shared_ptr<LevelGui> hud_;
     std::shared_ptr<LevelImage> upper_;
     std::shared_ptr<LevelImage> lower_;
@@ -200,12 +210,18 @@ private:
 
     display::Juggler clock_;
     std::shared_ptr<display::Container> background_;
+    std::shared_ptr<display::Quad> white_;
+    std::shared_ptr<display::Quad> line_;
     std::shared_ptr<display::Container> content_;
     std::shared_ptr<display::Container> highlights_;
     std::shared_ptr<display::Container> markers_;
     std::shared_ptr<display::Container> sparkles_;
     std::shared_ptr<LevelCover> cover_;
     std::shared_ptr<TutorialLayer> tutorial_;
+    // Each marker with the difference it marks.
+    std::vector<std::pair<std::weak_ptr<DiffMarker>, int>> placedMarkers_;
+    // The size the cover's fold was made for.
+    display::Point foldSize_;
 
     Phase phase_ = Phase::Ready;
     // The touch in progress became a swipe of the session's: its end is no tap.

@@ -53,6 +53,16 @@ LevelGui::LevelGui(double width)
 
 LevelGui::~LevelGui() = default;
 
+void LevelGui::setHudWidth(double width)
+{
+    width_ = width;
+    rightBar_->setX(width_);
+    scoreLabel_->setX(width_ - (rightBar_->barWidth() - 6) / 2);
+    if (timeBar_)
+        timeBar_->setRight(width_);
+    updateTimeBarSpan();
+}
+
 void LevelGui::dispose()
 {
     clock_.purge();

@@ -42,6 +42,9 @@ public:
     void fadeIn(std::function<void()> onComplete);
     void fadeOut(std::function<void()> onComplete);
     void advanceTime(double passedSeconds) { clock_.advanceTime(passedSeconds); }
+    // The level changed size: the boxes keep to their places (the wildcard tip keeps
+    // the width it was made with).
+    void setSize(double width, double height);
 
     // Null for the boxes not shown (and before the layer is built).
     const std::shared_ptr<SwipeInfoBox>& pauseBox() const { return pauseBox_; }
@@ -54,6 +57,7 @@ public:
 
 private:
     void build();
+    void place();
 
     double width_;
     double height_;

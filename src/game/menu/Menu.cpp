@@ -23,6 +23,12 @@ constexpr double kFadeInDelay = Menu::MOVE_TIME - Menu::FADE_TIME;
 constexpr double kGlassStartWidth = 100;
 constexpr double kStartupIndicatorHeight = 60;
 
+Menu*& currentMenu()
+{
+    static Menu* menu = nullptr;
+    return menu;
+}
+
 // Names the service the player is being logged into; a device without game services
 // logs nobody in anywhere, so it names none.
 std::string loggingInText()
@@ -45,10 +51,13 @@ Menu::Menu(double width, double height, double safeAreaTop) : width_(width), hei
 
     addEventListener(NAVIGATE_TO, [this](display::Event& e) { navigateTo(e.data().toString()); });
     addEventListener(NAVIGATE_BACK, [this](display::Event&) { navigateBack(); });
+    currentMenu() = this;
 }
 
 Menu::~Menu()
 {
+    if (currentMenu() == this)
+        currentMenu() = nullptr;
     // Tweens hold plain pointers into the menu's children.
     juggler_.purge();
 }
@@ -65,6 +74,11 @@ void Menu::start(Player& player)
     startupIndicator_.reset();
     addChild(glass_);
     navigateTo(START_PANEL);
+}
+
+Menu* Menu::current()
+{
+    return currentMenu();
 }
 
 double Menu::logoHeight() const
@@ -169,6 +183,7 @@ void Menu::keepLogoAboveGlass(double limit)
 
 void Menu::moveOut(std::function<void()> onComplete)
 {
+    movedOut_ = true;
     setTouchable(false);
     Assets::playSound("woosh");
     juggler_.tween(logo_, MOVE_TIME, display::Transitions::EASE_IN_BACK)
@@ -190,6 +205,7 @@ void Menu::moveIn(const std::optional<std::string>& targetPanelName)
 {
     if (panels_.empty())
         return;
+    movedOut_ = false;
     if (std::shared_ptr<Panel> target = createPanel(targetPanelName.value_or(""))) {
         Panel& covered = *panels_.back();
         covered.setY(restingY(covered));
@@ -216,6 +232,38 @@ void Menu::moveIn(const std::optional<std::string>& targetPanelName)
             if (auto panel = weakCurrent.lock())
                 panel->onFadedIn();
         });
+}
+
+void Menu::setSize(double width, double height, double safeAreaTop)
+{
+    // A move on its way would end where the old size wanted it: it ends now, and
+    // everything then stands where the new size puts it.
+    // (A transition's end takes its old panel off the display: the list is copied.)
+    const std::vector<std::shared_ptr<display::DisplayObject>> moving = children();
+    for (const auto& child : moving)
+        juggler_.completeTweens(child.get());
+    width_ = width;
+    height_ = height;
+    logo_->layOut(width, safeAreaTop);
+    if (startupIndicator_) {
+        int index = childIndex(startupIndicator_.get());
+        removeChild(startupIndicator_, display::Dispose::Yes);
+        startupIndicator_ = std::make_shared<StartupIndicator>(width, kStartupIndicatorHeight, loggingInText());
+        startupIndicator_->setY(height - kStartupIndicatorHeight);
+        addChildAt(startupIndicator_, index);
+    }
+    for (const std::shared_ptr<Panel>& panel : panels_)
+        panel->setPosition((width_ - panel->width()) / 2, movedOut_ ? height_ : restingY(*panel));
+    if (glass_) {
+        glass_->setHeight(height_ + OVERDRAW);
+        glass_->setPosition(width_ / 2, panels_.empty() || movedOut_ ? height_ : restingY(*panels_.back()));
+    }
+    if (movedOut_) {
+        logo_->setY(-logoHeight());
+        logo_->updateVisibility();
+    } else if (glass_) {
+        keepLogoAboveGlass(0);
+    }
 }
 
 void Menu::advanceTime(double passedSeconds)

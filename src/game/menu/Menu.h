@@ -54,12 +54,19 @@ public:
     Menu(double width, double height, double safeAreaTop = 0);
     ~Menu() override;
 
+    // The most recently made menu while it lives: a panel that sizes itself by the
+    // screen (the leaderboard's) reads it while it is made, before it stands in it.
+    static Menu* current();
+
     // Throws std::logic_error "Menu started multiple times!" when called again.
     void start(Player& player);
     void moveOut(std::function<void()> onComplete = {});
     // An empty name, or one without a panel, returns to the panel that was current.
     void moveIn(const std::optional<std::string>& targetPanelName = std::nullopt);
     void advanceTime(double passedSeconds);
+    // The safe area changed: logo, glass and panels stand where they would have at this
+    // size; a move or a transition on its way ends at once.
+    void setSize(double width, double height, double safeAreaTop);
 
     double menuWidth() const { return width_; }
     double menuHeight() const { return height_; }
@@ -93,6 +100,8 @@ private:
 
     double width_;
     double height_;
+    // Between moveOut and moveIn.
+    bool movedOut_ = false;
     display::Juggler juggler_;
     Player* player_ = nullptr;
     std::shared_ptr<Logo> logo_;

@@ -68,4 +68,10 @@ bool ModalHost::advanceTime(double passedSeconds)
     return true;
 }
 
+void ModalHost::layOut(double stageWidth, double stageHeight)
+{
+    if (modal_)
+        modal_->layOut(stageWidth, stageHeight);
+}
+
 } // namespace game

@@ -96,6 +96,31 @@ Game::Game(double width, double height, GameMode& mode, Player& player)
     setSessionX(targetX(Phase::Init));
 }
 
+void Game::setSize(double width, double height)
+{
+    // The strip's slide would end where the old width wanted it: it ends now.
+    if (isPhaseTweenRunning())
+        phaseTween_->complete();
+    width_ = width;
+    height_ = height;
+    backdrop_->setWidth(3 * width);
+    backdrop_->setHeight(height + 2 * OVERLAP);
+    startFlasher_->setWidth(width);
+    startFlasher_->setHeight(height + 2 * OVERLAP);
+    double board = boardWidth(width);
+    pauseBoard_->setSize(board, height);
+    pauseBoard_->setX(-width - Level::OUTER_MARGIN + (width - board));
+    if (!movingIn_)
+        backdrop_->setX(pauseBoard_->x());
+    levelContainer_->setPosition(width / 2, height / 2);
+    for (int i = 0; i < levelContainer_->numChildren(); ++i) {
+        auto& level = static_cast<Level&>(*levelContainer_->childAt(i));
+        level.setSize(width, height);
+        placeLevel(level, i);
+    }
+    setSessionX(targetX(phase_));
+}
+
 Game::~Game()
 {
     platform::AppLifecycle::removeListener(lifecycleListener_);
@@ -297,8 +322,7 @@ void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
         preparing_ = false;
         auto level = LevelPreparation::build(width_, height_, imageIndex, data, mode_, *player_.albumStats());
         int index = levelContainer_->numChildren() ? currentLevel()->index() + 1 : 0;
-        level->setPosition(-width_ / 2 + (width_ + Level::OUTER_MARGIN) * levelContainer_->numChildren(),
-                           -level->levelHeight() / 2);
+        placeLevel(*level, levelContainer_->numChildren());
         setUpLevel(*level, index);
         levelContainer_->addChild(level);
         if (onReady)
@@ -440,7 +464,13 @@ void Game::shiftLevels()
     if (levelContainer_->numChildren() == 2)
         levelContainer_->removeChildAt(0, display::Dispose::Yes);
     if (Level* current = currentLevel())
-        current->setX(-width_ / 2);
+        placeLevel(*current, 0);
+}
+
+// The current level in the middle, the next one a screen and a margin to its right.
+void Game::placeLevel(Level& level, int slot)
+{
+    level.setPosition(-width_ / 2 + (width_ + Level::OUTER_MARGIN) * slot, -level.levelHeight() / 2);
 }
 
 void Game::prepareNextSession()

@@ -79,6 +79,9 @@ public:
     // From the init position into play; the first level starts on arrival.
     void moveIn();
     void advanceTime(double passedSeconds);
+    // The safe area changed: board, levels and strip are laid out for the new size
+    // where they stand (a slide on its way ends at once); play goes on as it was.
+    void setSize(double width, double height);
 
     // The application background this session moves; the root's by default (through
     // the frosted glass's registration).
@@ -129,6 +132,7 @@ private:
     void startCurrentLevel();
     void completeMove();
     void shiftLevels();
+    void placeLevel(Level& level, int slot);
     void prepareNextSession();
 
     void onTouch(display::TouchEvent& event);

@@ -1,4 +1,7 @@
 #include "game/app/CommandLine.h"
+#include "game/menu/Panel.h"
+#include "game/menu/PanelRegistry.h"
+#include "game/panels/GamePanels.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,8 @@ TEST(CommandLine, DefaultsAreADesktopInRealTimeWithoutServices)
     EXPECT_FALSE(o.autoplaySkill);
     EXPECT_EQ(parse({"--autoplay"}).autoplaySkill, 1);
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_FALSE(o.checkOnly);
+    EXPECT_TRUE(parse({"--check-options", "--dpi", "320"}).checkOnly);
 }
 
 TEST(CommandLine, RefusesBadOptionsAndValuesWithAMessage)
@@ -115,6 +120,25 @@ TEST(CommandLine, UsageListsEveryOption)
                                "--device phone|tablet|ipad|desktop", "--game-services none|folder:DIR",
                                "--player ID[:ALIAS]", "--headless", "--virtual-time[=FPS]", "--exit-after SECONDS",
                                "--script FILE", "--log FILE", "--play-level IMAGE_INDEX", "--mode classic|zen|bonus",
-                               "--autoplay[=SKILL]", "--help"})
+                               "--panel NAME", "--autoplay[=SKILL]", "--check-options", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, OpensThePanelsOfTheRegistryButTheStartPanel)
+{
+    game::GamePanels::registerAll();
+    for (const char* name : {"Settings", "Info", "Debug", "Leaderboard", "GameMode", "Album"})
+        EXPECT_EQ(parse({"--panel", name}).panel, name);
+    EXPECT_FALSE(parse({}).panel);
+    EXPECT_NE(CommandLine::usage().find("Album, Debug, GameMode, Info, Leaderboard, Settings"), std::string::npos)
+        << CommandLine::usage();
+
+    // A panel joins the choice by registering.
+    EXPECT_THROW(parse({"--panel", "Trophies"}), CommandLineError);
+    game::PanelRegistry::registerPanel("Trophies", [](game::Player* player) { return std::make_shared<game::Panel>(player); });
+    EXPECT_EQ(parse({"--panel=Trophies"}).panel, "Trophies");
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--panel", "Start"}, {"--panel", "settings"}, {"--panel"}, {"--panel", "Info", "--play-level", "1"}})
+        EXPECT_THROW(parse(bad), CommandLineError) << bad.back();
 }

@@ -56,6 +56,8 @@ struct FrameworkOptions {
     // Viewport in pixels of the window's drawable; empty takes the whole drawable.
     Rectangle viewport;
     bool skipUnchangedFrames = false;
+    // Off: one finger at a time (TouchProcessor); views that need two switch it on.
+    bool multitouchEnabled = true;
     bool simulateMultitouch = false;
     TouchProcessor::Margins discardMargins;
 };
@@ -112,13 +114,22 @@ public:
 
     // Input from the back ends and the script runner. Keys return whether a listener
     // prevented the default; an unprevented back key goes to the window's default.
+    // F11 and Alt+Enter are the desktop's full-screen keys: they toggle the window's
+    // full screen and reach no listener.
     bool dispatchKey(const std::string& type, int keyCode, int charCode = 0, KeyModifiers modifiers = {});
     void dispatchTextInput(const std::string& text);
     // The input method's composition so far ("textEditing" on the stage).
     void dispatchTextEditing(const std::string& text, int start, int length);
+    // A turn of the mouse wheel with the pointer at (x, y) in stage points: "mouseWheel"
+    // (WheelEvent) bubbles from the object there, or goes to the stage.
+    void dispatchWheel(double x, double y, double deltaX, double deltaY);
     // The window's drawable changed size: the viewport follows, the stage hears
     // "resize".
     void onDrawableResized();
+    // The window's full screen (a desktop's; a phone's screen is always whole). The
+    // window's new size arrives as a resize.
+    bool isFullScreen() const;
+    void setFullScreen(bool fullScreen);
 
     // One frame by hand (tests; the run loop's frames call the same).
     void advanceTime(double passedSeconds);

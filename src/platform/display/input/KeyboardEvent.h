@@ -32,6 +32,7 @@ constexpr int RIGHT = 39;
 constexpr int DOWN = 40;
 constexpr int DELETE = 46;
 constexpr int F1 = 112;  // F2 .. F12 follow
+constexpr int F11 = F1 + 10;
 constexpr int BACK = 16777238;
 constexpr int MENU = 16777234;
 } // namespace Keyboard

@@ -4,6 +4,7 @@
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/runtime/AppLifecycle.h"
+#include "platform/runtime/Log.h"
 
 #include <SDL2/SDL.h>
 
@@ -23,8 +24,13 @@ SdlEventPump::~SdlEventPump()
 void SdlEventPump::poll()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (!window_.isDisplayLost() && SDL_PollEvent(&event))
         handle(event);
+    if (window_.isDisplayLost() && !displayLost_) {
+        displayLost_ = true;
+        platform::Log::write("[Warning] The display went away: quitting");
+        quit();
+    }
 }
 
 void SdlEventPump::quit()
@@ -103,6 +109,16 @@ void SdlEventPump::handle(const SDL_Event& event)
         {
             Point p = toStage(event.motion.x, event.motion.y);
             framework_.touchProcessor().enqueueMouse(mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, p.x, p.y);
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        // A touch screen's scrolling comes as fingers. The deltas keep the direction the
+        // user chose for the system (natural scrolling included).
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        {
+            Point p = toStage(event.wheel.mouseX, event.wheel.mouseY);
+            framework_.dispatchWheel(p.x, p.y, event.wheel.preciseX, event.wheel.preciseY);
         }
         break;
     case SDL_FINGERDOWN:

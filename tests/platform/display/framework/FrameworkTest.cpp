@@ -118,6 +118,28 @@ TEST_F(FrameworkFixture, BackKeyListenersByPriorityAndTheDefaultAction)
     EXPECT_EQ(window.backDefaults, 1);  // nobody prevented it: the system may act
 }
 
+TEST_F(FrameworkFixture, F11AndAltEnterToggleTheWindowsFullScreenAndReachNoListener)
+{
+    make();
+    framework->start();
+    std::vector<int> heard;
+    framework->stage().addEventListener(Event::KEY_DOWN,
+                                        [&](Event& e) { heard.push_back(static_cast<KeyboardEvent&>(e).keyCode()); });
+    framework->dispatchKey(Event::KEY_DOWN, Keyboard::F11);
+    framework->dispatchKey(Event::KEY_UP, Keyboard::F11);
+    EXPECT_TRUE(window.fullScreen);
+    EXPECT_TRUE(framework->isFullScreen());
+    framework->dispatchKey(Event::KEY_DOWN, Keyboard::ENTER, 0, {.alt = true});
+    EXPECT_FALSE(window.fullScreen);
+    EXPECT_TRUE(heard.empty());
+
+    framework->dispatchKey(Event::KEY_DOWN, Keyboard::ENTER);  // a plain Enter is the game's
+    EXPECT_EQ(heard, std::vector<int>{Keyboard::ENTER});
+    EXPECT_FALSE(window.fullScreen);
+    framework->setFullScreen(true);  // the same switch for the game's own controls
+    EXPECT_TRUE(window.fullScreen);
+}
+
 TEST_F(FrameworkFixture, ScreenDimmingAndRenderProfileGoThroughTheWindow)
 {
     make();
