@@ -112,13 +112,12 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
         stage.navigateBack();
         stage.frames(kTransition);
     }
-
     stage.tapOn(*buttons[1]);
     stage.frames(kTransition);
     EXPECT_NE(dynamic_cast<game::GameModePanel*>(stage.menu().currentPanel()), nullptr);
     EXPECT_EQ(startGame, 1);
 
-    // "My Images" leads to the album.
+    // "My Images" leads to the album (last: on the stage's fake album it asks to retry).
     stage.navigateBack();
     stage.frames(kTransition);
     stage.tapOn(*buttons[2]);
