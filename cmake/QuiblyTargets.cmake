@@ -47,8 +47,9 @@ endfunction()
 
 # quibly_add_test_suite(NAME [FOLDERS dir...] [DEPS target...] [LABELS label...])
 # Builds every .cpp of the calling folder (or of FOLDERS) into the GoogleTest binary
-# NAME, registered with CTest test by test, each test carrying LABELS ("slow": left out
-# by ctest -LE slow).
+# NAME, registered with CTest test by test, each test carrying LABELS. "slow" tests are
+# left out by ctest -LE slow, and start first in a run without timings of an earlier one
+# (a clean clone in CI), so that the longest ones do not run alone at the end.
 function(quibly_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;LABELS" ${ARGN})
   quibly_glob_sources(sources ${ARG_FOLDERS})
@@ -58,11 +59,14 @@ function(quibly_add_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quibly_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE QUIBLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # LABELS first: the discovery script splits the environment's list into words.
+  # NO_PRETTY_VALUES: a parameter is named by its suite's name generator, not by its bytes.
   set(properties)
   if(ARG_LABELS)
     set(properties LABELS "${ARG_LABELS}")
   endif()
-  # NO_PRETTY_VALUES: a parameter is named by its suite's name generator, not by its bytes.
+  if("slow" IN_LIST ARG_LABELS)
+    list(APPEND properties COST 1000)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
