@@ -111,6 +111,7 @@ void Root::showMenu()
         menu_ = std::make_shared<Menu>(area.width, area.height, area.y);
         // Beside a cutout on the left the safe area does not start at 0 either.
         menu_->setPosition(area.x, area.y);
+        Panel::setScreen({framework_.stage().stageWidth(), area, menu_->logoHeight()});
     }
     menu_->setVisible(true);
     if (!menu_->parent())

@@ -7,6 +7,7 @@
 #include "game/panels/LeaderboardPanel.h"
 #include "game/panels/SettingsPanel.h"
 #include "game/panels/StartPanel.h"
+#include "game/panels/album/AlbumPanel.h"
 
 #include <memory>
 
@@ -28,6 +29,7 @@ void GamePanels::registerAll()
     PanelRegistry::registerPanel("Info", factory<InfoPanel>());
     PanelRegistry::registerPanel("Debug", factory<DebugPanel>());
     PanelRegistry::registerPanel("Leaderboard", factory<LeaderboardPanel>());
+    PanelRegistry::registerPanel("Album", factory<AlbumPanel>());
 }
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "game/menu/Menu.h"
 #include "game/menu/PanelRegistry.h"
 #include "game/modals/AppRatingDialog.h"
+#include "game/panels/album/AlbumPanel.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
 #include "platform/display/scene/Image.h"
@@ -120,6 +121,13 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
     stage.frames(kTransition);
     EXPECT_NE(dynamic_cast<game::GameModePanel*>(stage.menu().currentPanel()), nullptr);
     EXPECT_EQ(startGame, 1);
+
+    // "My Images" leads to the album.
+    stage.navigateBack();
+    stage.frames(kTransition);
+    stage.tapOn(*buttons[2]);
+    stage.frames(game::Menu::FADE_TIME);
+    EXPECT_NE(dynamic_cast<game::AlbumPanel*>(stage.menu().currentPanel()), nullptr);
 }
 
 TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)

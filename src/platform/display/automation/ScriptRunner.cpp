@@ -178,6 +178,9 @@ void ScriptRunner::load(std::string_view script)
                 } else if (key == "pinch") {
                     step.action = Action::Pinch;
                     step.numbers = numbers(value, 5, "pinch");
+                } else if (key == "wheel") {
+                    step.action = Action::Wheel;
+                    step.numbers = numbers(value, 3, "wheel");
                 } else if (key == "drag") {
                     step.action = Action::Drag;
                     if (!value.is_array() || value.empty())
@@ -391,6 +394,9 @@ void ScriptRunner::run(const Step& step)
         gesture({{{cx - from, cy}, {cx - to, cy}}, {{cx + from, cy}, {cx + to, cy}}}, n[4]);
         break;
     }
+    case Action::Wheel:
+        framework_.dispatchWheel(n[0], n[1], 0, n[2]);
+        break;
     case Action::Back:
         framework_.dispatchKey(Event::KEY_DOWN, Keyboard::BACK);
         framework_.dispatchKey(Event::KEY_UP, Keyboard::BACK);

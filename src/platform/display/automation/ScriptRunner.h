@@ -24,6 +24,7 @@
 //   {"at": 3.5, "swipe": [40, 300, 260, 300, 0.3]}         x1 y1 x2 y2 seconds
 //   {"at": 4, "drag": [[10, 10], [50, 80], [90, 90]], "seconds": 0.5}
 //   {"at": 5, "pinch": [160, 240, 100, 200, 0.4]}          centre, distances, seconds
+//   {"at": 5, "wheel": [160, 240, -1]}                      pointer, notches (+ away)
 //   {"at": 6, "back": true}
 //   {"at": 7, "key": "Enter"}    a name ("F11" too), one character, or a key code;
 //                                "ctrl", "shift", "alt"
@@ -86,7 +87,7 @@ public:
     std::size_t stepCount() const { return steps_.size(); }
 
 private:
-    enum class Action { None, Tap, TapText, Swipe, Drag, Pinch, Back, Key, Text, Screenshot, Texts, Quit };
+    enum class Action { None, Tap, TapText, Swipe, Drag, Pinch, Wheel, Back, Key, Text, Screenshot, Texts, Quit };
     struct Step {
         int line = 0;
         bool waits = false;

@@ -6,6 +6,7 @@
 #include "platform/display/text/TextField.h"
 #include "platform/display/automation/ScriptRunner.h"
 #include "platform/display/input/TouchEvent.h"
+#include "platform/display/input/WheelEvent.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Log.h"
 #include "support/LogCapture.h"
@@ -79,6 +80,17 @@ TEST_F(ScriptFixture, PinchMovesTwoFingersApart)
     EXPECT_TRUE(has("began 210,240"));
     EXPECT_TRUE(has("ended 60,240"));
     EXPECT_TRUE(has("ended 260,240"));
+}
+
+TEST_F(ScriptFixture, AWheelTurnsAtThePointer)
+{
+    std::vector<double> turns;
+    framework.stage().addEventListener(WheelEvent::MOUSE_WHEEL, [&](Event& e) {
+        auto& wheel = static_cast<WheelEvent&>(e);
+        turns.insert(turns.end(), {wheel.stageX(), wheel.stageY(), wheel.deltaY()});
+    });
+    run(R"({"at": 0.1, "wheel": [160, 240, -2]})", 1000);
+    EXPECT_EQ(turns, (std::vector<double>{160, 240, -2}));
 }
 
 TEST_F(ScriptFixture, WaitsForLogLinesAndSendsKeysAndText)
