@@ -127,16 +127,16 @@ TEST(CommandLine, UsageListsEveryOption)
 TEST(CommandLine, OpensThePanelsOfTheRegistryButTheStartPanel)
 {
     game::GamePanels::registerAll();
-    for (const char* name : {"Settings", "Info", "Debug", "Leaderboard", "GameMode"})
+    for (const char* name : {"Settings", "Info", "Debug", "Leaderboard", "GameMode", "Album"})
         EXPECT_EQ(parse({"--panel", name}).panel, name);
     EXPECT_FALSE(parse({}).panel);
-    EXPECT_NE(CommandLine::usage().find("Debug, GameMode, Info, Leaderboard, Settings"), std::string::npos)
+    EXPECT_NE(CommandLine::usage().find("Album, Debug, GameMode, Info, Leaderboard, Settings"), std::string::npos)
         << CommandLine::usage();
 
     // A panel joins the choice by registering.
-    EXPECT_THROW(parse({"--panel", "Album"}), CommandLineError);
-    game::PanelRegistry::registerPanel("Album", [](game::Player* player) { return std::make_shared<game::Panel>(player); });
-    EXPECT_EQ(parse({"--panel=Album"}).panel, "Album");
+    EXPECT_THROW(parse({"--panel", "Sandbox"}), CommandLineError);
+    game::PanelRegistry::registerPanel("Sandbox", [](game::Player* player) { return std::make_shared<game::Panel>(player); });
+    EXPECT_EQ(parse({"--panel=Sandbox"}).panel, "Sandbox");
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--panel", "Start"}, {"--panel", "settings"}, {"--panel"}, {"--panel", "Info", "--play-level", "1"}})

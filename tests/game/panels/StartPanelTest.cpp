@@ -99,7 +99,7 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
     stage.tapOn(*buttons[0]);
     EXPECT_EQ(startGame, 1);
 
-    // Each leads to the registry's panel of its name and back.
+    // Each leads to the registry's panel of its name and back (the album's below).
     auto icons = std::dynamic_pointer_cast<display::Container>(panel.childAt(-1));
     const std::pair<const display::DisplayObject*, const char*> leads[] = {
         {buttons[3], "Leaderboard"}, {icons->childAt(0).get(), "Settings"}, {icons->childAt(1).get(), "Info"}};
@@ -112,9 +112,6 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
         stage.navigateBack();
         stage.frames(kTransition);
     }
-    // The album panel is not built yet: its name is reported.
-    stage.tapOn(*buttons[2]);
-    EXPECT_TRUE(stage.kit().log().contains("[Warning] Invalid panel class: Album"));
     EXPECT_EQ(stage.menu().panels().size(), 1u);
 
     stage.tapOn(*buttons[1]);

@@ -26,7 +26,8 @@
 
 namespace testsupport {
 
-MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen, nullptr, options_.window)
+MenuStage::MenuStage(Options options)
+    : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen, nullptr, options_.window)
 {
     // The boards' entries are registered for their store as the start-up does.
     game::LocalLeaderboard::init();
@@ -34,24 +35,6 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     game::GameKit::usePlatform(options_.services ? options_.services : std::make_shared<platform::NoGameServices>());
     game::GameKit::init(nullptr);
     settle();
-
-    game::Player::setAlbumFactory([](const std::string& name) {
-        auto album = std::make_unique<FakeAlbum>(name);
-        game::GameMode::classic().setImageRange(album->standardImageRange());
-        game::GameMode::zen().setImageRange(album->standardImageRange());
-        game::GameMode::bonus().setImageRange(album->bonusImageRange());
-        return album;
-    });
-    std::string playerID = game::GameKit::GUEST_PLAYER_ID, playerName = "Player";
-    if (options_.signIn) {
-        game::GameKit::authenticate([&](const std::string& id, const std::string& name, const auto&) {
-            playerID = id;
-            playerName = name;
-        });
-        settle();
-    }
-    player_ = std::make_unique<game::Player>(playerID, playerName);
-}
 
     if (options_.servedStandardImages > 0) {
         serveAlbum();
@@ -64,7 +47,15 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
             return album;
         });
     }
-    player_ = std::make_unique<game::Player>("guest", "Player");
+    std::string playerID = game::GameKit::GUEST_PLAYER_ID, playerName = "Player";
+    if (options_.signIn) {
+        game::GameKit::authenticate([&](const std::string& id, const std::string& name, const auto&) {
+            playerID = id;
+            playerName = name;
+        });
+        settle();
+    }
+    player_ = std::make_unique<game::Player>(playerID, playerName);
     bool activated = false;
     player_->activateAlbum(
         game::Config::lastAlbumName(), [&] { activated = true; },
