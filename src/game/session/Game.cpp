@@ -313,7 +313,14 @@ void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
     // The data belongs to the level once it is built; until then a session that goes
     // disposes it (and the guard drops the completion).
     loading_ = data;
-    data->load(lifetime_.guard([this, imageIndex, data, onReady] {
+    // The completion lives in the data's own loader: it holds the data weakly, or the two
+    // would keep each other alive when the session goes without being disposed (the
+    // program quits while the next level loads).
+    std::weak_ptr<ImageData> loadingData = data;
+    data->load(lifetime_.guard([this, imageIndex, loadingData, onReady] {
+        std::shared_ptr<ImageData> data = loadingData.lock();
+        if (!data)
+            return;
         loading_.reset();
         preparing_ = false;
         auto level = LevelPreparation::build(width_, height_, imageIndex, data, mode_, *player_.albumStats());
