@@ -24,23 +24,7 @@ void listen(display::DisplayObject& button, std::function<void()> onTriggered)
     if (onTriggered)
         button.addEventListener(display::Event::TRIGGERED, [onTriggered](display::Event&) { onTriggered(); });
 }
-
-Panel::Screen& currentScreen()
-{
-    static Panel::Screen screen;
-    return screen;
-}
 } // namespace
-
-const Panel::Screen& Panel::screen()
-{
-    return currentScreen();
-}
-
-void Panel::setScreen(const Screen& screen)
-{
-    currentScreen() = screen;
-}
 
 Panel::Panel(Player* player, double width)
     : player_(player), width_(width > 0 ? width : Helpers::isIPad() ? DEFAULT_WIDTH_IPAD : DEFAULT_WIDTH)

@@ -49,18 +49,6 @@ public:
     // below; for panels that fill what is left of the screen.
     static constexpr double BACK_BUTTON_HEIGHT = 36;
 
-    // The screen the panels are laid out for, in stage points: the stage's width, the
-    // safe area (where the menu stands) and the height of the menu's logo. Set by the
-    // root when it makes the menu (and by tests); panels that fill the screen size
-    // themselves by it when they are made.
-    struct Screen {
-        double stageWidth = 0;
-        display::Rectangle safeArea;
-        double logoHeight = 0;
-    };
-    static const Screen& screen();
-    static void setScreen(const Screen& screen);
-
     // A width of 0 or less takes the default: 335 points on an iPad, 260 elsewhere.
     explicit Panel(Player* player, double width = 0);
 

@@ -17,6 +17,7 @@
 #include "game/kit/TabBar.h"
 #include "game/kit/TextFieldEx.h"
 #include "game/kit/VerticalGroup.h"
+#include "game/menu/Menu.h"
 #include "game/modals/ModalHost.h"
 #include "game/modals/PickerDialog.h"
 #include "platform/display/scene/Image.h"
@@ -47,18 +48,18 @@ constexpr bool kNoEditMark = false;
 constexpr double kAllEntries = -1;
 constexpr int kFocusOnTop = -1;
 
-double widthFor(const Panel::Screen& screen)
+double widthFor(const Menu* menu)
 {
-    return screen.safeArea.width > LeaderboardPanel::WIDE_WIDTH ? LeaderboardPanel::WIDE_WIDTH
-                                                                 : LeaderboardPanel::NARROW_WIDTH;
+    return menu && menu->menuWidth() > LeaderboardPanel::WIDE_WIDTH ? LeaderboardPanel::WIDE_WIDTH
+                                                                     : LeaderboardPanel::NARROW_WIDTH;
 }
 
-double heightLimitFor(const Panel::Screen& screen)
+double heightLimitFor(const Menu* menu)
 {
-    if (screen.safeArea.isEmpty())
+    if (!menu)
         return LeaderboardPanel::MAX_HEIGHT;
     return std::min(LeaderboardPanel::MAX_HEIGHT,
-                    screen.safeArea.height - screen.logoHeight - LeaderboardPanel::LOGO_CLEARANCE);
+                    menu->menuHeight() - menu->logoHeight() - LeaderboardPanel::LOGO_CLEARANCE);
 }
 
 // A stored scope the game does not know (a damaged settings file) counts as none.
@@ -110,12 +111,12 @@ std::string signInHint()
 } // namespace
 
 LeaderboardPanel::LeaderboardPanel(Player* player)
-    : Panel(player, widthFor(screen())),
+    : Panel(player, widthFor(Menu::current())),
       activeMode_(&Config::gameMode()),
       timeScope_(knownOr(Config::lastLeaderboardTimeScope(), TimeScope::ALL)),
       socialScope_(knownOr(Config::lastLeaderboardSocialScope(), SocialScope::ALL))
 {
-    const double heightLimit = heightLimitFor(screen());
+    const double heightLimit = heightLimitFor(Menu::current());
 
     std::vector<std::string> tabs = tabNames();
     if (std::find(tabs.begin(), tabs.end(), activeMode_->id()) == tabs.end())

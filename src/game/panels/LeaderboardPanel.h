@@ -21,8 +21,9 @@
 // A guest sees the service's hint instead; a failure of the services (a time-out too)
 // shows "Unable to connect to server." and is logged.
 //
-// Sized by the screen (Panel::screen) when it is made: 335 points wide where the safe
-// area is wider, else 290; as high as the safe area less the logo allows, at most 750.
+// Sized by the screen when it is made: 335 points wide where the safe area is wider,
+// else 290; as high as the safe area less the logo allows, at most 750 (Menu::current
+// tells both).
 //
 // Every change of mode or scope rebuilds the lists; an answer for lists that were
 // rebuilt meanwhile, or for a panel that was closed, finds its lists off the display

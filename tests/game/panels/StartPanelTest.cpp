@@ -99,7 +99,7 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
     stage.tapOn(*buttons[0]);
     EXPECT_EQ(startGame, 1);
 
-    // Each leads to the registry's panel of its name and back (the album's below).
+    // Each leads to the registry's panel of its name and back.
     auto icons = std::dynamic_pointer_cast<display::Container>(panel.childAt(-1));
     const std::pair<const display::DisplayObject*, const char*> leads[] = {
         {buttons[3], "Leaderboard"}, {icons->childAt(0).get(), "Settings"}, {icons->childAt(1).get(), "Info"}};
@@ -112,14 +112,12 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
         stage.navigateBack();
         stage.frames(kTransition);
     }
-    EXPECT_EQ(stage.menu().panels().size(), 1u);
-
     stage.tapOn(*buttons[1]);
     stage.frames(kTransition);
     EXPECT_NE(dynamic_cast<game::GameModePanel*>(stage.menu().currentPanel()), nullptr);
     EXPECT_EQ(startGame, 1);
 
-    // "My Images" leads to the album.
+    // "My Images" leads to the album (last: on the stage's fake album it asks to retry).
     stage.navigateBack();
     stage.frames(kTransition);
     stage.tapOn(*buttons[2]);

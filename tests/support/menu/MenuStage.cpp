@@ -26,8 +26,7 @@
 
 namespace testsupport {
 
-MenuStage::MenuStage(Options options)
-    : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen, nullptr, options_.window)
+MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(options_.width, options_.height, options_.screen, nullptr, options_.window)
 {
     // The boards' entries are registered for their store as the start-up does.
     game::LocalLeaderboard::init();
@@ -71,9 +70,6 @@ MenuStage::MenuStage(Options options)
     menu_ = std::make_shared<game::Menu>(options_.width, options_.height - options_.safeAreaTop, options_.safeAreaTop);
     menu_->setY(options_.safeAreaTop);
     kit_.layer().addChild(menu_);
-    game::Panel::setScreen({options_.width,
-                            {0, options_.safeAreaTop, options_.width, options_.height - options_.safeAreaTop},
-                            menu_->logoHeight()});
     frameListener_ = kit_.stage().addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) {
         if (!kit_.modals().modal())
             menu_->advanceTime(e.data().toNumber());
@@ -91,19 +87,12 @@ MenuStage::~MenuStage()
     server_.reset();
     game::ServiceSettings::reset();
     game::Album::resetClassState();
-    game::Panel::setScreen({});
     game::Player::setAlbumFactory(nullptr);
     game::GameMode::resetAll();
     // The boards' store belongs to this stage's device root.
     game::LocalLeaderboard::resetStore();
     game::GameKit::reset();
     platform::AppRatingService::resetShared();
-}
-
-void MenuStage::settle()
-{
-    platform::RunLoop::main().runUntil(
-        [] { return platform::RunLoop::main().pendingIoCount() == 0 && game::GameKit::isIdle(); }, 60000);
 }
 
 void MenuStage::serveAlbum()
@@ -135,6 +124,12 @@ bool MenuStage::framesUntil(const std::function<bool()>& done, double seconds)
         kit_.frame();
     }
     return done();
+}
+
+void MenuStage::settle()
+{
+    platform::RunLoop::main().runUntil(
+        [] { return platform::RunLoop::main().pendingIoCount() == 0 && game::GameKit::isIdle(); }, 60000);
 }
 
 void MenuStage::start()

@@ -50,13 +50,13 @@ public:
         // Without a screen: a window of the test's own, or none.
         display::Window* window = nullptr;
         std::shared_ptr<platform::GameServicePlatform> services;
-        // The services' player signs in before the album is activated, and plays
-        // instead of a guest.
-        bool signIn = false;
         int servedStandardImages = 0;
         int servedBonusImages = 0;
         // The site's folder (the album below media/quibly/albums/default/512) and its server.
         std::function<void(const std::filesystem::path& site, LoopbackHttpServer& server)> prepareSite;
+        // The services' player signs in before the album is activated, and plays
+        // instead of a guest.
+        bool signIn = false;
     };
 
     MenuStage() : MenuStage(Options{}) {}
@@ -72,14 +72,14 @@ public:
 
     void start();
     void frames(double seconds) { kit_.frames(seconds); }
-    // Runs the main loop (its frames too) until no file or network work is in flight
-    // and the game services' queue is idle, so their answers have all arrived.
-    void settle();
     // Frames while the run loop delivers what workers post (downloads, files), until
     // done or the seconds have passed.
     bool framesUntil(const std::function<bool()>& done, double seconds = 30);
     // Null without served images.
     LoopbackHttpServer* server() { return server_.get(); }
+    // Runs the main loop (its frames too) until no file or network work is in flight
+    // and the game services' queue is idle, so their answers have all arrived.
+    void settle();
     // Gives the player the first bonus image.
     void ownBonusImage();
 

@@ -18,6 +18,7 @@
 #include "game/panels/album/AlbumShop.h"
 #include "platform/display/anim/Tween.h"
 #include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Stage.h"
 #include "platform/display/scene/Quad.h"
 #include "platform/display/textures/TextureAtlas.h"
 
@@ -30,6 +31,13 @@ void setMultitouch(bool enabled)
 {
     if (display::Framework* framework = display::Framework::current())
         framework->touchProcessor().setMultitouchEnabled(enabled);
+}
+
+double stageWidthOf(const Menu* menu)
+{
+    if (!menu)
+        return 0;
+    return menu->stage() ? menu->stage()->stageWidth() : menu->menuWidth();
 }
 } // namespace
 
@@ -45,10 +53,13 @@ double AlbumPanel::heightFor(double safeAreaHeight, double logoHeight)
     return height + logoHeight > safeAreaHeight ? safeAreaHeight : height;
 }
 
-AlbumPanel::AlbumPanel(Player* player) : Panel(player, widthFor(screen().stageWidth))
+AlbumPanel::AlbumPanel(Player* player) : AlbumPanel(player, Menu::current()) {}
+
+AlbumPanel::AlbumPanel(Player* player, const Menu* menu)
+    : Panel(player, widthFor(stageWidthOf(menu))), safeAreaWidth_(menu ? menu->menuWidth() : 0),
+      safeAreaHeight_(menu ? menu->menuHeight() : 0)
 {
-    const Screen& area = screen();
-    const double height = heightFor(area.safeArea.height, area.logoHeight);
+    const double height = heightFor(safeAreaHeight_, menu ? menu->logoHeight() : 0);
     setCurrentY(0);
     setSpacing(0);
 
@@ -62,7 +73,7 @@ AlbumPanel::AlbumPanel(Player* player) : Panel(player, widthFor(screen().stageWi
     addBackButton([this] { onBack(); });
     addVerticalSpace(ROW_SPACE);
 
-    if (panelWidth() < area.stageWidth)
+    if (panelWidth() < stageWidthOf(menu))
         setMask(std::make_shared<display::Quad>(panelWidth(), currentY()));
 
     addEventListener(display::Event::ADDED_TO_STAGE, [this](display::Event&) {
@@ -200,9 +211,9 @@ void AlbumPanel::openImage(int imageIndex)
 {
     if (shop_ || viewer_ || !grid_)
         return;
-    const display::Rectangle& safe = screen().safeArea;
     viewer_ = std::make_shared<ImageViewer>(
-        ImageViewer::Layout{panelWidth(), contentTop_, contentHeight_, safe.width, safe.height}, *player(), atlas_);
+        ImageViewer::Layout{panelWidth(), contentTop_, contentHeight_, safeAreaWidth_, safeAreaHeight_}, *player(),
+        atlas_);
     addChild(viewer_);
     display::Rectangle cell = grid_->getThumbBounds(imageIndex);
     viewer_->initForImage(imageIndex);

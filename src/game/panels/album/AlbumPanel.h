@@ -23,9 +23,9 @@ class TextureAtlas;
 // grid has been built, or when the shop closes), it grants the bonus images for
 // nothing and shows the triumph dialog; the grid then shows them under their label.
 //
-// Sized for the screen (Panel::screen): 80 % of the stage's width (the whole width when
-// that is under 375 points), at most 745 points high and never under the logo; rows
-// from the very top without margins. Narrower than the stage, it clips what it shows
+// Sized for the screen of the menu that makes it (Menu::current): 80 % of the stage's
+// width (the whole width when that is under 375 points), at most 745 points high and
+// never under the logo; rows from the very top without margins. Narrower than the stage, it clips what it shows
 // (the shop sliding in included). While it is on the stage the framework takes more
 // than one finger, which the viewer's pinch needs.
 //
@@ -37,6 +37,7 @@ class TextureAtlas;
 namespace game {
 
 class AlbumShop;
+class Menu;
 class ImageGrid;
 class ImageViewer;
 class ProgressIndicator;
@@ -77,6 +78,7 @@ public:
     AlbumShop* shop() const { return shop_.get(); }
 
 private:
+    AlbumPanel(Player* player, const Menu* menu);
     void onAtlasLoaded(std::shared_ptr<display::TextureAtlas> atlas);
     void onAtlasFailed(const std::string& message);
     void updateTitleRow();
@@ -92,6 +94,9 @@ private:
 
     double contentTop_ = 0;
     double contentHeight_ = 0;
+    // The safe area's size, which the viewer's picture follows.
+    double safeAreaWidth_ = 0;
+    double safeAreaHeight_ = 0;
     bool closed_ = false;
     display::Juggler juggler_;
     std::shared_ptr<TitleRow> titleRow_;

@@ -112,9 +112,11 @@ TEST(AlbumPanel, IsSizedForTheStageWithItsRowsFromTheTop)
     EXPECT_EQ(AlbumPanel::heightFor(800, 150), 800);
     EXPECT_EQ(AlbumPanel::heightFor(667, 150), 667);
 
-    KitStage kit(600, 1000);
+    // Made by the menu (the safe area) on a stage of that width.
     for (double stageWidth : {600.0, 400.0}) {
-        game::Panel::setScreen({stageWidth, {0, 0, stageWidth, 1000}, 150});
+        KitStage kit(stageWidth, 1000);
+        auto menu = kit.layer().addChild(std::make_shared<game::Menu>(stageWidth, 1000));
+        ASSERT_LT(menu->logoHeight(), 1000 - 745);
         auto panel = std::make_shared<AlbumPanel>(nullptr);
         EXPECT_EQ(panel->width(), AlbumPanel::widthFor(stageWidth));
         EXPECT_EQ(panel->height(), 745);
@@ -134,8 +136,8 @@ TEST(AlbumPanel, IsSizedForTheStageWithItsRowsFromTheTop)
         auto back = std::dynamic_pointer_cast<game::BackButton>(panel->childAt(-1));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->y(), 42 + panel->contentHeight() + 5 + 6);
+        menu->removeFromParent(display::Dispose::Yes);
     }
-    game::Panel::setScreen({});
 }
 
 TEST(AlbumPanel, GridShowsTheCollectionInColumnsOnBandsWithTheLinesThatHintAtTheBonus)
