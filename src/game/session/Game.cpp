@@ -318,6 +318,8 @@ void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
     std::weak_ptr<ImageData> loadingData = data;
     data->load(lifetime_.guard([this, imageIndex, loadingData, onReady] {
         std::shared_ptr<ImageData> data = loadingData.lock();
+        if (!data)
+            return;
         loading_.reset();
         preparing_ = false;
         auto level = LevelPreparation::build(width_, height_, imageIndex, data, mode_, *player_.albumStats());
