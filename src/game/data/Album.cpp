@@ -10,6 +10,7 @@
 #include "platform/display/AssetManager.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -181,7 +182,7 @@ std::string Album::getLocalVersion() const
     if (!FileSystem::exists(file))
         return "";
     try {
-        return JsonField::text(nlohmann::json::parse(IO::readTextFromFile(file)), "version");
+        return JsonField::text(platform::JsonInput::parse(IO::readTextFromFile(file)), "version");
     } catch (const std::exception& error) {
         Helpers::logWarning("Could not read local album version: " + std::string(error.what()));
         return "";
@@ -200,7 +201,7 @@ void Album::downloadStatus(std::function<void(StatusCheck)> onResult)
         lifetime_.guard([this, localVersion, onResult, failed](const std::string& text) {
             nlohmann::json status;
             try {
-                status = nlohmann::json::parse(text);
+                status = platform::JsonInput::parse(text);
             } catch (const nlohmann::json::exception& error) {
                 return failed(0, error.what());
             }
@@ -259,7 +260,7 @@ void Album::readManifest(ManifestCallback onComplete, ErrorCallback onError)
                 return;
             }
             try {
-                useManifest(nlohmann::json::parse(text));
+                useManifest(platform::JsonInput::parse(text));
             } catch (const std::exception& error) {
                 return unusable(error.what());
             }
@@ -379,19 +380,19 @@ nlohmann::json Album::readVersionsFile() const
         Helpers::logWarning("Could not read versions file: " + std::string(error.what()));
         return nlohmann::json::object();
     }
-    nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
-    if (!table.is_object()) {
-        Helpers::logWarning("Could not parse versions file: " + std::string(table.is_discarded() ? "not JSON" : "not an object"));
+    std::optional<nlohmann::json> table = platform::JsonInput::tryParse(text);
+    if (!table || !table->is_object()) {
+        Helpers::logWarning("Could not parse versions file: " + std::string(table ? "not an object" : "not JSON"));
         return nlohmann::json::object();
     }
-    return table;
+    return std::move(*table);
 }
 
 void Album::setVersionInfo(const std::string& member, const std::optional<std::string>& version) const
 {
     std::filesystem::path file = getLocalUrl(VERSIONS_FILE);
     try {
-        nlohmann::json table = FileSystem::exists(file) ? nlohmann::json::parse(IO::readTextFromFile(file))
+        nlohmann::json table = FileSystem::exists(file) ? platform::JsonInput::parse(IO::readTextFromFile(file))
                                                         : nlohmann::json::object();
         if (!table.is_object())
             throw std::runtime_error("the versions file holds no JSON object");

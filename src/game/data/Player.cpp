@@ -4,6 +4,7 @@
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/utils/Helpers.h"
+#include "game/utils/JsonField.h"
 #include "game/utils/Random.h"
 
 #include <algorithm>
@@ -215,7 +216,9 @@ int Player::numGameOvers() const
 {
     if (!album_ || !albumStats_)
         return 0;
-    return albumStats_->getNumGameOvers(album_->standardImageRange()) + albumStats_->getNumGameOvers(album_->bonusImageRange());
+    // Each range's sum is clamped to an int already; so is their total.
+    return JsonField::toInt32(double(albumStats_->getNumGameOvers(album_->standardImageRange())) +
+                              albumStats_->getNumGameOvers(album_->bonusImageRange()));
 }
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/JsonInput.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SecureRandom.h"
 
@@ -115,7 +116,7 @@ const nlohmann::json* Helpers::getFromJson(const nlohmann::json& json, std::stri
 
 nlohmann::json Helpers::getFromJsonText(std::string_view jsonText, std::string_view path)
 {
-    nlohmann::json parsed = nlohmann::json::parse(jsonText);
+    nlohmann::json parsed = platform::JsonInput::parse(jsonText);
     const nlohmann::json* value = getFromJson(parsed, path);
     return value ? *value : nlohmann::json();
 }

@@ -51,6 +51,11 @@ std::uint32_t JsonField::uint32(const nlohmann::json& record, std::string_view k
     return field && isNumber(*field) ? toUint32(field->get<double>()) : fallback;
 }
 
+std::int32_t JsonField::count(const nlohmann::json& record, std::string_view key)
+{
+    return std::max(int32(record, key), 0);
+}
+
 bool JsonField::boolean(const nlohmann::json& record, std::string_view key, bool fallback)
 {
     const nlohmann::json* field = find(record, key);

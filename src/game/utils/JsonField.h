@@ -25,6 +25,10 @@ public:
     static double number(const nlohmann::json& record, std::string_view key, double fallback = 0);
     static std::int32_t int32(const nlohmann::json& record, std::string_view key, std::int32_t fallback = 0);
     static std::uint32_t uint32(const nlohmann::json& record, std::string_view key, std::uint32_t fallback = 0);
+    // A counter of things that happened: a 32-bit number that no count can make
+    // negative, so a stored negative one reads as 0 (it would turn into a bonus where
+    // the game subtracts it).
+    static std::int32_t count(const nlohmann::json& record, std::string_view key);
     static bool boolean(const nlohmann::json& record, std::string_view key, bool fallback = false);
     static std::string text(const nlohmann::json& record, std::string_view key, std::string fallback = {});
     // The field when it is an array, else an empty array.

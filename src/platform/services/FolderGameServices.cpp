@@ -3,6 +3,7 @@
 #include "platform/fs/AsyncFileSystem.h"
 #include "platform/fs/FileLock.h"
 #include "platform/fs/SafeFileName.h"
+#include "platform/runtime/JsonInput.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/FolderLeaderboard.h"
 
@@ -41,9 +42,10 @@ Profile readProfile(const fs::path& file, const std::string& playerID)
     if (!FileSystem::exists(file))
         return profile;
     Bytes data = FileSystem::readFile(file);
-    nlohmann::json json = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (!json.is_object())
+    std::optional<nlohmann::json> parsed = JsonInput::tryParse(data);
+    if (!parsed || !parsed->is_object())
         return profile;
+    const nlohmann::json& json = *parsed;
     if (json.contains("alias") && json["alias"].is_string())
         profile.alias = json["alias"].get<std::string>();
     if (json.contains("friends") && json["friends"].is_array()) {

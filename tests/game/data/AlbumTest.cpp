@@ -424,17 +424,31 @@ TEST_F(AlbumTest, ManifestListsGiveIndicesAndRanges)
     }
 }
 
-TEST_F(AlbumTest, ManifestWithoutItsIdListsIsNotUsed)
+TEST_F(AlbumTest, ManifestWithoutItsIdListsOrNestedTooDeepIsNotUsed)
 {
-    FileSystem::writeTextFileAtomic(served("manifest.json"), R"({"standard_image_ids": ["a"]})");
-    Album album;
-    std::optional<std::string> outcome;
-    album.init([&](const nlohmann::json&) { outcome = "complete"; }, [&](const std::string& m) { outcome = m; });
-    settle([&] { return log.count("Could not read or parse manifest") >= 2; });
-    EXPECT_FALSE(outcome);
-    EXPECT_FALSE(album.isInitialized());
-    // Tried again after every RETRY_DELAY, 1 s while no manifest was ever read.
-    EXPECT_EQ(timeOf("Could not read or parse manifest", 2) - timeOf("Could not read or parse manifest", 1), 1000);
+    const std::string manifests[] = {
+        R"({"standard_image_ids": ["a"]})",
+        // Written out for the warning about a skipped ID, this one would overflow the stack.
+        R"({"standard_image_ids": ["a", )" + std::string(200000, '[') + std::string(200000, ']') +
+            R"(], "bonus_image_ids": []})",
+    };
+    for (const std::string& text : manifests) {
+        std::filesystem::remove_all(store());
+        Album::resetClassState();  // a retry delay of 1 s again
+        Album::chooseDeviceProfile(500, "standardExtended");
+        log.clear();
+        lineTimes.clear();
+        FileSystem::writeTextFileAtomic(served("manifest.json"), text);
+        Album album;
+        std::optional<std::string> outcome;
+        album.init([&](const nlohmann::json&) { outcome = "complete"; }, [&](const std::string& m) { outcome = m; });
+        settle([&] { return log.count("Could not read or parse manifest") >= 2; });
+        EXPECT_FALSE(outcome);
+        EXPECT_FALSE(album.isInitialized());
+        EXPECT_FALSE(log.contains("Skipping image"));
+        // Tried again after every RETRY_DELAY, 1 s while no manifest was ever read.
+        EXPECT_EQ(timeOf("Could not read or parse manifest", 2) - timeOf("Could not read or parse manifest", 1), 1000);
+    }
 }
 
 TEST_F(AlbumTest, ThumbAtlasRequestsShareOneDownloadAndFallBackOnOlderFiles)
