@@ -7,6 +7,7 @@
 #include "game/components/LevelImage.h"
 #include "game/components/Menu.h"
 #include "game/components/PauseBoard.h"
+#include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/modals/AppRatingDialog.h"
@@ -105,7 +106,7 @@ void AutoPlayer::step()
     if (Game* game = root->game())
         return playGame(*game);
     if (Menu* menu = root->menu())
-        useMenu(*menu);
+        useMenu(*root, *menu);
 }
 
 void AutoPlayer::answerDialog(Modal& modal)
@@ -134,7 +135,7 @@ void AutoPlayer::answerDialog(Modal& modal)
             return tapOn(*button);
 }
 
-void AutoPlayer::useMenu(Menu& menu)
+void AutoPlayer::useMenu(Root& root, Menu& menu)
 {
     if (!menu.isStarted() || !menu.isOnStage() || menu.isGlassMoving())
         return;
@@ -147,8 +148,11 @@ void AutoPlayer::useMenu(Menu& menu)
     waitFor(humanDelay(1.5));
     ++gamesStarted_;
     levelsInGame_ = 0;
-    // What a long run needs to see that nothing grows from game to game.
-    Helpers::logInfo("Autoplay starts game {0} ({1}); resident memory {2} MB", gamesStarted_, Config::gameMode().id(),
+    // What a long run needs to see that nothing grows from game to game, and a crash test
+    // that no ring was lost since the last run.
+    AlbumStats* stats = root.player() ? root.player()->albumStats() : nullptr;
+    Helpers::logInfo("Autoplay starts game {0} ({1}) with {2} rings; resident memory {3} MB", gamesStarted_,
+                     Config::gameMode().id(), stats ? stats->numRings() : 0,
                      std::round(double(display::StatsDisplay::residentMemoryBytes()) / (1024 * 1024) * 10) / 10);
     tapOn(start->startButton());
     // The menu moves out and the first level is prepared.

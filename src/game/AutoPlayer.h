@@ -34,6 +34,7 @@ namespace game {
 class Game;
 class Menu;
 class Modal;
+class Root;
 
 class AutoPlayer {
 public:
@@ -56,7 +57,7 @@ public:
 private:
     void step();
     void answerDialog(Modal& modal);
-    void useMenu(Menu& menu);
+    void useMenu(Root& root, Menu& menu);
     void playGame(Game& game);
     void playLevel(Game& game);
 

@@ -167,9 +167,10 @@ void Album::init(ManifestCallback onComplete, ErrorCallback onError)
             onComplete(*manifest_);
         return;
     }
-    downloadStatus([this, onComplete, onError](StatusCheck result) {
-        if (result == StatusCheck::Changed ||
-            (result == StatusCheck::Unchanged && !FileSystem::exists(getLocalUrl(MANIFEST_FILE))))
+    downloadStatus([this, onComplete, onError](StatusCheck result, const std::string& serverStatus) {
+        if (result == StatusCheck::Changed)
+            downloadManifest(onComplete, onError, serverStatus);
+        else if (result == StatusCheck::Unchanged && !FileSystem::exists(getLocalUrl(MANIFEST_FILE)))
             downloadManifest(onComplete, onError);
         else
             readManifest(onComplete, onError);
@@ -189,12 +190,12 @@ std::string Album::getLocalVersion() const
     }
 }
 
-void Album::downloadStatus(std::function<void(StatusCheck)> onResult)
+void Album::downloadStatus(std::function<void(StatusCheck, const std::string&)> onResult)
 {
     std::string localVersion = getLocalVersion();
     auto failed = [onResult](int httpStatus, const std::string& message) {
         Helpers::logInfo("Cannot load album status from server. HttpStatus: {0}, message: {1}", httpStatus, message);
-        onResult(StatusCheck::Failed);
+        onResult(StatusCheck::Failed, "");
     };
     IO::makeUrlRequest(
         getRemoteUrl(STATUS_FILE),
@@ -205,35 +206,33 @@ void Album::downloadStatus(std::function<void(StatusCheck)> onResult)
             } catch (const nlohmann::json::exception& error) {
                 return failed(0, error.what());
             }
-            if (JsonField::text(status, "version") == localVersion)
-                return onResult(StatusCheck::Unchanged);
-            IO::writeTextToFileAsync(
-                getLocalUrl(STATUS_FILE), text, lifetime_.guard([onResult] { onResult(StatusCheck::Changed); }),
-                lifetime_.guard([onResult](const std::string& message) {
-                    Helpers::logWarning("Error writing album status to disk: " + message);
-                    onResult(StatusCheck::Changed);
-                }));
+            onResult(JsonField::text(status, "version") == localVersion ? StatusCheck::Unchanged : StatusCheck::Changed, text);
         }),
         lifetime_.guard([failed](const std::string& message, int httpStatus) { failed(httpStatus, message); }), &lifetime_);
 }
 
-void Album::downloadManifest(ManifestCallback onComplete, ErrorCallback onError)
+void Album::downloadManifest(ManifestCallback onComplete, ErrorCallback onError, std::optional<std::string> serverStatus)
 {
     downloadFile(
         MANIFEST_FILE,
-        [this, onComplete, onError] {
+        [this, onComplete, onError, serverStatus] {
             Helpers::logInfo("Downloaded manifest for {0} album.", name_);
-            readManifest(onComplete, onError);
+            if (!serverStatus)
+                return readManifest(onComplete, onError);
+            // Only now that the manifest it describes is in place: a status written before
+            // would, after a crash in between, make every later start trust the old
+            // manifest. Until it is written, a start fetches the manifest again.
+            IO::writeTextToFileAsync(
+                getLocalUrl(STATUS_FILE), *serverStatus, lifetime_.guard([this, onComplete, onError] {
+                    readManifest(onComplete, onError);
+                }),
+                lifetime_.guard([this, onComplete, onError](const std::string& message) {
+                    Helpers::logWarning("Error writing album status to disk: " + message);
+                    readManifest(onComplete, onError);
+                }));
         },
         [this, onComplete, onError](const std::string& message) {
             Helpers::logInfo("Could not download manifest: " + message);
-            // The status on disk was written in the hope of this manifest; forgetting it
-            // makes the next start fetch the manifest again instead of trusting the old one.
-            try {
-                FileSystem::remove(getLocalUrl(STATUS_FILE));
-            } catch (const platform::FileError& error) {
-                Helpers::logWarning("Could not remove album status: " + std::string(error.what()));
-            }
             readManifest(onComplete, onError);
         });
 }

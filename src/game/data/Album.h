@@ -130,9 +130,11 @@ public:
 private:
     enum class StatusCheck { Failed, Unchanged, Changed };
 
-    void downloadStatus(std::function<void(StatusCheck result)> onResult);
+    // serverStatus: the server's answer when it changed, to be written once the manifest
+    // it describes is in place.
+    void downloadStatus(std::function<void(StatusCheck result, const std::string& serverStatus)> onResult);
     std::string getLocalVersion() const;
-    void downloadManifest(ManifestCallback onComplete, ErrorCallback onError);
+    void downloadManifest(ManifestCallback onComplete, ErrorCallback onError, std::optional<std::string> serverStatus = {});
     void readManifest(ManifestCallback onComplete, ErrorCallback onError);
     // Throws std::runtime_error for a manifest that is no object or lacks an ID list.
     void useManifest(nlohmann::json manifest);

@@ -3,6 +3,7 @@
 #include "platform/fs/AsyncFileSystem.h"
 #include "platform/fs/FileLock.h"
 #include "platform/fs/SafeFileName.h"
+#include "platform/fs/TemporaryFiles.h"
 #include "platform/runtime/JsonInput.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/FolderLeaderboard.h"
@@ -139,6 +140,8 @@ void FolderGameServices::signIn(Done onSignedIn, ErrorCallback onError)
         Needs::Folder,
         [alias](const Paths& paths) {
             FileLock lock(paths.lock(), FileLock::Mode::Exclusive);
+            // What a device of this player left behind when it died in the middle of a write.
+            TemporaryFiles::sweep({paths.player(), paths.folder / "leaderboards"});
             Profile profile = readProfile(paths.profile(), paths.playerID);
             bool known = FileSystem::exists(paths.profile());
             if (!known || (!alias.empty() && alias != profile.alias)) {

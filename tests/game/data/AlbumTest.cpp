@@ -259,24 +259,36 @@ TEST_F(AlbumTest, ChangedStatusFetchesTheManifestAgainAndAFailedFetchIsTriedOnTh
         Album first;
         ASSERT_EQ(init(first), "complete");
     }
+    const std::string firstStatus = FileSystem::readTextFile(store() / "status.json");
     // The server's album changes: a new status version, a manifest with a new image.
     nlohmann::json manifest = nlohmann::json::parse(FileSystem::readTextFile(served("manifest.json")));
     manifest["standard_image_ids"].push_back("extra");
     FileSystem::writeTextFileAtomic(served("manifest.json"), manifest.dump());
     FileSystem::writeTextFileAtomic(served("status.json"), R"({"version": "next"})");
-    server.fault(serverPath("manifest.json"), Fault::resetAfter(100, 5000));
 
+    // While the new manifest is on its way, the status on disk still names the old one:
+    // a start after a crash here asks for the manifest again instead of trusting the old.
+    server.fault(serverPath("manifest.json"), Fault::stallBeforeHeaders());
+    {
+        Album crashing;
+        crashing.init(nullptr, nullptr);
+        ASSERT_TRUE(settle([&] { return server.requestCount(serverPath("manifest.json")) == 2; }));
+        EXPECT_EQ(FileSystem::readTextFile(store() / "status.json"), firstStatus);
+    }
+
+    server.fault(serverPath("manifest.json"), Fault::resetAfter(100, 5000));
     Album during;
     EXPECT_EQ(init(during), "complete");  // on the old manifest
     EXPECT_TRUE(log.contains("[Info] Could not download manifest: IOError"));
     EXPECT_EQ(during.totalNumImages(), 3);
+    EXPECT_EQ(FileSystem::readTextFile(store() / "status.json"), firstStatus);
 
     server.clearFault(serverPath("manifest.json"));
     Album after;
     EXPECT_EQ(init(after), "complete");
     EXPECT_EQ(after.totalNumImages(), 4);
     EXPECT_EQ(FileSystem::readTextFile(store() / "status.json"), R"({"version": "next"})");
-    EXPECT_EQ(server.requestCount(serverPath("manifest.json")), 3);
+    EXPECT_EQ(server.requestCount(serverPath("manifest.json")), 4);
 }
 
 TEST_F(AlbumTest, AnUnreadableLocalManifestIsFetchedAgainAfterTheRetryDelay)
