@@ -16,8 +16,9 @@ class AlbumServer;
 // One device for whole-program tests: a device root of its own, the album server (the
 // album tool's) on a loopback port for a numbered album of 22 images (20 standard, 2
 // bonus), an analytics endpoint that accepts every post, and runs of the real program
-// headless on the virtual clock with a script. Dimensions the album was not built for
-// serve its pictures of dimension 512, so every screen size finds its images.
+// headless on the virtual clock (or in real time) with a script. Dimensions the album
+// was not built for serve its pictures of dimension 512, so every screen size finds its
+// images.
 //
 // The server may start late (startServer), to play a device that is offline first.
 
@@ -36,16 +37,23 @@ public:
     // level album (four, and also at the tablet's dimension).
     enum class Served { NumberedAlbum, LevelAlbum };
 
+    enum class Clock { Virtual, Real };
+
     explicit ProgramRun(bool serverUp = true, Served served = Served::NumberedAlbum);
     ~ProgramRun();
+
+    // The clock of the runs that follow: virtual unless told.
+    void useClock(Clock clock) { clock_ = clock; }
 
     void startServer();
     // Runs the program to its end with these options besides the standard ones (device
     // root, server, analytics, headless, virtual time, a 320 x 480 screen at 160 dpi) and
     // the script's lines; returns the exit status. The last run's process stays readable.
-    int run(const std::vector<std::string>& options, const std::vector<std::string>& script);
+    int run(const std::vector<std::string>& options, const std::vector<std::string>& script,
+            const ChildProcess::Environment& environment = {});
     // Starts a run and returns at once.
-    ChildProcess& launch(const std::vector<std::string>& options, const std::vector<std::string>& script);
+    ChildProcess& launch(const std::vector<std::string>& options, const std::vector<std::string>& script,
+                         const ChildProcess::Environment& environment = {});
 
     ChildProcess& process() { return *process_; }
     const std::filesystem::path& root() const { return root_.path(); }
@@ -68,6 +76,7 @@ private:
     std::thread listening_;
     LoopbackHttpServer analytics_;
     std::unique_ptr<ChildProcess> process_;
+    Clock clock_ = Clock::Virtual;
     int runs_ = 0;
     std::mutex mutex_;
     std::vector<std::string> serverRequests_;

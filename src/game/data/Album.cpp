@@ -168,10 +168,9 @@ void Album::init(ManifestCallback onComplete, ErrorCallback onError)
         return;
     }
     downloadStatus([this, onComplete, onError](StatusCheck result, const std::string& serverStatus) {
-        if (result == StatusCheck::Changed)
+        if (result == StatusCheck::Changed ||
+            (result == StatusCheck::Unchanged && !FileSystem::exists(getLocalUrl(MANIFEST_FILE))))
             downloadManifest(onComplete, onError, serverStatus);
-        else if (result == StatusCheck::Unchanged && !FileSystem::exists(getLocalUrl(MANIFEST_FILE)))
-            downloadManifest(onComplete, onError);
         else
             readManifest(onComplete, onError);
     });
@@ -213,15 +212,21 @@ void Album::downloadStatus(std::function<void(StatusCheck, const std::string&)> 
 
 void Album::downloadManifest(ManifestCallback onComplete, ErrorCallback onError, std::optional<std::string> serverStatus)
 {
+    // A status on disk always describes the manifest beside it, or a start would trust a
+    // manifest that is not the one the status names: the status goes before the manifest
+    // is replaced and comes back, the server's, once the new one is in place. A crash or
+    // a failed fetch in between leaves no status, and the next start fetches again.
+    try {
+        FileSystem::remove(getLocalUrl(STATUS_FILE));
+    } catch (const platform::FileError& error) {
+        Helpers::logWarning("Could not remove album status: " + std::string(error.what()));
+    }
     downloadFile(
         MANIFEST_FILE,
         [this, onComplete, onError, serverStatus] {
             Helpers::logInfo("Downloaded manifest for {0} album.", name_);
             if (!serverStatus)
                 return readManifest(onComplete, onError);
-            // Only now that the manifest it describes is in place: a status written before
-            // would, after a crash in between, make every later start trust the old
-            // manifest. Until it is written, a start fetches the manifest again.
             IO::writeTextToFileAsync(
                 getLocalUrl(STATUS_FILE), *serverStatus, lifetime_.guard([this, onComplete, onError] {
                     readManifest(onComplete, onError);

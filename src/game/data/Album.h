@@ -130,8 +130,8 @@ public:
 private:
     enum class StatusCheck { Failed, Unchanged, Changed };
 
-    // serverStatus: the server's answer when it changed, to be written once the manifest
-    // it describes is in place.
+    // serverStatus: the server's answer, written once the manifest it describes is in
+    // place (none: the status stays away until a start fetches both).
     void downloadStatus(std::function<void(StatusCheck result, const std::string& serverStatus)> onResult);
     std::string getLocalVersion() const;
     void downloadManifest(ManifestCallback onComplete, ErrorCallback onError, std::optional<std::string> serverStatus = {});

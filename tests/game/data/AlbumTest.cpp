@@ -259,21 +259,21 @@ TEST_F(AlbumTest, ChangedStatusFetchesTheManifestAgainAndAFailedFetchIsTriedOnTh
         Album first;
         ASSERT_EQ(init(first), "complete");
     }
-    const std::string firstStatus = FileSystem::readTextFile(store() / "status.json");
     // The server's album changes: a new status version, a manifest with a new image.
     nlohmann::json manifest = nlohmann::json::parse(FileSystem::readTextFile(served("manifest.json")));
     manifest["standard_image_ids"].push_back("extra");
     FileSystem::writeTextFileAtomic(served("manifest.json"), manifest.dump());
     FileSystem::writeTextFileAtomic(served("status.json"), R"({"version": "next"})");
 
-    // While the new manifest is on its way, the status on disk still names the old one:
-    // a start after a crash here asks for the manifest again instead of trusting the old.
+    // While the new manifest is on its way, no status names a manifest that is not on the
+    // device: a start after a crash here asks for the manifest again instead of trusting
+    // the old one.
     server.fault(serverPath("manifest.json"), Fault::stallBeforeHeaders());
     {
         Album crashing;
         crashing.init(nullptr, nullptr);
         ASSERT_TRUE(settle([&] { return server.requestCount(serverPath("manifest.json")) == 2; }));
-        EXPECT_EQ(FileSystem::readTextFile(store() / "status.json"), firstStatus);
+        EXPECT_FALSE(FileSystem::exists(store() / "status.json"));
     }
 
     server.fault(serverPath("manifest.json"), Fault::resetAfter(100, 5000));
@@ -281,7 +281,7 @@ TEST_F(AlbumTest, ChangedStatusFetchesTheManifestAgainAndAFailedFetchIsTriedOnTh
     EXPECT_EQ(init(during), "complete");  // on the old manifest
     EXPECT_TRUE(log.contains("[Info] Could not download manifest: IOError"));
     EXPECT_EQ(during.totalNumImages(), 3);
-    EXPECT_EQ(FileSystem::readTextFile(store() / "status.json"), firstStatus);
+    EXPECT_FALSE(FileSystem::exists(store() / "status.json"));
 
     server.clearFault(serverPath("manifest.json"));
     Album after;
