@@ -37,20 +37,6 @@ DeviceProfile& deviceProfile()
     return profile;
 }
 
-// The IDs of one of the manifest's lists that may become file names.
-std::vector<std::string> usableIDs(const nlohmann::json& list)
-{
-    std::vector<std::string> ids;
-    for (const nlohmann::json& id : list) {
-        if (id.is_string() && Album::isValidImageID(id.get_ref<const std::string&>()))
-            ids.push_back(id.get<std::string>());
-        else
-            Helpers::logWarning("Skipping image {0} of the manifest: an image ID holds only letters, digits, \"-\" and \"_\"",
-                                id.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    }
-    return ids;
-}
-
 } // namespace
 
 Album::Album(std::string name) : name_(std::move(name)), versions_(nlohmann::json::object()) {}
@@ -102,13 +88,6 @@ void Album::resetClassState()
 {
     RETRY_DELAY = 1;
     deviceProfile() = {};
-}
-
-bool Album::isValidImageID(std::string_view id)
-{
-    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
 }
 
 // Paths ------------------------------------------------------------------------------
@@ -164,7 +143,7 @@ void Album::init(ManifestCallback onComplete, ErrorCallback onError)
 {
     if (manifest_) {
         if (onComplete)
-            onComplete(*manifest_);
+            onComplete(manifest_->json());
         return;
     }
     downloadStatus([this, onComplete, onError](StatusCheck result, const std::string& serverStatus) {
@@ -260,7 +239,7 @@ void Album::readManifest(ManifestCallback onComplete, ErrorCallback onError)
             if (manifest_) {
                 // Another init read it meanwhile.
                 if (onComplete)
-                    onComplete(*manifest_);
+                    onComplete(manifest_->json());
                 return;
             }
             try {
@@ -269,30 +248,22 @@ void Album::readManifest(ManifestCallback onComplete, ErrorCallback onError)
                 return unusable(error.what());
             }
             if (onComplete)
-                onComplete(*manifest_);
+                onComplete(manifest_->json());
         }),
         lifetime_.guard(unusable));
 }
 
 void Album::useManifest(nlohmann::json manifest)
 {
-    const nlohmann::json* standard = JsonField::find(manifest, "standard_image_ids");
-    const nlohmann::json* bonus = JsonField::find(manifest, "bonus_image_ids");
-    if (!standard || !standard->is_array() || !bonus || !bonus->is_array())
-        throw std::runtime_error("the manifest has no lists standard_image_ids and bonus_image_ids");
-    std::vector<std::string> ids = usableIDs(*standard);
-    int numStandard = int(ids.size());
-    std::vector<std::string> bonusIDs = usableIDs(*bonus);
-    ids.insert(ids.end(), bonusIDs.begin(), bonusIDs.end());
-
+    AlbumManifest read(std::move(manifest));
+    for (const std::string& entry : read.skippedEntries())
+        Helpers::logWarning("Skipping image {0} of the manifest: an image ID holds only letters, digits, \"-\" and \"_\"",
+                            entry);
     RETRY_DELAY = kRetryDelayOnceRead;
-    manifest_ = std::move(manifest);
-    imageIDs_ = std::move(ids);
-    standardRange_ = IndexRange(0, numStandard);
-    bonusRange_ = IndexRange(numStandard, int(bonusIDs.size()));
-    GameMode::classic().setImageRange(standardRange_);
-    GameMode::zen().setImageRange(standardRange_);
-    GameMode::bonus().setImageRange(bonusRange_);
+    manifest_ = std::move(read);
+    GameMode::classic().setImageRange(manifest_->standardRange());
+    GameMode::zen().setImageRange(manifest_->standardRange());
+    GameMode::bonus().setImageRange(manifest_->bonusRange());
 }
 
 // Lookups ----------------------------------------------------------------------------
@@ -301,7 +272,7 @@ std::optional<std::string> Album::getImageID(int index) const
 {
     if (index < 0 || index >= totalNumImages())
         return std::nullopt;
-    return imageIDs_[std::size_t(index)];
+    return manifest_->imageIDs()[std::size_t(index)];
 }
 
 bool Album::isImageAvailable(int index) const
@@ -324,7 +295,7 @@ ImageCredits Album::getImageCredits(int index) const
     static const nlohmann::json none;
     const nlohmann::json* entry = nullptr;
     if (std::optional<std::string> id = getImageID(index))
-        entry = Helpers::getFromJson(*manifest_, "images/" + *id);
+        entry = manifest_->find("images/" + *id);
     const nlohmann::json* origin = entry ? JsonField::find(*entry, "origin") : nullptr;
     const nlohmann::json* author = entry ? JsonField::find(*entry, "author") : nullptr;
     return ImageCredits(origin ? *origin : none, author ? *author : none);
@@ -337,13 +308,12 @@ double Album::getImageSafeXRatio(int index) const
     std::optional<std::string> id = getImageID(index);
     if (!id)
         return 0;
-    const nlohmann::json* ratio = Helpers::getFromJson(*manifest_, "images/" + *id + "/safe_x_ratio");
-    return ratio && JsonField::isNumber(*ratio) ? ratio->get<double>() : 0;
+    return manifest_->safeXRatio(*id);
 }
 
 std::vector<int> Album::getRandomImageIndices(int count, std::optional<IndexRange> range, bool sorted) const
 {
-    IndexRange from = range.value_or(standardRange_);
+    IndexRange from = range.value_or(standardImageRange());
     count = std::min(count, from.length());
     std::vector<int> indices;
     while (int(indices.size()) < count) {
@@ -360,10 +330,7 @@ std::vector<int> Album::getRandomImageIndices(int count, std::optional<IndexRang
 
 std::optional<std::string> Album::manifestVersion(std::string_view path) const
 {
-    if (!manifest_)
-        return std::nullopt;
-    const nlohmann::json* version = Helpers::getFromJson(*manifest_, path);
-    return version && version->is_string() ? std::optional(version->get<std::string>()) : std::nullopt;
+    return manifest_ ? manifest_->version(path) : std::nullopt;
 }
 
 std::optional<std::string> Album::tableVersion(const nlohmann::json& table, const std::string& member)

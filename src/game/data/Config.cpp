@@ -20,8 +20,6 @@ namespace game {
 
 namespace {
 
-// The settings are a few hundred bytes; anything that inflates past this is broken.
-constexpr std::size_t kMaxSettingsSize = 64u << 10;
 constexpr const char* kFallbackLanguage = "en";
 
 struct ConfigState {
@@ -109,7 +107,7 @@ void Config::loadSettings()
         return;
     platform::Bytes data;
     try {
-        data = platform::Zlib::decompress(IO::readBytesFromFile(file), kMaxSettingsSize);
+        data = platform::Zlib::decompress(IO::readBytesFromFile(file), LocalSettings::MAX_INFLATED_SIZE);
     } catch (const std::exception& error) {
         Helpers::logWarning("Could not load config file: {0}", error.what());
         return;

@@ -20,6 +20,10 @@ public:
 
     // The field of an object; null when the record is no object or has no such field.
     static const nlohmann::json* find(const nlohmann::json& record, std::string_view key);
+    // Walks the keys of a "/"-separated path from the root while the current value is
+    // present and not false, zero or empty text; returns where the walk stopped (null
+    // when a key was missing). Arrays take decimal indices as keys.
+    static const nlohmann::json* atPath(const nlohmann::json& json, std::string_view path);
 
     // A finite number, else the fallback.
     static double number(const nlohmann::json& record, std::string_view key, double fallback = 0);
