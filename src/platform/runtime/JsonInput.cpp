@@ -41,7 +41,13 @@ void checkDepth(std::string_view text)
 nlohmann::json JsonInput::parse(std::string_view text)
 {
     checkDepth(text);
-    return nlohmann::json::parse(text);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::out_of_range& error) {
+        // A number beyond any double ("7e828") is no document of ours either; the parser
+        // reports it as another kind of error, which readers would not expect.
+        throw nlohmann::json::parse_error::create(406, 0, error.what(), nullptr);
+    }
 }
 
 nlohmann::json JsonInput::parse(const Bytes& bytes)

@@ -26,7 +26,8 @@ public:
     // Far above any document of ours (the deepest, the leaderboard store, nests 7).
     static constexpr int MAX_DEPTH = 64;
 
-    // Throws nlohmann::json::parse_error for text that is not JSON or nests too deep.
+    // Throws nlohmann::json::parse_error for text that is not JSON, nests too deep or
+    // holds a number beyond any double.
     static nlohmann::json parse(std::string_view text);
     static nlohmann::json parse(const Bytes& bytes);
     // None instead of the exception.

@@ -44,6 +44,7 @@ TEST(JsonInput, TooDeepOrBrokenDocumentsFailLikeSyntaxErrors)
         {"200,000 levels", nested(200000, "[", "]")},
         {"200,000 levels, never closed", std::string(200000, '[')},
         {"deep after a text", "[\"\\\\\"," + nested(JsonInput::MAX_DEPTH, "[", "]") + "]"},
+        {"a number beyond any double", R"({"version": 7e828})"},
         {"not JSON", "abc"},
         {"empty", ""},
     };
