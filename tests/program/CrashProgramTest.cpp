@@ -110,11 +110,12 @@ TEST(CrashProgram, ACampaignOfKillsLeavesEveryFileReadableAndLosesNoRing)
     } else {
         using Replace = CrashCampaign::Replace;
         // The first save reaching the service; a random moment while a new version of the
-        // album comes in; the new manifest in place; a plain start to count the rings.
-        campaign.run({.replace = Replace{"/savedgames/albumStats", 1}, .seconds = 60});
+        // album comes in; the new manifest in place; the cache's copy of the save at the
+        // start of a level, after the rings were counted.
+        campaign.run({.replace = Replace{"/savedgames/albumStats", 1}, .seconds = 90});
         campaign.run({.seconds = 4, .newAlbum = true});
-        campaign.run({.replace = Replace{"/manifest.json", 1}, .seconds = 60, .newAlbum = true});
-        campaign.run({.seconds = 8});
+        campaign.run({.replace = Replace{"/manifest.json", 1}, .seconds = 90, .newAlbum = true});
+        campaign.run({.replace = Replace{"/savegames/albumStats", 1}, .seconds = 90});
     }
     std::cout << campaign.summary() << std::endl;
     for (const std::string& problem : campaign.totals().problems)
