@@ -3,7 +3,7 @@
 
 #include "FuzzInput.h"
 
-#include "game/utils/JsonField.h"
+#include "game/base/JsonField.h"
 #include "platform/runtime/JsonInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -2,7 +2,7 @@
 
 #include "FuzzInput.h"
 
-#include "game/utils/DateUtil.h"
+#include "game/base/DateUtil.h"
 
 #include <cmath>
 #include <cstdlib>

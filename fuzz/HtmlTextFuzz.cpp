@@ -3,7 +3,7 @@
 
 #include "FuzzInput.h"
 
-#include "platform/display/HtmlText.h"
+#include "platform/display/text/HtmlText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,7 +6,7 @@
 
 #include "game/data/Difference.h"
 #include "game/data/ImageDataFile.h"
-#include "game/utils/JsonField.h"
+#include "game/base/JsonField.h"
 #include "platform/image/TextureContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

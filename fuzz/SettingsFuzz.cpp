@@ -4,7 +4,7 @@
 #include "FuzzInput.h"
 
 #include "game/data/LocalSettings.h"
-#include "game/utils/createUID.h"
+#include "game/base/createUID.h"
 #include "platform/runtime/JsonInput.h"
 #include "platform/runtime/Zlib.h"
 

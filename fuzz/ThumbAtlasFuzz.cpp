@@ -3,8 +3,8 @@
 
 #include "FuzzInput.h"
 
-#include "platform/display/TextureAtlas.h"
-#include "platform/display/XmlInput.h"
+#include "platform/display/textures/TextureAtlas.h"
+#include "platform/display/textures/XmlInput.h"
 
 #include <pugixml.hpp>
 

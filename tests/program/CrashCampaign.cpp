@@ -1,10 +1,10 @@
 #include "CrashCampaign.h"
 
+#include "game/base/createUID.h"
 #include "game/data/DeviceAlbumStats.h"
 #include "game/data/ImageDataFile.h"
 #include "game/data/LocalSettings.h"
 #include "game/data/SavedGameData.h"
-#include "game/utils/createUID.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/TemporaryFiles.h"
 #include "platform/runtime/JsonInput.h"

@@ -1,6 +1,6 @@
 #include "game/data/AlbumManifest.h"
 
-#include "game/utils/JsonField.h"
+#include "game/base/JsonField.h"
 
 #include <algorithm>
 #include <stdexcept>
