@@ -12,6 +12,7 @@
 #include "game/menu/Menu.h"
 #include "game/menu/Panel.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/panels/GamePanels.h"
 #include "game/session/Game.h"
 #include "game/session/PlayLevel.h"
 #include "platform/display/framework/Framework.h"
@@ -60,9 +61,7 @@ void Root::start(const ScreenSetup& screen)
     MilkGlass::setBackground(background_);
     addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { advanceTime(e.data().toNumber()); });
     addEventListener(Menu::START_GAME, [this](display::Event&) { startGame(); });
-    addEventListener(Game::EXIT_GAME, [this](display::Event& e) {
-        exitGame(e.data().isNone() ? std::nullopt : std::optional<std::string>(e.data().toString()));
-    });
+    GamePanels::registerAll();
     showMenu();
 
     Assets::playMusic();
@@ -206,6 +205,11 @@ void Root::startGame()
     const display::Rectangle& area = safeArea();
     game_ = std::make_shared<Game>(area.width, area.height, Config::gameMode(), *player_);
     game_->setPosition(game_->x(), area.y);
+    // On the session itself: it may leave before it is on the display (a download
+    // wait given up).
+    game_->addEventListener(Game::EXIT_GAME, [this](display::Event& e) {
+        exitGame(e.data().isNone() ? std::nullopt : std::optional<std::string>(e.data().toString()));
+    });
     Game* starting = game_.get();
     menu_->moveOut(lifetime_.guard([this, starting] {
         if (game_.get() != starting)

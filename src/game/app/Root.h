@@ -67,7 +67,7 @@ public:
 
     // Shows a dialog on top of everything, replacing (and disposing) one still open. The
     // dialog is removed and disposed once it has dispatched "modalClosed"; listeners the
-    // caller added before showing it hear that event first. Helpers::showModal comes
+    // caller added before showing it hear that event first. ModalHost::showModal comes
     // here (the root's ModalHost is the current one).
     void showModal(std::shared_ptr<Modal> modal) { modals_.show(std::move(modal)); }
 

@@ -3,6 +3,7 @@
 #include "game/base/Helpers.h"
 #include "game/board/LeaderboardBox.h"
 #include "game/board/RingCounter.h"
+#include "game/board/ScoreInfo.h"
 #include "game/board/SummaryBox.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
@@ -11,9 +12,11 @@
 #include "game/kit/BackButton.h"
 #include "game/kit/DirectionalButton.h"
 #include "game/kit/DisplayText.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/Ring.h"
 #include "game/kit/TextButton.h"
 #include "game/modals/InputDialog.h"
+#include "game/modals/ModalHost.h"
 #include "platform/display/anim/Tween.h"
 #include "platform/display/events/Event.h"
 #include "platform/display/input/TouchEvent.h"
@@ -94,7 +97,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     title_->setTouchable(false);
     contents_->addChild(title_);
 
-    titleLine_ = Helpers::createLine(contentWidth_, LINE_TYPE);
+    titleLine_ = KitHelpers::createLine(contentWidth_, LINE_TYPE);
     titleLine_->setY(kTitleHeight + kLineGap);
     contents_->addChild(titleLine_);
 
@@ -102,7 +105,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     summaryBox_->setY(kTitleHeight + VERTICAL_SPACING);
     contents_->addChild(summaryBox_);
 
-    scoreInfo_ = gameMode_.createScoreInfo(width_, PADDING, numPlayableImages);
+    scoreInfo_ = ScoreInfo::create(gameMode_, width_, PADDING, numPlayableImages);
     scoreInfo_->setPosition(-PADDING, summaryBottom() + PADDING);
     contents_->addChild(scoreInfo_);
 
@@ -110,7 +113,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     ringLayer_ = std::make_shared<display::Container>();
     ringLayer_->setY(titleLine_->y());
     ringLayer_->setTouchable(false);
-    auto ringMask = Helpers::createQuad(width_ - PADDING + kRingMaskOverhang, height_ / 2);
+    auto ringMask = KitHelpers::createQuad(width_ - PADDING + kRingMaskOverhang, height_ / 2);
     ringMask->setY(-height_ / 2);
     ringLayer_->setMask(ringMask);
     contents_->addChild(ringLayer_);
@@ -146,7 +149,7 @@ void PauseBoard::buildTradeInfo()
 
     double bandHeight = link->y() + link->height() + kTradeGap;
     tradeHeight_ = bandHeight;
-    auto band = Helpers::createQuad(width_ + kTradeBandOverhang, bandHeight);
+    auto band = KitHelpers::createQuad(width_ + kTradeBandOverhang, bandHeight);
     band->setAlpha(0.5);
     band->setTouchable(false);
 
@@ -155,7 +158,7 @@ void PauseBoard::buildTradeInfo()
     tradeIcon_->setPosition(text->x() + text->width() + kTradeGap + iconWidth / 2,
                             (bandHeight - iconHeight) / 2 + kTradeGap + iconHeight);
     tradeIcon_->setTouchable(false);
-    auto shadow = Helpers::createLine(kShadowWidth * iconWidth, LINE_TYPE);
+    auto shadow = KitHelpers::createLine(kShadowWidth * iconWidth, LINE_TYPE);
     shadow->setPosition(tradeIcon_->x() - shadow->width() / 2, tradeIcon_->y() - kShadowRaise);
     shadow->setAlpha(kShadowAlpha);
     shadow->setTouchable(false);
@@ -165,7 +168,7 @@ void PauseBoard::buildTradeInfo()
     tradeInfo_->addChild(link);
     tradeInfo_->addChild(shadow);
     tradeInfo_->addChild(tradeIcon_);
-    Helpers::bounce(tradeIcon_, clock_, kBounceHeight);
+    KitHelpers::bounce(tradeIcon_, clock_, kBounceHeight);
 }
 
 void PauseBoard::dispose()
@@ -421,13 +424,13 @@ void PauseBoard::showLeaderboard(int rank)
 
     leaderboardGroup_ = std::make_shared<display::Container>();
     leaderboardGroup_->setY(summaryBottom() + VERTICAL_SPACING);
-    leaderboardGroup_->addChild(Helpers::createLine(contentWidth_, LINE_TYPE));
+    leaderboardGroup_->addChild(KitHelpers::createLine(contentWidth_, LINE_TYPE));
     leaderboardBox_ = std::make_shared<LeaderboardBox>(board.getEntries(), contentWidth_, boxHeight, rank);
     leaderboardBox_->setY(kLineGap);
     editRequests_ = leaderboardBox_->addEventListener(LeaderboardBox::EDIT_REQUESTED,
                                                       [this](display::Event&) { askForName(); });
     leaderboardGroup_->addChild(leaderboardBox_);
-    auto bottomLine = Helpers::createLine(contentWidth_, LINE_TYPE);
+    auto bottomLine = KitHelpers::createLine(contentWidth_, LINE_TYPE);
     bottomLine->setY(leaderboardBox_->y() + boxHeight + kLineGap);
     leaderboardGroup_->addChild(bottomLine);
     contents_->addChild(leaderboardGroup_);
@@ -441,7 +444,7 @@ void PauseBoard::showLeaderboard(int rank)
 
     // Unveiled from the top: the mask grows down over the group.
     double groupHeight = bottomLine->y() + bottomLine->height();
-    auto mask = Helpers::createQuad(contentWidth_ + 2 * PADDING, groupHeight);
+    auto mask = KitHelpers::createQuad(contentWidth_ + 2 * PADDING, groupHeight);
     mask->setPosition(-PADDING, -kLineGap);
     mask->setHeight(kUnveilStartHeight);
     leaderboardGroup_->setMask(mask);
@@ -483,7 +486,7 @@ void PauseBoard::askForName()
         if (leaderboardBox_)
             leaderboardBox_->setHighlightedName(name);
     }));
-    Helpers::showModal(dialog);
+    ModalHost::showModal(dialog);
 }
 
 void PauseBoard::removeLeaderboard()

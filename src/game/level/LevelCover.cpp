@@ -7,6 +7,8 @@
 #include "game/kit/DisplayText.h"
 #include "game/base/Helpers.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -43,6 +45,9 @@ std::string LevelCover::text(Slot slot) const
 void LevelCover::setText(Slot slot, const std::string& value)
 {
     field(slot).setText(value);
+    // The result lines keep their distance from the texts above them.
+    if ((slot == Title || slot == SubTitle) && fields_[BonusInfo])
+        fitBonusInfo();
 }
 
 display::TextField& LevelCover::field(Slot slot)
@@ -87,15 +92,41 @@ display::TextField& LevelCover::field(Slot slot)
 
 void LevelCover::setBonusInfo(const std::string& value)
 {
+    field(BonusInfo).setText(value);
+    fitBonusInfo();
+}
+
+void LevelCover::fitBonusInfo()
+{
     display::TextField& bonus = field(BonusInfo);
+    const TextFormat& full = Config::TEXT_FORMAT_TINY_LIGHT;
     display::TextFormat format = bonus.format();
-    format.size = Config::TEXT_FORMAT_TINY_LIGHT.size;
+    format.size = full.size;
+    format.leading = full.leading;
     bonus.setFormat(format);
-    bonus.setText(value);
-    while (format.size > 1 && bonus.textBounds().width > contentWidth() - kBonusInfoRingRoom) {
+    auto shrink = [&](double leading) {
         format.size -= 1;
+        format.leading = leading;
         bonus.setFormat(format);
-    }
+    };
+    while (format.size > 1 && bonus.textBounds().width > contentWidth() - kBonusInfoRingRoom)
+        shrink(format.leading);
+    // On a short cover (a small phone) the lines, growing upwards from the bottom, would
+    // run into the motivation text: the block shrinks, its leading with its size, so
+    // that a leading's gap stays between them.
+    double top = resultLinesTop();
+    while (format.size > 1 && bonus.y() + bonus.textBounds().y < top)
+        shrink(full.leading * (format.size - 1) / full.size);
+}
+
+double LevelCover::resultLinesTop() const
+{
+    double top = PADDING;
+    for (Slot slot : {Title, SubTitle})
+        if (fields_[slot] && !fields_[slot]->text().empty())
+            top = std::max(top, fields_[slot]->y() + fields_[slot]->textBounds().bottom() +
+                                    Config::TEXT_FORMAT_TINY_LIGHT.leading);
+    return top;
 }
 
 display::Container& LevelCover::makeRingStack()

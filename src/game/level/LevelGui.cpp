@@ -82,7 +82,6 @@ void LevelGui::setTotalTime(double value)
     }
     if (!timeBar_) {
         timeBar_ = std::make_shared<TimeBar>(value, 0, width_);
-        timeBar_->setTimeLowTime(Config::TIME_LOW_SIGNAL_TIME);
         // Above the bars, below the texts: the texts share one draw call.
         addChildAt(timeBar_, childIndex(rightBar_.get()) + 1);
         updateTimeBarSpan();
@@ -99,12 +98,6 @@ void LevelGui::setRestTime(double value)
 {
     if (timeBar_)
         timeBar_->setRestTime(value);
-}
-
-void LevelGui::advanceTimeBar(double passedSeconds)
-{
-    if (timeBar_)
-        timeBar_->advanceTime(passedSeconds);
 }
 
 void LevelGui::updateTimeBarSpan()

@@ -1,5 +1,6 @@
 #include "game/menu/Panel.h"
 
+#include "game/kit/KitHelpers.h"
 #include "game/menu/Menu.h"
 #include "game/data/Config.h"
 #include "game/data/Player.h"
@@ -81,7 +82,7 @@ void Panel::addRowWithTwoObjects(const std::shared_ptr<display::DisplayObject>& 
 
 std::shared_ptr<TextButton> Panel::addRowWithTextButton(const std::string& text, std::function<void()> onTriggered)
 {
-    auto button = Helpers::createTextButton(innerWidth(), text, std::move(onTriggered));
+    auto button = KitHelpers::createTextButton(innerWidth(), text, std::move(onTriggered));
     addRow(button);
     return button;
 }

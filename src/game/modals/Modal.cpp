@@ -2,6 +2,7 @@
 
 #include "game/base/Helpers.h"
 #include "game/data/Config.h"
+#include "game/kit/KitHelpers.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/scene/Stage.h"
@@ -85,12 +86,12 @@ void Modal::centreForegroundAt(double x, double y)
 
 std::shared_ptr<display::DisplayObject> Modal::createBackground(double width, double height)
 {
-    return Helpers::createQuad(width, height, display::Color::BLACK);
+    return KitHelpers::createQuad(width, height, display::Color::BLACK);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createFrame(double width, double height)
 {
-    return Helpers::createRoundedQuad(width, height, Config::DIALOG_COLOR);
+    return KitHelpers::createRoundedQuad(width, height, Config::DIALOG_COLOR);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createContents(double)

@@ -27,8 +27,8 @@
 // modal reacts to the key. What the modal itself does with it is onBackKey's choice
 // (nothing in the base).
 //
-// Shown through Helpers::showModal (ModalHost), which removes and disposes it once it
-// has closed. Loop thread only.
+// Shown through ModalHost::showModal, which removes and disposes it once it has
+// closed. Loop thread only.
 
 namespace game {
 

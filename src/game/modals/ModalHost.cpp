@@ -32,6 +32,12 @@ ModalHost* ModalHost::current()
     return currentHost();
 }
 
+void ModalHost::showModal(std::shared_ptr<Modal> modal)
+{
+    if (ModalHost* host = currentHost())
+        host->show(std::move(modal));
+}
+
 void ModalHost::show(std::shared_ptr<Modal> modal)
 {
     if (!modal || modal == modal_)

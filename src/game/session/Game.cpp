@@ -10,8 +10,10 @@
 #include "game/data/ImageData.h"
 #include "game/data/Player.h"
 #include "game/kit/Background.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/MilkGlass.h"
 #include "game/level/Level.h"
+#include "game/modals/ModalHost.h"
 #include "game/modals/WaitModal.h"
 #include "game/session/LevelPreparation.h"
 #include "platform/display/framework/Framework.h"
@@ -66,7 +68,7 @@ Game::Game(double width, double height, GameMode& mode, Player& player)
     backdrop_ = glass;
     addChild(backdrop_);
 
-    startFlasher_ = Helpers::createQuad(width, height + 2 * OVERLAP);
+    startFlasher_ = KitHelpers::createQuad(width, height + 2 * OVERLAP);
     startFlasher_->setPosition(0, -OVERLAP);
     startFlasher_->setAlpha(0);
     addChild(startFlasher_);
@@ -240,8 +242,12 @@ void Game::waitForDownloads(std::function<void(Level& level)> onReady)
         Helpers::logWarning("No album to download images from");
         return;
     }
-    waitDialog_ = std::make_shared<WaitModal>(Config::getText("downloadInProgress..."));
-    Helpers::showModal(waitDialog_);
+    waitDialog_ = std::make_shared<WaitModal>(Config::getText("downloadInProgress..."), WaitModal::BackKey::GivesUp);
+    waitDialog_->addEventListener(Modal::CLOSED, lifetime_.guard([this](display::Event& e) {
+        if (e.data().isString() && e.data().toString() == WaitModal::CANCELLED)
+            leaveDownloadWait();
+    }));
+    ModalHost::showModal(waitDialog_);
     auto arrived = std::make_shared<int>(0);
     downloadListener_ = album->addEventListener(Album::IMAGE_DOWNLOADED, [this, arrived, onReady](display::Event&) {
         if (++*arrived < kDownloadsToWaitFor)
@@ -256,6 +262,17 @@ void Game::waitForDownloads(std::function<void(Level& level)> onReady)
         dialog->dismiss(lifetime_.guard([this, imageIndex, onReady] { loadLevel(imageIndex, onReady); }));
     });
     album->downloadImages(player_.albumStats()->getOwnedImageIndices());
+}
+
+void Game::leaveDownloadWait()
+{
+    // The images may never come (none of the mode's is owned, or the network is gone):
+    // the player goes back to the menu rather than wait for ever.
+    downloadListener_.reset();
+    waitDialog_.reset();
+    preparing_ = false;
+    exitTarget_.reset();
+    moveToPhase(Phase::Exit);
 }
 
 void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
@@ -298,7 +315,8 @@ void Game::startCurrentLevel()
     clock_.tween(startFlasher_, FLASH_TIME, display::Transitions::EASE_OUT)->fadeTo(0);
     prepareNextLevel([this](Level&) {
         Level* current = currentLevel();
-        Helpers::enableScreenDimming(false);
+        // Left during the slide in, the session already waits on the pause board.
+        Helpers::enableScreenDimming(phase_ != Phase::Play);
         LevelPreparation::start(*current, *player_.albumStats(), player_.numGameOvers());
         listeningForSwipes_ = true;
         movingIn_ = false;
@@ -537,6 +555,14 @@ void Game::onDeactivate()
     if (phaseTween_) {
         clock_.remove(phaseTween_.get());
         phaseTween_.reset();
+        // A slide that starts the level on arrival (the slide in, play again) arrives
+        // at once instead: dropped, it would leave no level started, the board hidden
+        // and the swipes off for good.
+        Level* current = currentLevel();
+        if (current && !current->isActive() && !current->isComplete()) {
+            setSessionX(targetX(phase_));
+            completeMove();
+        }
     }
     setSessionX(targetX(Phase::Pause));
     moveToPhase(Phase::Pause);

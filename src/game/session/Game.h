@@ -36,7 +36,9 @@ class TouchEvent;
 // ever set through setSessionX. A level completes inside its own event dispatch, so
 // levels go only from the session's own tween completions. Preparing a level may wait
 // for downloads behind a wait dialog; while a dialog is open the root does not
-// advance the session.
+// advance the session. The back key gives that wait up and leaves the game, even
+// before the session is on the display: "exitGame" then reaches only the session's
+// own listeners.
 //
 // Owned by the root (the tests own one too); the player and the game mode must outlive
 // it. Loop thread only; loads and downloads that complete after it has gone do nothing.
@@ -119,6 +121,7 @@ private:
     bool canBuyImagePack() const;
     void prepareNextLevel(std::function<void(Level& level)> onReady);
     void waitForDownloads(std::function<void(Level& level)> onReady);
+    void leaveDownloadWait();
     void loadLevel(int imageIndex, std::function<void(Level& level)> onReady);
     int chooseImage() const;
     void setUpLevel(Level& level, int index);

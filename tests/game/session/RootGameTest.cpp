@@ -168,10 +168,20 @@ private:
 
 TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
 {
-    for (GameMode* mode : {&GameMode::classic(), &GameMode::zen()}) {
-        SCOPED_TRACE(mode->id());
-        Game& session = tapStart(*mode);
-        EXPECT_EQ(&session.mode(), mode);
+    ASSERT_GE(GameMode::bonus().imageRange().length(), 2);
+    ASSERT_FALSE(root().player()->albumStats()->ownsImageInRange(GameMode::bonus().imageRange()));
+    struct Case {
+        GameMode* stored;
+        GameMode* started;
+    };
+    // A stored mode without an owned image (another player on this device) would wait
+    // for downloads that never come: Classic starts, and is stored.
+    for (const Case& c : {Case{&GameMode::classic(), &GameMode::classic()}, Case{&GameMode::zen(), &GameMode::zen()},
+                          Case{&GameMode::bonus(), &GameMode::classic()}}) {
+        SCOPED_TRACE(c.stored->id());
+        Game& session = tapStart(*c.stored);
+        EXPECT_EQ(&session.mode(), c.started);
+        EXPECT_EQ(&game::Config::gameMode(), c.started);
         EXPECT_EQ(session.sessionWidth(), kWidth);
         EXPECT_EQ(session.sessionHeight(), kHeight - kSafeTop);
         EXPECT_EQ(session.y(), kSafeTop);
@@ -350,6 +360,30 @@ TEST_F(RootGameWithoutImagesTest, AGameStartedBeforeAnyImageArrivesWaitsBehindTh
     EXPECT_EQ(session.waitDialog(), nullptr);
     EXPECT_TRUE(root().player()->album()->isImageAvailable(session.currentLevel()->imageIndex()));
     untilInPlay(session);
+}
+
+TEST_F(RootGameWithoutImagesTest, TheBackKeyLeavesADownloadWaitToTheMenu)
+{
+    Game& session = tapStart(GameMode::classic());
+    ASSERT_TRUE(runUntil([&] { return session.waitDialog() != nullptr; }, 2));
+    run(1);
+    std::weak_ptr<display::DisplayObject> left = session.self();
+    EXPECT_TRUE(back()) << "never the app's default";
+    // The dialog fades out, then the session goes without ever having been shown.
+    ASSERT_TRUE(runUntil([&] { return root().game() == nullptr; }, 2));
+    EXPECT_EQ(root().modal(), nullptr);
+    EXPECT_EQ(menu().parent(), &root());
+    run(Menu::MOVE_TIME + 0.1);
+    EXPECT_TRUE(left.expired());
+    EXPECT_NE(startPanel(), nullptr);
+    EXPECT_TRUE(menu().touchable());
+
+    // The images that come later start nothing; the next start plays.
+    for (const std::string& path : imagePaths())
+        site().server().clearFault(path);
+    ASSERT_TRUE(runUntil([&] { return root().player()->album()->isImageAvailable(19); }, 120));
+    EXPECT_EQ(root().game(), nullptr);
+    untilInPlay(tapStart(GameMode::classic()));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
 #include "game/menu/Panel.h"
+#include "game/panels/GamePanels.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/AppRatingService.h"
@@ -53,6 +54,7 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     background_ = std::make_shared<game::Background>(options_.width, options_.height);
     kit_.layer().addChild(background_);
     game::MilkGlass::setBackground(background_);
+    game::GamePanels::registerAll();
     menu_ = std::make_shared<game::Menu>(options_.width, options_.height - options_.safeAreaTop, options_.safeAreaTop);
     menu_->setY(options_.safeAreaTop);
     kit_.layer().addChild(menu_);

@@ -1,7 +1,7 @@
 #include "platform/display/assets/StandardAssetReaders.h"
 
-#include "platform/display/textures/XmlInput.h"
 #include "platform/display/assets/AssetManager.h"
+#include "platform/display/textures/XmlInput.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/JsonInput.h"
 

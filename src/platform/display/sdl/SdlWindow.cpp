@@ -1,5 +1,7 @@
 #include "platform/display/sdl/SdlWindow.h"
 
+#include "platform/display/gl/GlRenderer.h"
+
 #include <SDL2/SDL.h>
 
 namespace display::sdl {
@@ -83,6 +85,11 @@ bool SdlWindow::recreateGraphicsContext()
 bool SdlWindow::isContextLost()
 {
     return !context_ || SDL_GL_MakeCurrent(window_, context_) != 0;
+}
+
+RenderDevice* SdlWindow::renderDevice()
+{
+    return renderer_.get();
 }
 
 SdlWindow::~SdlWindow()

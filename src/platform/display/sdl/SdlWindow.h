@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/display/framework/Window.h"
-#include "platform/display/gl/GlRenderer.h"
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 struct SDL_Window;
+
+namespace display::gl {
+class GlRenderer;
+}
 
 // A resizable, high-DPI aware SDL window with an OpenGL ES 3.0 context (with a
 // stencil buffer, vsync on) and the GL renderer that draws into it. Headless, it uses
@@ -45,8 +48,7 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    RenderDevice* renderDevice() override { return renderer_.get(); }
-    gl::GlRenderer& renderer() { return *renderer_; }
+    RenderDevice* renderDevice() override;
     int drawableWidth() const override;
     int drawableHeight() const override;
     double dpi() const override;
