@@ -89,7 +89,7 @@ struct LevelInPlay {
     }
     ~LevelInPlay()
     {
-        level->removeFromParent(true);
+        level->removeFromParent(display::Dispose::Yes);
         level.reset();
         framework.reset();
     }
@@ -124,7 +124,7 @@ void BM_LevelFrameLogicAndPainting(benchmark::State& state)
     display::Painter painter;
     auto paint = [&] {
         painter.beginFrame();
-        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.beginPass({0, 0, 640, 960}, 320, 480, display::Clear::Yes);
         painter.renderRoot(scene.framework->stage());
         painter.finishFrame();
     };

@@ -100,12 +100,16 @@ ChildProcess& ProgramRun::launch(const std::vector<std::string>& options, const 
     std::vector<std::string> args = {"--data-dir", root_.path().string(),
                                      "--set", "albumServer=http://127.0.0.1:" + std::to_string(port_),
                                      "--set", "analyticsUrlFormat=" + analytics_.url("/analytics?project={0}"),
-                                     "--headless", "--screen", "320x480", "--dpi", "160",
+                                     "--screen", "320x480", "--dpi", "160",
                                      "--exit-after", "600", "--script", scriptFile.string()};
     if (clock_ == Clock::Virtual)
         args.push_back("--virtual-time");
+    ChildProcess::Environment env{{"SDL_VIDEODRIVER", "offscreen"}};
+    if (display_)
+        env = {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", *display_}, {"WAYLAND_DISPLAY", ""}};
+    else
+        args.push_back("--headless");
     args.insert(args.end(), options.begin(), options.end());
-    ChildProcess::Environment env = {{"SDL_VIDEODRIVER", "offscreen"}};
     env.insert(env.end(), environment.begin(), environment.end());
     process_.reset();
     process_ = std::make_unique<ChildProcess>(QUIBLY_PROGRAM, args, env, work_.path());

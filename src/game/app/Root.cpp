@@ -70,6 +70,25 @@ void Root::start(const ScreenSetup& screen)
     }));
 }
 
+void Root::layOut(const ScreenSetup& screen)
+{
+    if (!started_)
+        return;  // start lays everything out for the screen it gets
+    screen_ = screen;
+    display::Stage& stage = framework_.stage();
+    background_->setSize(stage.stageWidth(), stage.stageHeight());
+    const display::Rectangle& area = safeArea();
+    menu_->setSize(area.width, area.height, area.y);
+    menu_->setPosition(area.x, area.y);
+    if (game_) {
+        game_->setSize(area.width, area.height);
+        game_->setY(area.y);
+    }
+    if (playLevel_)
+        playLevel_->setSafeArea(area);
+    modals_.layOut(stage.stageWidth(), stage.stageHeight());
+}
+
 void Root::showMenu()
 {
     const display::Rectangle& area = safeArea();
@@ -137,7 +156,7 @@ void Root::startPlayLevel()
     playLevel_ = std::make_shared<PlayLevel>(*request, *player_, safeArea());
     PlayLevel* shown = playLevel_.get();
     playLevel_->addEventListener(display::Event::COMPLETE, lifetime_.guard([this, shown](display::Event&) {
-        removeChild(shown, true);
+        removeChild(shown, display::Dispose::Yes);
         if (playLevel_.get() == shown)
             playLevel_.reset();
         showMenu();

@@ -62,6 +62,10 @@ public:
 
     // A second call logs a warning and does nothing.
     void start(const ScreenSetup& screen);
+    // The screen changed size (a window resized, a phone turned): background, menu,
+    // game session, the developer's level and the open dialog are laid out again in the
+    // new stage and safe area, keeping what they show and where play stands.
+    void layOut(const ScreenSetup& screen);
     void onActivate();
     void onDeactivate();
 

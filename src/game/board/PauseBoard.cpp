@@ -64,7 +64,7 @@ constexpr double kShadowAlpha = 0.33;
 
 PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numPlayableImages, int numOwnedRings)
     : gameMode_(gameMode), width_(width), height_(height), contentWidth_(width - 2 * PADDING),
-      numOwnedRings_(numOwnedRings)
+      numPlayableImages_(numPlayableImages), numOwnedRings_(numOwnedRings)
 {
     TextFormat buttonFormat = Config::TEXT_FORMAT_SMALL_REGULAR;
 
@@ -123,6 +123,45 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
 }
 
 PauseBoard::~PauseBoard() = default;
+
+void PauseBoard::setSize(double width, double height)
+{
+    bool wider = width != width_;
+    width_ = width;
+    height_ = height;
+    contentWidth_ = width - 2 * PADDING;
+    placeContinueButton();
+    if (wider) {
+        ringCounter_->setX(width_ - kEdgeMargin - ringCounter_->rightWidth());
+        title_->setWidth(contentWidth_);
+        titleLine_->resize(contentWidth_, titleLine_->quadHeight());
+        summaryBox_->setRowWidth(contentWidth_);
+        // The score info and the trade hint are made again for the width; the score
+        // info keeps what it showed.
+        auto shown = std::dynamic_pointer_cast<ScoreInfo>(scoreInfo_);
+        auto remade = ScoreInfo::create(gameMode_, width_, PADDING, numPlayableImages_);
+        if (auto info = std::dynamic_pointer_cast<ScoreInfo>(remade); info && shown && shown->showsDetails())
+            info->toggleDetails();
+        remade->setPosition(scoreInfo_->x(), scoreInfo_->y());
+        remade->setVisible(showScoreInfo_);
+        contents_->addChildAt(remade, contents_->childIndex(scoreInfo_.get()));
+        contents_->removeChild(scoreInfo_, display::Dispose::Yes);
+        scoreInfo_ = remade;
+        std::shared_ptr<display::Container> oldTradeInfo = tradeInfo_;
+        buildTradeInfo();
+        if (oldTradeInfo->parent()) {
+            addChildAt(tradeInfo_, childIndex(oldTradeInfo.get()));
+            removeChild(oldTradeInfo, display::Dispose::Yes);
+        } else {
+            oldTradeInfo->dispose();
+        }
+    }
+    auto& ringMask = *ringLayer_->mask();
+    ringMask.setWidth(width_ - PADDING + kRingMaskOverhang);
+    ringMask.setHeight(height_ / 2);
+    ringMask.setY(-height_ / 2);
+    updateContents();
+}
 
 void PauseBoard::buildTradeInfo()
 {
@@ -293,7 +332,7 @@ void PauseBoard::onContinue()
 void PauseBoard::onAlbumLink()
 {
     if (!positionLocked_)
-        dispatchEventWith(EXIT_TRIGGERED, false, std::string(EXIT_TO_ALBUM));
+        dispatchEventWith(EXIT_TRIGGERED, display::Bubbles::No, std::string(EXIT_TO_ALBUM));
 }
 
 // ---- Counting rings ----
@@ -362,7 +401,7 @@ void PauseBoard::flyRing(double lateness)
     auto arc = clock_.tween(ring, kFlightTime, Animations::JUMP);
     double landing = clock_.elapsedTime() - lateness + kFlightTime;
     arc->animate(display::DisplayProperty::Y, peak).onComplete([this, raw = ring.get(), landing] {
-        ringLayer_->removeChild(raw, true);
+        ringLayer_->removeChild(raw, display::Dispose::Yes);
         if (clock_.elapsedTime() - landing < kLateSoundLimit)
             Assets::playSound("pling");
     });
@@ -495,7 +534,7 @@ void PauseBoard::removeLeaderboard()
         clock_.removeTweens(contents_.get());
         if (leaderboardGroup_->mask())
             clock_.removeTweens(leaderboardGroup_->mask().get());
-        contents_->removeChild(leaderboardGroup_, true);
+        contents_->removeChild(leaderboardGroup_, display::Dispose::Yes);
         leaderboardGroup_.reset();
         leaderboardBox_.reset();
         editRequests_.reset();

@@ -46,11 +46,11 @@ ScoreInfo::ScoreInfo(double width, double padding, const std::string& header, st
     addChild(headerField);
     y += headerField->height() + kHeaderGap;
 
-    differenceLabel_ = addLineField(y, Config::getText("perDifference"), true);
-    differenceValue_ = addLineField(y, values_[0], false);
+    differenceLabel_ = addLineField(y, Config::getText("perDifference"), Column::Label);
+    differenceValue_ = addLineField(y, values_[0], Column::Value);
     y += differenceLabel_->height() + kLineGap;
-    restTimeLabel_ = addLineField(y, Config::getText("restTimeBonus"), true);
-    restTimeValue_ = addLineField(y, values_[1], false);
+    restTimeLabel_ = addLineField(y, Config::getText("restTimeBonus"), Column::Label);
+    restTimeValue_ = addLineField(y, values_[1], Column::Value);
     y += restTimeLabel_->height();
 
     if (!alternatives_[0].empty() && !alternatives_[1].empty()) {
@@ -72,8 +72,9 @@ ScoreInfo::ScoreInfo(double width, double padding, const std::string& header, st
     fitLines();
 }
 
-std::shared_ptr<display::TextField> ScoreInfo::addLineField(double y, const std::string& text, bool label)
+std::shared_ptr<display::TextField> ScoreInfo::addLineField(double y, const std::string& text, Column column)
 {
+    const bool label = column == Column::Label;
     auto field = makeTextField(width_ - 2 * padding_, 0, text,
                                label ? Config::TEXT_FORMAT_MICRO_REGULAR : Config::TEXT_FORMAT_MICRO_LIGHT,
                                label ? display::HorizontalAlign::Left : display::HorizontalAlign::Right,

@@ -48,7 +48,8 @@ public:
     double panelHeight() const;
 
 private:
-    std::shared_ptr<display::TextField> addLineField(double y, const std::string& text, bool label);
+    enum class Column { Label, Value };
+    std::shared_ptr<display::TextField> addLineField(double y, const std::string& text, Column column);
     void fitLines();
 
     double width_;

@@ -51,7 +51,7 @@ void RoundButton::setIcon(std::shared_ptr<display::DisplayObject> icon)
     if (icon == icon_)
         return;
     if (icon_)
-        icon_->removeFromParent(true);
+        icon_->removeFromParent(display::Dispose::Yes);
     icon_ = std::move(icon);
     if (icon_) {
         icon_->alignPivot();

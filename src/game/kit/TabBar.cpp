@@ -129,7 +129,7 @@ void TabBar::onTabTriggered(int index, display::Event& event)
     event.stopPropagation();
     setActiveTabIndex(index);
     Assets::playSound("click");
-    dispatchEventWith(display::Event::CHANGE, true, index);
+    dispatchEventWith(display::Event::CHANGE, display::Bubbles::Yes, index);
 }
 
 void TabBar::measureTabs()

@@ -35,7 +35,6 @@ constexpr double kMarkerStartScale = 3;
 constexpr double kMissedMarkerInterval = 0.25;
 constexpr double kCountDownDelay = 1;
 constexpr double kHighlightAlpha = 0.3;
-// The marker is a fourteenth of the level's height wide.
 constexpr double kMarkerSizeRatio = 1.0 / 14;
 } // namespace
 
@@ -47,54 +46,35 @@ void Level::updateOuterMargin(double topInset, double bottomInset)
 Level::Level(const Definition& definition)
     : width_(definition.width), height_(definition.height), imageIndex_(definition.imageIndex),
       imageData_(definition.imageData), numWildcardsAtStart_(definition.numWildcards),
+      highlighting_(Config::highlightDiffs()),
       hud_(std::make_shared<LevelGui>(width_)),
       upper_(std::make_shared<LevelImage>(width_, imageHeight(), imageData_)),
       lower_(std::make_shared<LevelImage>(width_, imageHeight(), imageData_)),
       rules_({placeDifferences(definition), definition.numPlayableImages, definition.numWildcards}, *this)
 {
-    const double m = OUTER_MARGIN;
-    const double gap = Config::GAP_BETWEEN_IMAGES;
-    const double h = imageHeight();
-    const double lowerY = (height_ + gap) / 2;
-
     background_ = addChild(std::make_shared<display::Container>());
-    auto white = background_->addChild(std::make_shared<display::Quad>(width_ + 2 * m, height_ + 2 * m));
-    white->setPosition(-m, -m);
-    auto line = background_->addChild(std::make_shared<display::Quad>(width_, gap, display::Color::BLACK));
-    line->setY(h);
+    white_ = background_->addChild(std::make_shared<display::Quad>(width_, height_));
+    line_ = background_->addChild(std::make_shared<display::Quad>(width_, Config::GAP_BETWEEN_IMAGES, display::Color::BLACK));
     background_->setBlendMode(display::BlendMode::None);
     background_->setTouchable(false);
 
     content_ = addChild(std::make_shared<display::Container>());
     content_->addChild(upper_);
     content_->addChild(lower_);
-    lower_->setY(lowerY);
 
     highlights_ = content_->addChild(std::make_shared<display::Container>());
-    highlights_->setY(lowerY);
     highlights_->setTouchable(false);
-    if (Config::highlightDiffs()) {
-        for (int i = 0; i < rules_.numDiffs(); ++i) {
-            display::Rectangle area = lower_->getDifferenceBoundsAt(i).intersection({0, 0, width_, h});
-            auto mark = highlights_->addChild(std::make_shared<display::Quad>(area.width, area.height, display::Color::RED));
-            mark->setPosition(area.x, area.y);
-            mark->setAlpha(kHighlightAlpha);
-        }
-    }
-
     markers_ = content_->addChild(std::make_shared<display::Container>());
-    markers_->setY(lowerY);
     markers_->setTouchable(false);
     sparkles_ = content_->addChild(std::make_shared<display::Container>());
     sparkles_->setTouchable(false);
 
-    cover_ = content_->addChild(
-        std::make_shared<LevelCover>(width_, h, display::Color::fromHsv(Helpers::getRandomNumber(0, 1), 0.1, 0.9)));
-    cover_->setY(lowerY);
+    cover_ = content_->addChild(std::make_shared<LevelCover>(
+        width_, imageHeight(), display::Color::fromHsv(Helpers::getRandomNumber(0, 1), 0.1, 0.9)));
 
-    hud_->setY(height_ / 2);
     hud_->setVisible(false);
     content_->addChild(hud_);
+    layOut();
 
     listeners_ += addEventListener(display::Event::TOUCH,
                                    [this](display::Event& e) { onLevelTouch(static_cast<display::TouchEvent&>(e)); });
@@ -107,6 +87,59 @@ Level::Level(const Definition& definition)
 }
 
 Level::~Level() = default;
+
+void Level::setSize(double width, double height)
+{
+    width_ = width;
+    height_ = height;
+    layOut();
+}
+
+void Level::layOut()
+{
+    const double m = OUTER_MARGIN;
+    const double gap = Config::GAP_BETWEEN_IMAGES;
+    const double h = imageHeight();
+    const double lowerY = (height_ + gap) / 2;
+
+    white_->resize(width_ + 2 * m, height_ + 2 * m);
+    white_->setPosition(-m, -m);
+    line_->resize(width_, gap);
+    line_->setY(h);
+
+    upper_->setSize(width_, h);
+    lower_->setSize(width_, h);
+    lower_->setY(lowerY);
+    highlights_->setY(lowerY);
+    highlights_->removeChildren(0, -1, display::Dispose::Yes);
+    if (highlighting_) {
+        for (int i = 0; i < rules_.numDiffs(); ++i) {
+            display::Rectangle area = lower_->getDifferenceBoundsAt(i).intersection({0, 0, width_, h});
+            auto mark = highlights_->addChild(std::make_shared<display::Quad>(area.width, area.height, display::Color::RED));
+            mark->setPosition(area.x, area.y);
+            mark->setAlpha(kHighlightAlpha);
+        }
+    }
+    markers_->setY(lowerY);
+    for (auto& [weakMarker, index] : placedMarkers_)
+        if (auto marker = weakMarker.lock()) {
+            // One still growing or shrinking would end at the old size.
+            clock_.completeTweens(marker.get());
+            placeMarker(*marker, index);
+        }
+
+    cover_->setSize(width_, h);
+    cover_->setY(lowerY);
+    if (const auto& fold = cover_->mask()) {
+        // A fold on its way keeps folding, over the cover's new size.
+        fold->setScaleX(width_ / foldSize_.x);
+        fold->setScaleY(h / foldSize_.y);
+    }
+    hud_->setHudWidth(width_);
+    hud_->setY(height_ / 2);
+    if (tutorial_)
+        tutorial_->setSize(width_, height_);
+}
 
 int Level::placeDifferences(const Definition& definition)
 {
@@ -170,11 +203,11 @@ void Level::setup(int index, GameMode& mode)
     cover_->setModeInfo(levelTime > 0 ? Config::getText("timeXSeconds", levelTime) : Config::getText("noTimeLimit"));
 }
 
-void Level::addTutorialBoxes(bool showPauseTip, bool showSkipTip, bool showWildcardTip)
+void Level::addTutorialBoxes(const TutorialTips& tips)
 {
-    if (tutorial_ || !(showPauseTip || showSkipTip || showWildcardTip))
+    if (tutorial_ || !(tips.pause || tips.skip || tips.wildcard))
         return;
-    tutorial_ = std::make_shared<TutorialLayer>(width_, height_, showPauseTip, showSkipTip, showWildcardTip);
+    tutorial_ = std::make_shared<TutorialLayer>(width_, height_, tips);
     content_->addChildAt(tutorial_, content_->childIndex(hud_.get()));
 }
 
@@ -193,7 +226,7 @@ void Level::activate()
 void Level::liftCover()
 {
     Assets::playSound("level-start");
-    foldCover(false, [this] { onCoverLifted(); });
+    foldCover(Fold::Away, [this] { onCoverLifted(); });
     hud_->setScaleY(0);
     hud_->setVisible(true);
     clock_.tween(hud_, kFoldTime, Transitions::EASE_OUT_BACK)->animate(DisplayProperty::ScaleY, 1).setDelay(kFoldStagger);
@@ -219,7 +252,7 @@ void Level::startPlay()
         // The fade that called this still runs on the layer's clock: let it finish there.
         auto layer = std::move(tutorial_);
         layer->setVisible(false);
-        platform::RunLoop::main().setTimeout(0, lifetime_.guard([layer] { layer->removeFromParent(true); }));
+        platform::RunLoop::main().setTimeout(0, lifetime_.guard([layer] { layer->removeFromParent(display::Dispose::Yes); }));
     }
     rules_.startPlay();
     phase_ = Phase::Playing;
@@ -227,10 +260,12 @@ void Level::startPlay()
 
 // The cover folds like a page whose right corner goes first: its mask's top corners
 // are lowered (lifting) or raised (bringing it down), the right one 0.25 s ahead.
-void Level::foldCover(bool down, std::function<void()> onComplete)
+void Level::foldCover(Fold direction, std::function<void()> onComplete)
 {
+    const bool down = direction == Fold::Down;
     const double h = imageHeight();
     auto fold = std::make_shared<FoldableQuad>(width_, h);
+    foldSize_ = display::Point(width_, h);
     fold->setLeftHeight(down ? 0 : h);
     fold->setRightHeight(down ? 0 : h);
     cover_->setMask(fold);
@@ -251,8 +286,9 @@ void Level::foldCover(bool down, std::function<void()> onComplete)
 void Level::bringCoverDown()
 {
     Assets::playSound(isCompleteWithSuccess() ? "level-won" : "level-lost");
-    highlights_->removeChildren(0, -1, true);
-    foldCover(true, [this] {
+    highlighting_ = false;
+    highlights_->removeChildren(0, -1, display::Dispose::Yes);
+    foldCover(Fold::Down, [this] {
         if (rules_.result() && rules_.result()->numRings() > 0) {
             phase_ = Phase::DroppingRings;
             dropResultRings(0);
@@ -401,7 +437,7 @@ void Level::onFind(int index, Find how)
 
 void Level::onRingEarned()
 {
-    dispatchEventWith(RINGS_EARNED, true, 1);
+    dispatchEventWith(RINGS_EARNED, display::Bubbles::Yes, 1);
 }
 
 void Level::onTimeLow()
@@ -441,7 +477,7 @@ void Level::onHint(int index)
         display::ParticleSystem* emitter = sparkles.get();
         sparkles->addEventListener(display::Event::COMPLETE, [this, emitter](display::Event&) {
             clock_.remove(emitter);
-            emitter->removeFromParent(true);
+            emitter->removeFromParent(display::Dispose::Yes);
         });
         sparkles->start(HINT_TIME);
     }
@@ -453,20 +489,30 @@ void Level::addMarker(const char* type, int index, std::function<void()> onShrun
     Assets::playSound(kind == DiffMarker::TYPE_FOUND      ? "found-diff"
                            : kind == DiffMarker::TYPE_WILDCARD ? "wildcard-used"
                                                                : "sproing");
-    const double size = height_ * kMarkerSizeRatio;
-    const double h = imageHeight();
-    display::Rectangle area = lower_->getDifferenceBoundsAt(index);
     auto marker = std::make_shared<DiffMarker>(kind);
-    double finalScale = marker->width() > 0 ? size / marker->width() : 1;
-    marker->setPosition(std::clamp(area.x + area.width / 2, size / 2, width_ - size / 2),
-                        std::clamp(area.y + area.height / 2, size / 2, h - size / 2));
+    placeMarker(*marker, index);
+    double finalScale = marker->scaleX();
     marker->setAlpha(0);
     marker->setScale(kMarkerStartScale * finalScale);
     markers_->addChild(marker);
+    placedMarkers_.emplace_back(marker, index);
     clock_.tween(marker, kMarkerFadeTime)->fadeTo(1);
     auto& shrink = clock_.tween(marker, kMarkerShrinkTime, Transitions::EASE_IN_OUT_BACK)->scaleTo(finalScale);
     if (onShrunk)
         shrink.onComplete(std::move(onShrunk));
+}
+
+// A fourteenth of the level's height wide, centred on its difference but inside the
+// image.
+void Level::placeMarker(DiffMarker& marker, int index)
+{
+    const double size = height_ * kMarkerSizeRatio;
+    const double h = imageHeight();
+    display::Rectangle area = lower_->getDifferenceBoundsAt(index);
+    marker.setScale(1);
+    marker.setScale(marker.width() > 0 ? size / marker.width() : 1);
+    marker.setPosition(std::clamp(area.x + area.width / 2, size / 2, width_ - size / 2),
+                       std::clamp(area.y + area.height / 2, size / 2, h - size / 2));
 }
 
 // The end.
@@ -476,7 +522,7 @@ void Level::onDecided(Find lastFind)
     phase_ = Phase::Decided;
     stopTimeLowSound();
     if (int bonus = rules_.result()->numBonusRings(); bonus > 0)
-        dispatchEventWith(RINGS_EARNED, true, bonus);
+        dispatchEventWith(RINGS_EARNED, display::Bubbles::Yes, bonus);
 
     const bool won = isCompleteWithSuccess();
     auto endCover = [this, won, lastFind] { showEndCover(won, lastFind); };
@@ -531,7 +577,7 @@ void Level::showEndCover(bool won, Find lastFind)
                      : lastFind == Find::Tap ? Config::LEVEL_END_TIMEOUT_AFTER_SUCCESS
                                               : Config::LEVEL_END_TIMEOUT_AFTER_WILDCARD;
     waitForTimeoutOrTouch(timeout, [this] { bringCoverDown(); });
-    dispatchEventWith(LEVEL_DECIDED, true, won);
+    dispatchEventWith(LEVEL_DECIDED, display::Bubbles::Yes, won);
 }
 
 void Level::dropResultRings(std::size_t entryIndex)
@@ -551,7 +597,7 @@ void Level::finishAccounting()
     timeMultiplier_ = 1;
     waitForTimeoutOrTouch(Config::LEVEL_END_TIMEOUT_AFTER_ACCOUNTING, [this] {
         phase_ = Phase::Complete;
-        dispatchEventWith(LEVEL_COMPLETE, true, isCompleteWithSuccess());
+        dispatchEventWith(LEVEL_COMPLETE, display::Bubbles::Yes, isCompleteWithSuccess());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/level/LevelRules.h"
+#include "game/level/TutorialLayer.h"
 #include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/anim/DelayedCall.h"
 #include "platform/display/anim/Juggler.h"
@@ -43,12 +44,12 @@
 
 namespace game {
 
+class DiffMarker;
 class GameMode;
 class ImageData;
 class LevelCover;
 class LevelGui;
 class LevelImage;
-class TutorialLayer;
 
 class Level : public display::Container, private LevelRules::Listener {
 public:
@@ -85,8 +86,12 @@ public:
     explicit Level(const Definition& definition);
     ~Level() override;
 
+    // The session changed size: images, touch areas, markers, cover, HUD and tips are
+    // laid out for it; the play goes on as it was (clock, finds, score, animations).
+    void setSize(double width, double height);
+
     void setup(int index, GameMode& mode);
-    void addTutorialBoxes(bool showPauseTip, bool showSkipTip, bool showWildcardTip);
+    void addTutorialBoxes(const TutorialTips& tips);
     void activate();
     void advanceTime(double passedSeconds);
     // The session turned the touch in progress into a swipe.
@@ -158,6 +163,8 @@ private:
     void onHint(int index) override;
     void onDecided(Find lastFind) override;
 
+    void layOut();
+
     void onLevelTouch(display::TouchEvent& event);
     void onImageTouch(LevelImage& image, display::TouchEvent& event);
     void onFrame();
@@ -169,13 +176,15 @@ private:
     void onCoverLifted();
     void startPlay();
     void bringCoverDown();
-    void foldCover(bool down, std::function<void()> onComplete);
+    enum class Fold { Away, Down };
+    void foldCover(Fold direction, std::function<void()> onComplete);
 
     void miss();
     void useWildcard();
     // The HUD shows the rules' clock.
     void showRestTime();
     void addMarker(const char* type, int index, std::function<void()> onShrunk = {});
+    void placeMarker(DiffMarker& marker, int index);
     void stopTimeLowSound();
 
     void runRestTimeCountDown(std::function<void()> onComplete);
@@ -192,6 +201,8 @@ private:
     int imageIndex_;
     std::shared_ptr<ImageData> imageData_;
     int numWildcardsAtStart_;
+    // The differences show in red (a developer's setting) until the cover comes down.
+    bool highlighting_;
     std::shared_ptr<LevelGui> hud_;
     std::shared_ptr<LevelImage> upper_;
     std::shared_ptr<LevelImage> lower_;
@@ -199,12 +210,18 @@ private:
 
     display::Juggler clock_;
     std::shared_ptr<display::Container> background_;
+    std::shared_ptr<display::Quad> white_;
+    std::shared_ptr<display::Quad> line_;
     std::shared_ptr<display::Container> content_;
     std::shared_ptr<display::Container> highlights_;
     std::shared_ptr<display::Container> markers_;
     std::shared_ptr<display::Container> sparkles_;
     std::shared_ptr<LevelCover> cover_;
     std::shared_ptr<TutorialLayer> tutorial_;
+    // Each marker with the difference it marks.
+    std::vector<std::pair<std::weak_ptr<DiffMarker>, int>> placedMarkers_;
+    // The size the cover's fold was made for.
+    display::Point foldSize_;
 
     Phase phase_ = Phase::Ready;
     // The touch in progress became a swipe of the session's: its end is no tap.

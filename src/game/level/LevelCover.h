@@ -56,6 +56,8 @@ public:
     void setNumRings(int value);
 
     void advanceTime(double passedSeconds) { clock_.advanceTime(passedSeconds); }
+    // The level changed size: the texts and the ring stack keep to their corners.
+    void setSize(double width, double height);
 
     double coverWidth() const { return width_; }
     double coverHeight() const { return height_; }
@@ -75,12 +77,14 @@ private:
     std::string text(Slot slot) const;
     void setText(Slot slot, const std::string& value);
     display::TextField& field(Slot slot);
+    void placeField(Slot slot);
     // The result lines shrink until each fits beside the ring stack and the block
     // keeps clear of the texts above it.
     void fitBonusInfo();
     // Where the result lines may begin: a leading below the title and subtitle.
     double resultLinesTop() const;
     display::Container& makeRingStack();
+    void placeRingStack();
     void addRing(double y);
 
     double width_;

@@ -59,6 +59,9 @@ public:
     void advanceTime(double passedSeconds) { clock_.advanceTime(passedSeconds); }
     double barHeight() const;
     double hudWidth() const { return width_; }
+    // The level changed width: the score stays at the right end, the time bar spans
+    // what lies between the bars.
+    void setHudWidth(double width);
 
     // For the level's tests and its own drawing order.
     const RoundedBar& leftBar() const { return *leftBar_; }

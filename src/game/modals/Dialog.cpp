@@ -59,7 +59,7 @@ void Dialog::pressButton(const std::string& name)
 
 void Dialog::closeWith(display::EventData data)
 {
-    close([this, data = std::move(data)] { dispatchEventWith(CLOSED, false, data); });
+    close([this, data = std::move(data)] { dispatchEventWith(CLOSED, display::Bubbles::No, data); });
 }
 
 } // namespace game

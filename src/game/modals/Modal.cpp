@@ -30,6 +30,20 @@ void Modal::advanceTime(double time)
     juggler_.advanceTime(time);
 }
 
+void Modal::layOut(double stageWidth, double stageHeight)
+{
+    // Not built yet: it builds itself at the stage's size once it is added.
+    if (!built_ || stageWidth_ <= 0 || stageHeight_ <= 0)
+        return;
+    double fromWidth = stageWidth_, fromHeight = stageHeight_;
+    stageWidth_ = stageWidth;
+    stageHeight_ = stageHeight;
+    // The backdrop, with whatever it holds, stretched so that it covers the stage.
+    background_->setScaleX(background_->scaleX() * stageWidth / fromWidth);
+    background_->setScaleY(background_->scaleY() * stageHeight / fromHeight);
+    centreForegroundAt(foreground_->x() / fromWidth * stageWidth, foreground_->y() / fromHeight * stageHeight);
+}
+
 void Modal::dispose()
 {
     juggler_.purge();

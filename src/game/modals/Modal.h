@@ -44,6 +44,9 @@ public:
 
     // Advances the modal's own clock.
     virtual void advanceTime(double time);
+    // The stage changed size: the backdrop covers it again and the card keeps its place
+    // relative to the stage (the middle, for most).
+    void layOut(double stageWidth, double stageHeight);
     // Fades out; then dispatches "modalClosed" without data and calls onComplete.
     void dismiss(std::function<void()> onComplete = {});
     bool isClosing() const { return closing_; }

@@ -39,6 +39,8 @@ public:
     // Advances the open modal; false when there is none (the caller then advances the
     // rest of the application).
     bool advanceTime(double passedSeconds);
+    // The stage changed size: the open modal lays itself out again.
+    void layOut(double stageWidth, double stageHeight);
 
 private:
     void onClosed(Modal* modal);

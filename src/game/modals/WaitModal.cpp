@@ -14,7 +14,7 @@ std::shared_ptr<display::DisplayObject> WaitModal::createContents(double width)
 void WaitModal::onBackKey()
 {
     if (backKey_ == BackKey::GivesUp)
-        close([this] { dispatchEventWith(CLOSED, false, std::string(CANCELLED)); });
+        close([this] { dispatchEventWith(CLOSED, display::Bubbles::No, std::string(CANCELLED)); });
 }
 
 } // namespace game

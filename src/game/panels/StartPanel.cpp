@@ -39,7 +39,7 @@ StartPanel::StartPanel(Player* player) : Panel(player)
     setCurrentY(FIRST_ROW_Y);
     startButton_ = addRowWithTextButton(Config::getText("startGame"), [this] {
         playableMode();
-        dispatchEventWith(Menu::START_GAME, true);
+        dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
     });
     TextButton* start = startButton_.get();
     TextFormat startFormat = Config::TEXT_FORMAT_BIG_REGULAR;
@@ -69,7 +69,7 @@ StartPanel::StartPanel(Player* player) : Panel(player)
 
 void StartPanel::navigate(const char* panelName)
 {
-    dispatchEventWith(Menu::NAVIGATE_TO, true, panelName);
+    dispatchEventWith(Menu::NAVIGATE_TO, display::Bubbles::Yes, panelName);
 }
 
 GameMode& StartPanel::playableMode()
@@ -106,7 +106,7 @@ void StartPanel::removeModeBubble()
 {
     if (!modeBubble_)
         return;
-    removeChild(modeBubble_, true);
+    removeChild(modeBubble_, display::Dispose::Yes);
     modeBubble_.reset();
 }
 

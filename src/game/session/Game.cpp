@@ -96,6 +96,31 @@ Game::Game(double width, double height, GameMode& mode, Player& player)
     setSessionX(targetX(Phase::Init));
 }
 
+void Game::setSize(double width, double height)
+{
+    // The strip's slide would end where the old width wanted it: it ends now.
+    if (isPhaseTweenRunning())
+        phaseTween_->complete();
+    width_ = width;
+    height_ = height;
+    backdrop_->setWidth(3 * width);
+    backdrop_->setHeight(height + 2 * OVERLAP);
+    startFlasher_->setWidth(width);
+    startFlasher_->setHeight(height + 2 * OVERLAP);
+    double board = boardWidth(width);
+    pauseBoard_->setSize(board, height);
+    pauseBoard_->setX(-width - Level::OUTER_MARGIN + (width - board));
+    if (!movingIn_)
+        backdrop_->setX(pauseBoard_->x());
+    levelContainer_->setPosition(width / 2, height / 2);
+    for (int i = 0; i < levelContainer_->numChildren(); ++i) {
+        auto& level = static_cast<Level&>(*levelContainer_->childAt(i));
+        level.setSize(width, height);
+        placeLevel(level, i);
+    }
+    setSessionX(targetX(phase_));
+}
+
 Game::~Game()
 {
     platform::AppLifecycle::removeListener(lifecycleListener_);
@@ -155,8 +180,9 @@ double Game::targetX(Phase phase) const
     return 0;
 }
 
-Game::Phase Game::nextPhase(bool right) const
+Game::Phase Game::nextPhase(Swipe swipe) const
 {
+    const bool right = swipe == Swipe::Right;
     switch (phase_) {
     case Phase::Play:
         if (right)
@@ -292,8 +318,7 @@ void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
         preparing_ = false;
         auto level = LevelPreparation::build(width_, height_, imageIndex, data, mode_, *player_.albumStats());
         int index = levelContainer_->numChildren() ? currentLevel()->index() + 1 : 0;
-        level->setPosition(-width_ / 2 + (width_ + Level::OUTER_MARGIN) * levelContainer_->numChildren(),
-                           -level->levelHeight() / 2);
+        placeLevel(*level, levelContainer_->numChildren());
         setUpLevel(*level, index);
         levelContainer_->addChild(level);
         if (onReady)
@@ -391,7 +416,7 @@ void Game::completeMove()
     switch (phase_) {
     case Phase::Exit: {
         display::EventData target = exitTarget_ ? display::EventData(*exitTarget_) : display::EventData();
-        dispatchEventWith(EXIT_GAME, true, target);
+        dispatchEventWith(EXIT_GAME, display::Bubbles::Yes, target);
         break;
     }
     case Phase::Skip: {
@@ -433,9 +458,15 @@ void Game::completeMove()
 void Game::shiftLevels()
 {
     if (levelContainer_->numChildren() == 2)
-        levelContainer_->removeChildAt(0, true);
+        levelContainer_->removeChildAt(0, display::Dispose::Yes);
     if (Level* current = currentLevel())
-        current->setX(-width_ / 2);
+        placeLevel(*current, 0);
+}
+
+// The current level in the middle, the next one a screen and a margin to its right.
+void Game::placeLevel(Level& level, int slot)
+{
+    level.setPosition(-width_ / 2 + (width_ + Level::OUTER_MARGIN) * slot, -level.levelHeight() / 2);
 }
 
 void Game::prepareNextSession()
@@ -491,7 +522,7 @@ void Game::onTouch(display::TouchEvent& event)
                 current->abortTouches();
         }
         if (swipe_) {
-            double left = targetX(nextPhase(false)), right = targetX(nextPhase(true));
+            double left = targetX(nextPhase(Swipe::Left)), right = targetX(nextPhase(Swipe::Right));
             double moved = touch->globalX() - touch->previousGlobalX();
             setSessionX(std::clamp(sessionX() + moved, std::min(left, right), std::max(left, right)));
         }
@@ -513,7 +544,7 @@ void Game::onTouch(display::TouchEvent& event)
             moveToPhase(phase_, display::Transitions::EASE_OUT_ELASTIC);
             return;
         }
-        Phase next = nextPhase(dx > 0);
+        Phase next = nextPhase(dx > 0 ? Swipe::Right : Swipe::Left);
         if (next == Phase::Pause)
             Config::setHasSwipedToPause(true);
         else if (next == Phase::Skip)
@@ -535,7 +566,7 @@ void Game::onBackKey(display::KeyboardEvent& event)
         return;
     if (phase_ == Phase::Exit || phase_ == Phase::Init || phase_ == Phase::Pause)
         return;
-    if (nextPhase(true) == Phase::Pause) {
+    if (nextPhase(Swipe::Right) == Phase::Pause) {
         swipe_ = false;
         moveToPhase(Phase::Pause);
     }

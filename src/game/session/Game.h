@@ -79,6 +79,9 @@ public:
     // From the init position into play; the first level starts on arrival.
     void moveIn();
     void advanceTime(double passedSeconds);
+    // The safe area changed: board, levels and strip are laid out for the new size
+    // where they stand (a slide on its way ends at once); play goes on as it was.
+    void setSize(double width, double height);
 
     // The application background this session moves; the root's by default (through
     // the frosted glass's registration).
@@ -87,8 +90,9 @@ public:
     double sessionX() const { return x(); }
     void setSessionX(double value);
     double targetX(Phase phase) const;
-    // The phase a swipe to the right (or left) leads to from the current one.
-    Phase nextPhase(bool right) const;
+    // The phase a swipe leads to from the current one.
+    enum class Swipe { Left, Right };
+    Phase nextPhase(Swipe swipe) const;
     void moveToPhase(Phase phase, std::string_view transition = display::Transitions::EASE_OUT);
 
     static const char* phaseName(Phase phase);
@@ -128,6 +132,7 @@ private:
     void startCurrentLevel();
     void completeMove();
     void shiftLevels();
+    void placeLevel(Level& level, int slot);
     void prepareNextSession();
 
     void onTouch(display::TouchEvent& event);

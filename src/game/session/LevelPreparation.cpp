@@ -36,8 +36,9 @@ void LevelPreparation::setUp(Level& level, int index, GameMode& mode)
 {
     level.setup(index, mode);
     if (index == 0)
-        level.addTutorialBoxes(!Config::hasSwipedToPause(), !Config::hasSwipedToSkip() && mode.canLevelsBeSkipped(),
-                               !Config::hasUsedWildcard());
+        level.addTutorialBoxes({.pause = !Config::hasSwipedToPause(),
+                                .skip = !Config::hasSwipedToSkip() && mode.canLevelsBeSkipped(),
+                                .wildcard = !Config::hasUsedWildcard()});
 }
 
 void LevelPreparation::start(Level& level, const AlbumStats& stats, int numGameOvers)

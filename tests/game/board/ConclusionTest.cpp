@@ -86,7 +86,7 @@ TEST_F(ConclusionTest, RankSoundsFollowTheRankOnceTheListIsUnveiled)
                 rankSounds.push_back(s);
         EXPECT_EQ(rankSounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         EXPECT_EQ(b.leaderboardBox()->namesField().text().find("Ann") != std::string::npos, true);
-        board->removeFromParent(true);
+        board->removeFromParent(display::Dispose::Yes);
         board.reset();
     }
 }

@@ -145,7 +145,7 @@ TEST_F(ListsTest, ATouchThatBeganOnTheEditLineRequestsAnEditWhereverItEnds)
     box->cancelInputAttempts();
     stage().up(100, lineY);
     EXPECT_EQ(requests, 1);
-    holder->removeFromParent(true);
+    holder->removeFromParent(display::Dispose::Yes);
 }
 
 TEST_F(ListsTest, ScoreInfoTogglesToTheFormulasAndShrinksToFit)

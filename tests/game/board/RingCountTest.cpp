@@ -60,7 +60,7 @@ TEST_F(RingCountTest, CountsTakeTheirTimesWithAtMost75RingsAnd5Swishes)
         EXPECT_EQ(b.ringLayer().numChildren(), 0);
         EXPECT_EQ(b.summaryBox().ringsField().text(), std::to_string(c.rings));
         EXPECT_EQ(b.ringCounter().numRings(), 100 + c.rings);
-        board->removeFromParent(true);
+        board->removeFromParent(display::Dispose::Yes);
     }
 }
 

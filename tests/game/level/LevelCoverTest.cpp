@@ -171,7 +171,7 @@ TEST_F(LevelCoverTest, TutorialFadesInItsBoxesInTurn)
     } cases[] = {{true, true, true, 0.3}, {false, false, true, 0.1}, {true, false, false, 0.1}};
     for (const Case& c : cases) {
         auto holder = std::make_shared<display::Container>();
-        auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, c.pause, c.skip, c.wildcard));
+        auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, game::TutorialTips{c.pause, c.skip, c.wildcard}));
         EXPECT_EQ(bool(layer->pauseBox()), c.pause);
         EXPECT_EQ(bool(layer->skipBox()), c.skip);
         EXPECT_EQ(bool(layer->wildcardBox()), c.wildcard);
@@ -195,7 +195,7 @@ TEST_F(LevelCoverTest, TutorialFadesInItsBoxesInTurn)
 
     // Both swipe boxes share the room above the level's middle.
     auto holder = std::make_shared<display::Container>();
-    auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, true, true, false));
+    auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, game::TutorialTips{.pause = true, .skip = true}));
     double gap = (280 - layer->pauseBox()->height() - layer->skipBox()->height()) / 3;
     EXPECT_DOUBLE_EQ(layer->pauseBox()->y(), gap);
     EXPECT_DOUBLE_EQ(layer->skipBox()->y(), gap + layer->pauseBox()->height() + gap);

@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         if (level)
-            level->removeFromParent(true);
+            level->removeFromParent(display::Dispose::Yes);
         level.reset();
         ViewTest::TearDown();
     }
@@ -416,7 +416,7 @@ TEST_F(LevelTest, TouchingDuringTheRingDropHurriesIt)
         }
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_COMPLETE) > 0; }, 20000));
         double complete = first(Level::LEVEL_COMPLETE)->ms;
-        level->removeFromParent(true);
+        level->removeFromParent(display::Dispose::Yes);
         return (complete - down) / 1000;
     };
     // Zen: 4 rings found, speed bonus 4, no wildcard 1; 0.75 s to fold the cover down,
@@ -446,7 +446,7 @@ TEST_F(LevelTest, WildcardsFromTheHud)
 TEST_F(LevelTest, TheTutorialWaitsForATouchOrTenSeconds)
 {
     Level& lvl = makeLevel(GameMode::zen(), 0);
-    lvl.addTutorialBoxes(true, true, true);
+    lvl.addTutorialBoxes({.pause = true, .skip = true, .wildcard = true});
     ASSERT_TRUE(lvl.tutorialLayer());
     lvl.activate();
     run(4.1 + 0.75 + 0.6 + 0.3);  // start cover, fold, fade-in
@@ -460,7 +460,7 @@ TEST_F(LevelTest, TheTutorialWaitsForATouchOrTenSeconds)
     EXPECT_FALSE(lvl.tutorialLayer());
 
     Level& other = makeLevel(GameMode::zen(), 0);
-    other.addTutorialBoxes(false, false, false);
+    other.addTutorialBoxes({});
     EXPECT_FALSE(other.tutorialLayer());
 }
 
@@ -502,4 +502,61 @@ TEST_F(LevelTest, HidesWhileWhollyRightOfTheScreen)
     lvl.setX(320 + Level::OUTER_MARGIN - 1.5);
     run(0.05);
     EXPECT_TRUE(lvl.visible());
+}
+
+TEST_F(LevelTest, ResizedInPlayItKeepsClockFindsAndScoreAndItsDifferencesMoveWithThePicture)
+{
+    Level& lvl = makeLevel(GameMode::classic(), 0);
+    play();
+    tapDiff(0);
+    run(2);
+    const double elapsed = lvl.elapsedTime(), rest = lvl.hud().restTime();
+    const int score = lvl.score();
+    // Where difference 1 lies in the 480 x 360 picture, shown whole at 320 x 239.
+    const display::Point before = diffCentre(1);
+    const display::Point inPicture(before.x * 480 / 320, (before.y - lvl.lowerImage().y()) * 360 / lvl.imageHeight());
+
+    // Narrower and shorter: the picture shows whole in 300 x 199 point images.
+    lvl.setSize(300, 400);
+    const double h = lvl.imageHeight(), lowerY = lvl.lowerImage().y();
+    EXPECT_EQ(lvl.elapsedTime(), elapsed);
+    EXPECT_EQ(lvl.hud().restTime(), rest);
+    EXPECT_EQ(lvl.score(), score);
+    EXPECT_EQ(lvl.foundIndices(), std::vector<int>{0});
+    EXPECT_DOUBLE_EQ(lowerY, (400 + Config::GAP_BETWEEN_IMAGES) / 2);
+    EXPECT_EQ(lvl.hud().hudWidth(), 300);
+    EXPECT_EQ(lvl.hud().y(), 200);
+    EXPECT_EQ(lvl.cover().coverWidth(), 300);
+    EXPECT_EQ(lvl.cover().coverHeight(), h);
+
+    display::Point centre = diffCentre(1);
+    EXPECT_NEAR(centre.x, inPicture.x * 300 / 480, 1e-6);
+    EXPECT_NEAR(centre.y, lowerY + inPicture.y * h / 360, 1e-6);
+    // The marker of difference 0 stands on it again, at its size for the new height.
+    const display::DisplayObject& marker = *lvl.markerLayer().childAt(0);
+    EXPECT_NEAR(marker.x(), diffCentre(0).x, 1e-6);
+    EXPECT_NEAR(marker.y() + lowerY, diffCentre(0).y, 1e-6);
+    EXPECT_NEAR(marker.width(), 400.0 / 14, 1e-6);
+
+    tapDiff(1);
+    EXPECT_EQ(lvl.foundIndices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(markers(game::DiffMarker::TYPE_FOUND), 2);
+    run(1);
+    EXPECT_NEAR(lvl.elapsedTime(), elapsed + 1 + 2.0 / 60, 1e-6);
+}
+
+TEST_F(LevelTest, ResizedWhileItsCoverFoldsAwayTheFoldGoesOnOverTheNewCover)
+{
+    Level& lvl = makeLevel(GameMode::zen(), 0);
+    lvl.activate();
+    tap(160, 100);
+    run(0.3);
+    const double before = lvl.imageHeight();
+    lvl.setSize(300, 400);
+    const display::DisplayObject& fold = *lvl.cover().mask();
+    EXPECT_NEAR(fold.scaleX(), 300.0 / 320, 1e-9);
+    EXPECT_NEAR(fold.scaleY(), lvl.imageHeight() / before, 1e-9);
+    run(0.6);
+    EXPECT_EQ(lvl.cover().mask(), nullptr);
+    EXPECT_FALSE(lvl.isPaused());
 }

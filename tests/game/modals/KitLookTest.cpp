@@ -264,7 +264,7 @@ TEST_F(KitLookTest, Dialogs)
     };
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);
-        kit.layer().removeChildren(0, -1, true);
+        kit.layer().removeChildren(0, -1, display::Dispose::Yes);
         auto modal = s.make();
         showDialog(modal);
         expectNothingClipped(*modal);

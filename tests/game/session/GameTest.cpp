@@ -144,7 +144,7 @@ TEST_F(GameTest, ZenSkipsToThePreparedLevel)
     int observer = platform::Log::addObserver([&](std::string_view line) {
         if (line.find("Preparing next level, then starting current one.") != std::string_view::npos)
             if (!session.nextLevel())
-                leftWhileUnprepared.push_back(session.nextPhase(false));
+                leftWhileUnprepared.push_back(session.nextPhase(Game::Swipe::Left));
     });
     swipe(250, 200, -150);
     EXPECT_EQ(session.phase(), Phase::Skip);
@@ -247,7 +247,7 @@ TEST_F(GameTest, LeavingTheAppDuringTheSlideInPausesWithTheLevelReadyToPlay)
         display::Point p = differenceOnStage(0);
         tap(p.x, p.y);
         EXPECT_EQ(session.currentLevel()->foundIndices().size(), 1u);
-        session.removeFromParent(true);
+        session.removeFromParent(display::Dispose::Yes);
     }
 }
 

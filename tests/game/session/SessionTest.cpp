@@ -49,9 +49,9 @@ void SessionTest::TearDown()
 {
     frameListener_.reset();
     if (game_)
-        game_->removeFromParent(true);
+        game_->removeFromParent(display::Dispose::Yes);
     game_.reset();
-    stage_->layer().removeChildren(0, -1, true);
+    stage_->layer().removeChildren(0, -1, display::Dispose::Yes);
     background_.reset();
     player_.reset();
     site_.reset();

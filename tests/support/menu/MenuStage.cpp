@@ -67,7 +67,7 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
 MenuStage::~MenuStage()
 {
     frameListener_.reset();
-    kit_.layer().removeChildren(0, -1, true);
+    kit_.layer().removeChildren(0, -1, display::Dispose::Yes);
     menu_.reset();
     background_.reset();
     player_.reset();
@@ -90,12 +90,12 @@ void MenuStage::ownBonusImage()
 
 void MenuStage::navigateTo(const std::string& name)
 {
-    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_TO, true, name);
+    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_TO, display::Bubbles::Yes, name);
 }
 
 void MenuStage::navigateBack()
 {
-    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_BACK, true);
+    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_BACK, display::Bubbles::Yes);
 }
 
 void MenuStage::tapOn(const display::DisplayObject& object)
