@@ -413,6 +413,14 @@ void Album::downloadNextImage()
         std::optional<std::string> version = manifestVersion("images/" + *id + "/version");
         if (tableVersion(versions_, *id) == version)
             continue;
+        // A version in the table always describes the file beside it: it goes before the
+        // file may be replaced. Otherwise a crash between the new file and its version
+        // would leave the old version beside the new bytes, and a manifest that goes back
+        // to that version (a rollback) would never fetch the image again.
+        if (versions_.contains(*id)) {
+            versions_.erase(*id);
+            setVersionInfo(*id, std::nullopt);
+        }
         downloadFile(
             getImagePath(*id),
             [this, id = *id, version] {
@@ -489,6 +497,9 @@ void Album::downloadThumbAtlas(std::function<void(const std::optional<std::strin
         Helpers::logInfo("Using existing local thumb atlas.");
         return endThumbDownload(onEnd, std::nullopt);
     }
+    // As for an image: the atlas's version goes before its files may be replaced.
+    if (readVersionsFile().contains("thumbs"))
+        setVersionInfo("thumbs", std::nullopt);
     struct Pair {
         int ended = 0;
         bool failed = false;

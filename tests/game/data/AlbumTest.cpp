@@ -327,7 +327,7 @@ TEST_F(AlbumTest, AFailingImageGoesToTheEndOfTheQueueAndIsRetriedAfterTheRetryDe
     EXPECT_EQ(timeOf("Successfully downloaded image coffee") - timeOf("Image download failed."), 30000);
 }
 
-TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndVersionAndIsFetchedAgain)
+TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndIsFetchedAgain)
 {
     Album album;
     ASSERT_EQ(init(album), "complete");
@@ -343,7 +343,10 @@ TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndVersionAndIsFetchedAgai
         album.downloadImages({0});
         settle([&] { return log.contains("Image download failed."); });
         EXPECT_EQ(FileSystem::readTextFile(local), "the previous file");
-        EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), R"({"coffee": "previous"})");
+        // The table names no version for a file that a download was about to replace: had
+        // the process died right after the replace, the old version would stand beside
+        // the new bytes.
+        EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), "{}");
         EXPECT_TRUE(filesBelow(device / "tmp").empty());
 
         server.clearFault(serverPath("images/coffee.atf"));
@@ -495,7 +498,9 @@ TEST_F(AlbumTest, ThumbAtlasRequestsShareOneDownloadAndFallBackOnOlderFiles)
     settle([&] { return outcomes.size() == 1; });
     EXPECT_EQ(outcomes[0], "atlas");
     EXPECT_TRUE(log.contains("[Info] Thumb atlas download failed. Continuing with old atlas."));
-    EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), R"({"thumbs": "older"})");
+    // The texture was replaced, the description not: no version names that pair, so the
+    // next load fetches both again.
+    EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), "{}");
 
     // No older atlas either: the request fails, once, with no retry of its own.
     FileSystem::remove(store() / "thumbs/thumbs.xml");
