@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <regex>
 #include <set>
@@ -133,6 +134,21 @@ CrashCampaign::Kill CrashCampaign::randomKill()
     return kill;
 }
 
+ChildProcess::Environment CrashCampaign::shimEnvironment(const std::optional<Replace>& replace)
+{
+    // The shim comes before the sanitizer's runtime, and the sanitizer's leak check would
+    // only see a process that is killed.
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    ChildProcess::Environment environment = {
+        {"LD_PRELOAD", QUIBLY_KILL_SHIM},
+        {"ASAN_OPTIONS", (inherited ? std::string(inherited) + ":" : "") + "verify_asan_link_order=0:detect_leaks=0"}};
+    if (replace) {
+        environment.emplace_back("QUIBLY_KILL_AFTER_REPLACE", replace->pathPart);
+        environment.emplace_back("QUIBLY_KILL_AFTER_REPLACE_COUNT", std::to_string(replace->count));
+    }
+    return environment;
+}
+
 void CrashCampaign::serve(int version)
 {
     for (const auto& [path, bytes] : versions_[version].files)
@@ -145,16 +161,9 @@ void CrashCampaign::run(const Kill& kill)
     if (kill.newAlbum)
         serve(1 - served_);
     int stored = storedRings();
-    ChildProcess::Environment environment = {{"LD_PRELOAD", QUIBLY_KILL_SHIM},
-                                             // The shim comes before the sanitizer's runtime.
-                                             {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
-    if (kill.replace) {
-        environment.emplace_back("QUIBLY_KILL_AFTER_REPLACE", kill.replace->pathPart);
-        environment.emplace_back("QUIBLY_KILL_AFTER_REPLACE_COUNT", std::to_string(kill.replace->count));
-    }
     ChildProcess& process = device_.launch({"--autoplay=" + std::to_string(kill.skill), "--game-services",
                                             "folder:" + services_.string(), "--player", "p1:Anna"},
-                                           {}, environment);
+                                           {}, shimEnvironment(kill.replace));
     pids_.push_back(process.pid());
     int waitMs = int(kill.seconds * 1000);
     int status = 0;

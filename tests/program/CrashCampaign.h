@@ -58,6 +58,9 @@ public:
 
     CrashCampaign(ProgramRun::Clock clock, unsigned seed);
 
+    // What a run needs to have the kill shim preloaded, and aimed when a replace is given.
+    static ChildProcess::Environment shimEnvironment(const std::optional<Replace>& replace);
+
     // The kinds of replace the program makes, for aimed kills.
     static const std::vector<std::string>& replaceKinds();
     // A kill drawn at random: half of them aimed at one of the kinds.

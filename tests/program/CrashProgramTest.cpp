@@ -56,12 +56,7 @@ TEST(CrashProgram, NoRingIsLostWhenTheProgramDiesBetweenTheTwoCopiesOfASave)
         std::filesystem::create_directories(services);
         std::vector<std::string> options = {"--autoplay", "--game-services", "folder:" + services.string(), "--player",
                                             "p1:Anna"};
-        ASSERT_EQ(device.run(options, {},
-                             {{"LD_PRELOAD", QUIBLY_KILL_SHIM},
-                              {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"},
-                              {"QUIBLY_KILL_AFTER_REPLACE", copy},
-                              {"QUIBLY_KILL_AFTER_REPLACE_COUNT", "3"}}),
-                  128 + SIGKILL)
+        ASSERT_EQ(device.run(options, {}, CrashCampaign::shimEnvironment(CrashCampaign::Replace{copy, 3})), 128 + SIGKILL)
             << device.process().output();
         int stored = std::max(ringsIn(device.storage() / "savegames"), ringsIn(services / "players/p1/savedgames"));
         ASSERT_GT(stored, 0) << device.process().output();
