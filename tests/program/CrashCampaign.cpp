@@ -30,6 +30,7 @@ constexpr int kDimension = 512;
 constexpr const char* kStartedMenu = "Album activated - started main menu.";
 constexpr const char* kBoards = "/leaderboards/quibly";
 
+
 bool isDotFile(const fs::path& file)
 {
     return file.filename().string().starts_with(".");
@@ -79,6 +80,8 @@ std::map<std::string, platform::Bytes> secondVersionOf(const std::map<std::strin
                 for (auto& [id, entry] : json["images"].items())
                     entry["version"] = entry["version"].get<std::string>() + "-second";
             second[path] = platform::toBytes(json.dump());
+        } else if (path.starts_with("thumbs/")) {
+            second[path] = bytes;  // the same atlas: its version stays
         } else {
             game::ImageDataFile::Parsed parsed = game::ImageDataFile::parse(bytes);
             nlohmann::json record = *parsed.record;
@@ -99,8 +102,10 @@ CrashCampaign::CrashCampaign(ProgramRun::Clock clock, unsigned seed)
     fs::create_directories(services_);
     versions_[0].files["status.json"] = FileSystem::readFile(device_.served("status.json", kDimension));
     versions_[0].files["manifest.json"] = FileSystem::readFile(device_.served("manifest.json", kDimension));
-    for (const std::string& name : FileSystem::list(device_.served("images", kDimension)))
-        versions_[0].files["images/" + name] = FileSystem::readFile(device_.served("images/" + name, kDimension));
+    for (const char* folder : {"images", "thumbs"})
+        for (const std::string& name : FileSystem::list(device_.served(folder, kDimension)))
+            versions_[0].files[std::string(folder) + "/" + name] =
+                FileSystem::readFile(device_.served(std::string(folder) + "/" + name, kDimension));
     versions_[1].files = secondVersionOf(versions_[0].files);
 }
 
@@ -108,7 +113,8 @@ const std::vector<std::string>& CrashCampaign::replaceKinds()
 {
     static const std::vector<std::string> kinds = {
         "/local.config",   "/app-rating.json", "/profile.json",  "/savegames/albumStats", "/savedgames/albumStats",
-        "/status.json",    "/manifest.json",   "/versions.json", "/images/image-",        kBoards,
+        "/status.json",    "/manifest.json",   "/versions.json", "/images/image-",        "/thumbs/thumbs.",
+        kBoards,
     };
     return kinds;
 }
@@ -149,6 +155,13 @@ ChildProcess::Environment CrashCampaign::shimEnvironment(const std::optional<Rep
     return environment;
 }
 
+std::optional<int> CrashCampaign::firstRings(const std::string& log)
+{
+    static const std::regex seen(R"(Autoplay (?:starts game 1 \(\w+\)|opens My Images) with (-?\d+) rings)");
+    std::smatch rings;
+    return std::regex_search(log, rings, seen) ? std::optional(std::stoi(rings[1])) : std::nullopt;
+}
+
 void CrashCampaign::serve(int version)
 {
     for (const auto& [path, bytes] : versions_[version].files)
@@ -184,15 +197,12 @@ void CrashCampaign::run(const Kill& kill)
         problem("the program ended by itself with status " + std::to_string(status) + " (aimed at " + aim + ")\n" +
                 process.output());
 
-    std::smatch rings;
     std::string output = process.output();
-    static const std::regex started(R"(Autoplay starts game 1 \(\w+\) with (-?\d+) rings)");
-    if (std::regex_search(output, rings, started)) {
+    if (std::optional<int> shown = firstRings(output)) {
         ++totals_.ringChecks;
-        int shown = std::stoi(rings[1]);
-        if (shown < stored) {
-            totals_.ringsLost += stored - shown;
-            problem("started with " + std::to_string(shown) + " rings after " + std::to_string(stored) +
+        if (*shown < stored) {
+            totals_.ringsLost += stored - *shown;
+            problem("started with " + std::to_string(*shown) + " rings after " + std::to_string(stored) +
                     " were stored (the run before was killed at " + aim + ")");
         }
     }
@@ -300,6 +310,11 @@ void CrashCampaign::checkAlbumStore()
     }
     nlohmann::json localManifest =
         manifest ? JsonInput::parse(versions_[*manifest].files.at("manifest.json")) : nlohmann::json();
+    for (const fs::path& file : filesBelow(store / "thumbs")) {
+        std::string path = "thumbs/" + file.filename().string();
+        if (versions_[0].files.count(path))
+            check(file, versionHolding(path, FileSystem::readFile(file)).has_value(), "not an atlas file the server sent");
+    }
     for (const fs::path& file : filesBelow(store / "images")) {
         std::string path = "images/" + file.filename().string();
         if (!versions_[0].files.count(path))

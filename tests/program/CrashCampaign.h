@@ -60,6 +60,9 @@ public:
 
     // What a run needs to have the kill shim preloaded, and aimed when a replace is given.
     static ChildProcess::Environment shimEnvironment(const std::optional<Replace>& replace);
+    // The rings a run's test player saw first (starting its first game, or going to trade
+    // before it), from the run's log.
+    static std::optional<int> firstRings(const std::string& log);
 
     // The kinds of replace the program makes, for aimed kills.
     static const std::vector<std::string>& replaceKinds();

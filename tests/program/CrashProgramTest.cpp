@@ -16,7 +16,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <regex>
 
 using testsupport::CrashCampaign;
 using testsupport::ProgramRun;
@@ -33,13 +32,6 @@ int ringsIn(const std::filesystem::path& folder)
             return int(record.numCollectedRings() - record.numSpentRings());
         }
     return -1;
-}
-
-int ringsAtTheStart(const std::string& log)
-{
-    std::smatch rings;
-    static const std::regex started(R"(Autoplay starts game 1 \(\w+\) with (-?\d+) rings)");
-    return std::regex_search(log, rings, started) ? std::stoi(rings[1]) : -1;
 }
 
 } // namespace
@@ -63,7 +55,7 @@ TEST(CrashProgram, NoRingIsLostWhenTheProgramDiesBetweenTheTwoCopiesOfASave)
 
         ASSERT_EQ(device.run(options, {R"({"wait": "Autoplay starts game 1", "after": 0.1, "quit": true})"}), 0)
             << device.process().output();
-        EXPECT_GE(ringsAtTheStart(device.process().output()), stored) << device.process().output();
+        EXPECT_GE(CrashCampaign::firstRings(device.process().output()).value_or(-1), stored) << device.process().output();
     }
 }
 

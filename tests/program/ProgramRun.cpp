@@ -34,6 +34,8 @@ ProgramRun::ProgramRun(bool serverUp, Served served) : root_("quibly-device"), w
 {
     if (served == Served::LevelAlbum)
         SmallAlbum::copyLevelAlbumTo(site_.path());
+    else if (served == Served::SampleAlbum)
+        SmallAlbum::copySampleAlbumTo(site_.path());
     else
         SmallAlbum::copyNumberedTo(site_.path(), kStandardImages, kBonusImages);
     // Every screen size finds its dimension on the server: those the album was not built
@@ -81,6 +83,16 @@ std::filesystem::path ProgramRun::albumStore() const
 std::filesystem::path ProgramRun::served(const std::string& ownPath, int dimension) const
 {
     return SmallAlbum::folder(site_.path(), "etc2", dimension) / ownPath;
+}
+
+std::filesystem::path ProgramRun::servedAlbum() const
+{
+    return site_ / "media/quibly/albums" / SmallAlbum::kName;
+}
+
+std::string ProgramRun::serverUrl(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 std::vector<std::string> ProgramRun::takeServerRequests()

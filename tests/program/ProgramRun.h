@@ -16,10 +16,10 @@ class AlbumServer;
 
 // One device for whole-program tests: a device root of its own, the album server (the
 // album tool's) on a loopback port for a numbered album of 22 images (20 standard, 2
-// bonus), an analytics endpoint that accepts every post, and runs of the real program
-// headless on the virtual clock (or in real time) with a script. Dimensions the album
-// was not built for serve its pictures of dimension 512, so every screen size finds its
-// images.
+// bonus) or another album asked for (Served), an analytics endpoint that accepts every
+// post, and runs of the real program headless on the virtual clock (or in real time) with
+// a script. Dimensions the album was not built for serve its pictures of dimension 512,
+// so every screen size finds its images.
 //
 // The server may start late (startServer), to play a device that is offline first.
 
@@ -34,9 +34,9 @@ public:
     // on two cores and several under the sanitizer.
     static constexpr int kTimeoutMs = 480000;
 
-    // What the server holds: the numbered album (three differences an image), or the
-    // level album (four, and also at the tablet's dimension).
-    enum class Served { NumberedAlbum, LevelAlbum };
+    // What the server holds: the numbered album (three differences an image), the level
+    // album (four, and also at the tablet's dimension), or the game's sample album.
+    enum class Served { NumberedAlbum, LevelAlbum, SampleAlbum };
 
     enum class Clock { Virtual, Real };
 
@@ -68,6 +68,10 @@ public:
     // dimension.
     std::filesystem::path served(const std::string& ownPath, int dimension) const;
     std::filesystem::path scratch(const std::string& name) const { return work_ / name; }
+    // The album's folder on the server (every dimension and format below it), and the
+    // address the server answers a path of it at.
+    std::filesystem::path servedAlbum() const;
+    std::string serverUrl(const std::string& path) const;
     // Requests the album server answered since the last call.
     std::vector<std::string> takeServerRequests();
 

@@ -40,6 +40,8 @@ struct CommandLineOptions {
     std::string gameServices = "none";
     std::optional<platform::GameServicePlayer> player;
     bool headless = false;
+    // Frames run but are not drawn; a script's screenshot still draws its frame.
+    bool drawShotsOnly = false;
     // Frames per second of the virtual clock; none runs in real time.
     std::optional<double> virtualTimeFps;
     std::optional<double> exitAfterSeconds;
@@ -49,6 +51,8 @@ struct CommandLineOptions {
     // ("modeClassic", "modeZen", "modeBonus"; the settings' mode when none).
     std::optional<int> playLevel;
     std::optional<std::string> mode;
+    // The menu panel to open once the menu has started, by its registry name.
+    std::optional<std::string> panel;
     // The skill of the automated player (AutoPlayer); none: a person plays.
     std::optional<double> autoplaySkill;
     // Nothing runs: the options were only to be checked (a script checks them before

@@ -13,12 +13,24 @@
 #include "game/menu/Panel.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/panels/GamePanels.h"
+#include "game/panels/album/AlbumShop.h"
 #include "game/session/Game.h"
 #include "game/session/PlayLevel.h"
+#include "game/shop/ShopScreen.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/runtime/Device.h"
 
+#include <utility>
+
 namespace game {
+
+namespace {
+std::optional<std::string>& requestedPanel()
+{
+    static std::optional<std::string> name;
+    return name;
+}
+} // namespace
 
 Root::Root(display::Framework& framework) : framework_(framework) {}
 
@@ -31,6 +43,11 @@ Root* Root::current()
 {
     display::Framework* framework = display::Framework::current();
     return framework ? framework->rootAs<Root>() : nullptr;
+}
+
+void Root::requestPanel(std::string name)
+{
+    requestedPanel() = std::move(name);
 }
 
 const display::Rectangle& Root::safeArea() const
@@ -62,6 +79,9 @@ void Root::start(const ScreenSetup& screen)
     addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { advanceTime(e.data().toNumber()); });
     addEventListener(Menu::START_GAME, [this](display::Event&) { startGame(); });
     GamePanels::registerAll();
+    AlbumShop::setFactory([](double width, double height, Player& player, std::shared_ptr<display::TextureAtlas> atlas) {
+        return std::make_shared<ShopScreen>(width, height, player, std::move(atlas));
+    });
     showMenu();
 
     Assets::playMusic();
@@ -146,6 +166,14 @@ void Root::onAlbumActivated()
     Helpers::logInfo("Starting with {0} images", player_->albumStats()->numOwnedImages());
     Helpers::logInfo("Album activated - started main menu.");
     startPlayLevel();
+    openRequestedPanel();
+}
+
+void Root::openRequestedPanel()
+{
+    std::optional<std::string> name = std::exchange(requestedPanel(), std::nullopt);
+    if (name && menu_->currentPanel())
+        menu_->currentPanel()->dispatchEventWith(Menu::NAVIGATE_TO, display::Bubbles::Yes, *name);
 }
 
 void Root::startPlayLevel()

@@ -77,6 +77,10 @@ Startup::Startup(StartupPlatform platform) : platform_(std::move(platform))
 Startup::~Startup()
 {
     platform::AppLifecycle::removeListener(lifecycleListener_);
+    // Views let go of what they hold (a level's image data still loading, say) when they
+    // are disposed: the run ends with the whole tree disposed.
+    if (framework_)
+        framework_->stage().dispose();
 }
 
 Root* Startup::root() const
@@ -226,6 +230,8 @@ void Startup::createFramework()
     options.skipUnchangedFrames = true;
     // System gestures start at the edges: touches that begin there are the system's.
     options.discardMargins = {.top = 10, .bottom = 10, .left = 0, .right = 10};
+    // One finger at a time, but where a view needs two (the album's image viewer).
+    options.multitouchEnabled = false;
 #ifndef NDEBUG
     options.simulateMultitouch = true;
 #endif
