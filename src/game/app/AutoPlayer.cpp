@@ -192,8 +192,11 @@ void AutoPlayer::useMenu(Menu& menu, Player* player)
     }
     ++gamesStarted_;
     levelsInGame_ = 0;
-    // What a long run needs to see that nothing grows from game to game.
-    Helpers::logInfo("Autoplay starts game {0} ({1}); resident memory {2} MB", gamesStarted_, Config::gameMode().id(),
+    // What a long run needs to see that nothing grows from game to game, and a crash test
+    // that no ring was lost since the last run.
+    AlbumStats* stats = player ? player->albumStats() : nullptr;
+    Helpers::logInfo("Autoplay starts game {0} ({1}) with {2} rings; resident memory {3} MB", gamesStarted_,
+                     Config::gameMode().id(), stats ? stats->numRings() : 0,
                      std::round(double(display::StatsDisplay::residentMemoryBytes()) / (1024 * 1024) * 10) / 10);
     tapOn(start->startButton());
     // The menu moves out and the first level is prepared.

@@ -264,19 +264,31 @@ TEST_F(AlbumTest, ChangedStatusFetchesTheManifestAgainAndAFailedFetchIsTriedOnTh
     manifest["standard_image_ids"].push_back("extra");
     FileSystem::writeTextFileAtomic(served("manifest.json"), manifest.dump());
     FileSystem::writeTextFileAtomic(served("status.json"), R"({"version": "next"})");
-    server.fault(serverPath("manifest.json"), Fault::resetAfter(100, 5000));
 
+    // While the new manifest is on its way, no status names a manifest that is not on the
+    // device: a start after a crash here asks for the manifest again instead of trusting
+    // the old one.
+    server.fault(serverPath("manifest.json"), Fault::stallBeforeHeaders());
+    {
+        Album crashing;
+        crashing.init(nullptr, nullptr);
+        ASSERT_TRUE(settle([&] { return server.requestCount(serverPath("manifest.json")) == 2; }));
+        EXPECT_FALSE(FileSystem::exists(store() / "status.json"));
+    }
+
+    server.fault(serverPath("manifest.json"), Fault::resetAfter(100, 5000));
     Album during;
     EXPECT_EQ(init(during), "complete");  // on the old manifest
     EXPECT_TRUE(log.contains("[Info] Could not download manifest: IOError"));
     EXPECT_EQ(during.totalNumImages(), 3);
+    EXPECT_FALSE(FileSystem::exists(store() / "status.json"));
 
     server.clearFault(serverPath("manifest.json"));
     Album after;
     EXPECT_EQ(init(after), "complete");
     EXPECT_EQ(after.totalNumImages(), 4);
     EXPECT_EQ(FileSystem::readTextFile(store() / "status.json"), R"({"version": "next"})");
-    EXPECT_EQ(server.requestCount(serverPath("manifest.json")), 3);
+    EXPECT_EQ(server.requestCount(serverPath("manifest.json")), 4);
 }
 
 TEST_F(AlbumTest, AnUnreadableLocalManifestIsFetchedAgainAfterTheRetryDelay)
@@ -315,7 +327,7 @@ TEST_F(AlbumTest, AFailingImageGoesToTheEndOfTheQueueAndIsRetriedAfterTheRetryDe
     EXPECT_EQ(timeOf("Successfully downloaded image coffee") - timeOf("Image download failed."), 30000);
 }
 
-TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndVersionAndIsFetchedAgain)
+TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndIsFetchedAgain)
 {
     Album album;
     ASSERT_EQ(init(album), "complete");
@@ -331,7 +343,10 @@ TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndVersionAndIsFetchedAgai
         album.downloadImages({0});
         settle([&] { return log.contains("Image download failed."); });
         EXPECT_EQ(FileSystem::readTextFile(local), "the previous file");
-        EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), R"({"coffee": "previous"})");
+        // The table names no version for a file that a download was about to replace: had
+        // the process died right after the replace, the old version would stand beside
+        // the new bytes.
+        EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), "{}");
         EXPECT_TRUE(filesBelow(device / "tmp").empty());
 
         server.clearFault(serverPath("images/coffee.atf"));
@@ -424,17 +439,31 @@ TEST_F(AlbumTest, ManifestListsGiveIndicesAndRanges)
     }
 }
 
-TEST_F(AlbumTest, ManifestWithoutItsIdListsIsNotUsed)
+TEST_F(AlbumTest, ManifestWithoutItsIdListsOrNestedTooDeepIsNotUsed)
 {
-    FileSystem::writeTextFileAtomic(served("manifest.json"), R"({"standard_image_ids": ["a"]})");
-    Album album;
-    std::optional<std::string> outcome;
-    album.init([&](const nlohmann::json&) { outcome = "complete"; }, [&](const std::string& m) { outcome = m; });
-    settle([&] { return log.count("Could not read or parse manifest") >= 2; });
-    EXPECT_FALSE(outcome);
-    EXPECT_FALSE(album.isInitialized());
-    // Tried again after every RETRY_DELAY, 1 s while no manifest was ever read.
-    EXPECT_EQ(timeOf("Could not read or parse manifest", 2) - timeOf("Could not read or parse manifest", 1), 1000);
+    const std::string manifests[] = {
+        R"({"standard_image_ids": ["a"]})",
+        // Written out for the warning about a skipped ID, this one would overflow the stack.
+        R"({"standard_image_ids": ["a", )" + std::string(200000, '[') + std::string(200000, ']') +
+            R"(], "bonus_image_ids": []})",
+    };
+    for (const std::string& text : manifests) {
+        std::filesystem::remove_all(store());
+        Album::resetClassState();  // a retry delay of 1 s again
+        Album::chooseDeviceProfile(500, "standardExtended");
+        log.clear();
+        lineTimes.clear();
+        FileSystem::writeTextFileAtomic(served("manifest.json"), text);
+        Album album;
+        std::optional<std::string> outcome;
+        album.init([&](const nlohmann::json&) { outcome = "complete"; }, [&](const std::string& m) { outcome = m; });
+        settle([&] { return log.count("Could not read or parse manifest") >= 2; });
+        EXPECT_FALSE(outcome);
+        EXPECT_FALSE(album.isInitialized());
+        EXPECT_FALSE(log.contains("Skipping image"));
+        // Tried again after every RETRY_DELAY, 1 s while no manifest was ever read.
+        EXPECT_EQ(timeOf("Could not read or parse manifest", 2) - timeOf("Could not read or parse manifest", 1), 1000);
+    }
 }
 
 TEST_F(AlbumTest, ThumbAtlasRequestsShareOneDownloadAndFallBackOnOlderFiles)
@@ -469,7 +498,9 @@ TEST_F(AlbumTest, ThumbAtlasRequestsShareOneDownloadAndFallBackOnOlderFiles)
     settle([&] { return outcomes.size() == 1; });
     EXPECT_EQ(outcomes[0], "atlas");
     EXPECT_TRUE(log.contains("[Info] Thumb atlas download failed. Continuing with old atlas."));
-    EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), R"({"thumbs": "older"})");
+    // The texture was replaced, the description not: no version names that pair, so the
+    // next load fetches both again.
+    EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), "{}");
 
     // No older atlas either: the request fails, once, with no retry of its own.
     FileSystem::remove(store() / "thumbs/thumbs.xml");

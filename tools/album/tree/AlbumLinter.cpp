@@ -8,6 +8,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -59,7 +60,7 @@ private:
         if (!bytes)
             return std::nullopt;
         try {
-            auto json = nlohmann::json::parse(bytes->begin(), bytes->end());
+            auto json = platform::JsonInput::parse(*bytes);
             if (json.is_object())
                 return json;
             problem(path, "is not a JSON object");

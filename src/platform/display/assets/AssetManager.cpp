@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <sstream>
 
 namespace display {
 
@@ -162,9 +161,7 @@ void AssetManager::resolveAtlases()
         auto it = xmls_.find(file.name);
         if (file.extension != "xml" || it == xmls_.end() || !it->second->child("TextureAtlas"))
             continue;
-        std::ostringstream text;
-        it->second->save(text);
-        std::string xml = text.str();
+        const pugi::xml_document& xml = *it->second;
         try {
             std::string image = std::filesystem::path(TextureAtlas::imagePath(xml)).stem().string();
             auto texture = textures_.find(image);

@@ -1,4 +1,5 @@
 #include "platform/display/assets/AssetManager.h"
+#include "platform/display/textures/XmlInput.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/TextureContainer.h"
@@ -6,6 +7,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace display;
 using platform::FileSystem;
@@ -190,4 +193,30 @@ TEST(TextureAtlas, ParsesRegionsFramesAndSkipsBadEntries)
     EXPECT_EQ(TextureAtlas::imagePath("<TextureAtlas imagePath='a/b.png'/>"), "a/b.png");
     EXPECT_THROW(TextureAtlas(texture, "<TextureAtlas"), AtlasError);
     EXPECT_THROW(TextureAtlas(texture, "<Other/>"), AtlasError);
+}
+
+TEST_F(AssetFixture, XmlNestedTooDeepOrTooLargeFailsAndTheRestLoads)
+{
+    // The thumbnail atlas comes from the album server. Written out again, a document this
+    // deep would have taken some hundred megabytes of indentation alone.
+    FileSystem::writeFileAtomic(dir / "any/sheet.png", png(64, 32));
+    std::string deep = "<TextureAtlas imagePath='sheet.png'><SubTexture name='ring' x='0' y='0' width='32' height='32'>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "</a>";
+    FileSystem::writeTextFileAtomic(dir / "any/deep.xml", deep + "</SubTexture></TextureAtlas>");
+    FileSystem::writeTextFileAtomic(dir / "any/large.xml", "<n>" + std::string(XmlInput::MAX_BYTES, ' ') + "</n>");
+    FileSystem::writeTextFileAtomic(dir / "any/sheet.xml", "<TextureAtlas imagePath='sheet.png'>"
+                                                           "<SubTexture name='star' x='32' y='0' width='32' height='32'/>"
+                                                           "</TextureAtlas>");
+    AssetManager assets(loop);
+    assets.enqueue(dir / "any");
+    std::vector<std::string> errors;
+    loadAll(assets, nullptr, &errors);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{"deep: XML nests deeper than 64 levels", "large: XML is larger than 16 MB"}));
+    EXPECT_FALSE(assets.getTextureAtlas("deep"));
+    EXPECT_FALSE(assets.getTexture("ring"));
+    EXPECT_TRUE(assets.getTexture("star"));
 }
