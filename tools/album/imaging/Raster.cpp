@@ -1,14 +1,58 @@
 #include "album/imaging/Raster.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 
 namespace album {
+
+namespace {
+
+// The nearest byte to value * 255 (halves up), 0 for values below 0 and for NaN: what
+// std::lround gave, for a fraction of its cost. v - whole is exact for a float whose
+// integral part is whole, so no halfway case rounds the wrong way.
+std::uint8_t byteOf(float value)
+{
+    float v = value > 0.0f ? std::min(value, 1.0f) * 255.0f : 0.0f;
+    int whole = int(v);
+    return std::uint8_t(whole + int(v - float(whole) >= 0.5f));
+}
+
+} // namespace
 
 Raster::Raster(int width, int height, int channels, float fill)
     : width_(width), height_(height), channels_(channels),
       data_(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) * std::size_t(channels), fill)
 {
+}
+
+float Raster::fromByte(std::uint8_t value)
+{
+    static const std::array<float, 256> values = [] {
+        std::array<float, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[std::size_t(i)] = float(i) / 255.0f;
+        return table;
+    }();
+    return values[value];
+}
+
+void Raster::toBytes(const float* values, int count, int channels, std::uint8_t* rgba)
+{
+    if (channels == 3) {
+        for (int i = 0; i < count; ++i, values += 3, rgba += 4) {
+            rgba[0] = byteOf(values[0]);
+            rgba[1] = byteOf(values[1]);
+            rgba[2] = byteOf(values[2]);
+            rgba[3] = 255;
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, values += channels, rgba += 4) {
+        rgba[0] = rgba[1] = rgba[2] = byteOf(values[0]);
+        rgba[3] = 255;
+    }
 }
 
 Raster Raster::fromBitmap(const platform::Bitmap& bitmap)
@@ -19,24 +63,35 @@ Raster Raster::fromBitmap(const platform::Bitmap& bitmap)
     std::size_t count = std::size_t(bitmap.width) * std::size_t(bitmap.height);
     for (std::size_t i = 0; i < count; ++i, in += 4, out += 3)
         for (int c = 0; c < 3; ++c)
-            out[c] = float(in[c]) / 255.0f;
+            out[c] = fromByte(in[c]);
     return raster;
 }
 
 platform::Bitmap Raster::toBitmap() const
 {
     platform::Bitmap bitmap(width_, height_);
-    std::uint8_t* out = bitmap.pixels.data();
-    const float* in = data_.data();
-    std::size_t count = std::size_t(width_) * std::size_t(height_);
-    for (std::size_t i = 0; i < count; ++i, in += channels_, out += 4) {
-        for (int c = 0; c < 3; ++c) {
-            float value = in[channels_ == 3 ? c : 0];
-            out[c] = std::uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-        }
-        out[3] = 255;
-    }
+    copyToBitmap(0, 0, width_, height_, bitmap, 0, 0);
     return bitmap;
+}
+
+void Raster::copyToBitmap(int x, int y, int w, int h, platform::Bitmap& target, int atX, int atY) const
+{
+    assert(atX >= 0 && atY >= 0 && atX + w <= target.width && atY + h <= target.height &&
+           "Raster::copyToBitmap: the area does not fit in the target");
+    if (isEmpty())
+        return;
+    int left = std::clamp(-x, 0, w), right = std::clamp(width_ - x, left, w);
+    for (int j = 0; j < h; ++j) {
+        int row = std::clamp(y + j, 0, height_ - 1);
+        std::uint8_t* out = target.pixel(atX, atY + j);
+        // Left and right of the raster its edge pixels repeat.
+        for (int i = 0; i < left; ++i)
+            toBytes(at(0, row), 1, channels_, out + std::size_t(i) * 4);
+        if (right > left)
+            toBytes(at(x + left, row), right - left, channels_, out + std::size_t(left) * 4);
+        for (int i = right; i < w; ++i)
+            toBytes(at(width_ - 1, row), 1, channels_, out + std::size_t(i) * 4);
+    }
 }
 
 const float* Raster::clamped(int x, int y) const

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace album {
 
@@ -21,30 +22,39 @@ nlohmann::json ImageFileBuilder::differenceObject(const display::Rectangle& boun
     return game::Difference(bounds.x, bounds.y, bounds.width, bounds.height, rating).toObject();
 }
 
-ImageFile ImageFileBuilder::build(const PicturePair& pair, int dimension)
+ImageFile ImageFileBuilder::build(const PicturePair& pair, int dimension, platform::Bitmap& texture)
 {
     int height = pictureHeight(pair, dimension), width = height * 3 / 2;
-    ImageFile file;
     bool same = height == pair.original.height();
-    file.original = same ? pair.original : Resampler::resize(pair.original, width, height);
-    Raster scaled = same ? pair.altered : Resampler::resize(pair.altered, width, height);
+    // Every byte is written below, so the buffer is only reshaped, never cleared.
+    texture.width = width;
+    texture.height = 2 * height;
+    texture.pixels.resize(std::size_t(width) * std::size_t(2 * height) * 4);
+
+    display::Rectangle picture{0, 0, double(width), double(height)};
+    if (same)
+        pair.original.copyToBitmap(0, 0, width, height, texture, 0, 0);
+    else
+        Resampler::resizePart(pair.original, width, height, picture, texture, 0, 0);
+    std::memcpy(texture.pixel(0, height), texture.pixel(0, 0), std::size_t(width) * std::size_t(height) * 4);
 
     double factor = double(height) / pair.original.height();
-    display::Rectangle picture{0, 0, double(width), double(height)};
-    file.altered = file.original;
     nlohmann::json differences = nlohmann::json::array();
     for (const PairDifference& difference : pair.differences) {
         display::Rectangle bounds = difference.bounds.mapped(0, 0, factor).roundedOut().intersection(picture);
-        file.altered.paste(scaled.region(int(bounds.x), int(bounds.y), int(bounds.width), int(bounds.height)), int(bounds.x),
-                           int(bounds.y));
+        int x = int(bounds.x), y = int(bounds.y), w = int(bounds.width), h = int(bounds.height);
+        if (w > 0 && h > 0) {
+            if (same)
+                pair.altered.copyToBitmap(x, y, w, h, texture, x, height + y);
+            else
+                Resampler::resizePart(pair.altered, width, height, bounds, texture, x, height + y);
+        }
         differences.push_back(differenceObject(bounds, difference.rating));
     }
 
-    Raster stacked(width, 2 * height, 3);
-    stacked.paste(file.original, 0, 0);
-    stacked.paste(file.altered, 0, height);
     platform::Bytes container =
-        platform::TextureContainer::encode(stacked.toBitmap(), platform::TexturePayloadFormat::Jpeg, kJpegQuality);
+        platform::TextureContainer::encode(texture, platform::TexturePayloadFormat::Jpeg, kJpegQuality);
+    ImageFile file;
     file.record = {{"width", width},
                    {"height", height},
                    {"safe_x", std::lround(pair.safeXRatio * width)},

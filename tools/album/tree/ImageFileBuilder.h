@@ -12,14 +12,17 @@
 // followed by the data record. Differences are scaled with the pictures and rounded
 // outwards to whole pixels; outside them the altered picture is the original again, so
 // the scaling cannot leave a faint halo that the game would never show.
+//
+// Only the original is scaled whole; of the altered picture only the differences are
+// (each as that part of the whole would be), written over a copy of the original's
+// bytes. The texture is made in a caller's 8-bit buffer, which a thread reuses for
+// every file it builds.
 
 namespace album {
 
 struct ImageFile {
     platform::Bytes bytes;
     nlohmann::json record;
-    Raster original;
-    Raster altered;
 };
 
 class ImageFileBuilder {
@@ -27,7 +30,13 @@ public:
     static constexpr int kJpegQuality = 90;
 
     static int pictureHeight(const PicturePair& pair, int dimension);
-    static ImageFile build(const PicturePair& pair, int dimension);
+    // texture: scratch space, any size; it holds the stacked pictures afterwards.
+    static ImageFile build(const PicturePair& pair, int dimension, platform::Bitmap& texture);
+    static ImageFile build(const PicturePair& pair, int dimension)
+    {
+        platform::Bitmap texture;
+        return build(pair, dimension, texture);
+    }
     // The data record's form of one difference, in picture pixels.
     static nlohmann::json differenceObject(const display::Rectangle& bounds, int rating);
 };
