@@ -104,28 +104,28 @@ platform::Bitmap decodePayload(const std::filesystem::path& file)
 
 Measure floorOf(const album::AlbumSources& sources, const std::vector<std::filesystem::path>& payloads)
 {
-    Measure floor;
+    // The payloads are decoded beforehand (not timed), then one pool of threads decodes
+    // the photos and encodes the payloads, largest first, so that no thread waits long
+    // for the last.
+    std::vector<platform::Bitmap> pictures(payloads.size());
+    onThreads(payloads.size(), [&](std::size_t i) { pictures[i] = decodePayload(payloads[i]); });
+    std::sort(pictures.begin(), pictures.end(),
+              [](const platform::Bitmap& a, const platform::Bitmap& b) { return a.pixels.size() > b.pixels.size(); });
     std::vector<std::string> ids = sources.allIds();
+    Measure floor;
     timed(floor, [&] {
-        onThreads(ids.size(), [&](std::size_t i) {
-            const album::ImageSource& source = sources.images.at(ids[i]);
-            benchmark::DoNotOptimize(platform::ImageCodec::decode(platform::FileSystem::readFile(source.photo)));
-            if (source.altered)
-                benchmark::DoNotOptimize(platform::ImageCodec::decode(platform::FileSystem::readFile(*source.altered)));
+        onThreads(ids.size() + pictures.size(), [&](std::size_t i) {
+            if (i < ids.size()) {
+                const album::ImageSource& source = sources.images.at(ids[i]);
+                benchmark::DoNotOptimize(platform::ImageCodec::decode(platform::FileSystem::readFile(source.photo)));
+                if (source.altered)
+                    benchmark::DoNotOptimize(platform::ImageCodec::decode(platform::FileSystem::readFile(*source.altered)));
+            } else {
+                benchmark::DoNotOptimize(
+                    platform::ImageCodec::encodeJpeg(pictures[i - ids.size()], album::ImageFileBuilder::kJpegQuality));
+            }
         });
     });
-    // The payloads are decoded beforehand, a thread's worth at a time (all of them
-    // would take gigabytes), and only their encoding is timed.
-    for (std::size_t first = 0; first < payloads.size(); first += jobs()) {
-        std::size_t count = std::min<std::size_t>(jobs(), payloads.size() - first);
-        std::vector<platform::Bitmap> pictures(count);
-        onThreads(count, [&](std::size_t i) { pictures[i] = decodePayload(payloads[first + i]); });
-        timed(floor, [&] {
-            onThreads(count, [&](std::size_t i) {
-                benchmark::DoNotOptimize(platform::ImageCodec::encodeJpeg(pictures[i], album::ImageFileBuilder::kJpegQuality));
-            });
-        });
-    }
     return floor;
 }
 

@@ -118,7 +118,12 @@ Bitmap ImageCodec::decodePng(const std::uint8_t* data, std::size_t size)
 
 Bytes ImageCodec::encodeJpeg(const Bitmap& bitmap, int quality)
 {
-    checkDimensions(bitmap.width, bitmap.height, "JPEG");
+    return encodeJpeg(bitmap.width, bitmap.height, [&bitmap](int y) { return bitmap.pixel(0, y); }, quality);
+}
+
+Bytes ImageCodec::encodeJpeg(int width, int height, const RowSource& row, int quality)
+{
+    checkDimensions(width, height, "JPEG");
     jpeg_compress_struct info{};
     JpegErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -133,8 +138,8 @@ Bytes ImageCodec::encodeJpeg(const Bitmap& bitmap, int quality)
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &bufferSize);
-    info.image_width = JDIMENSION(bitmap.width);
-    info.image_height = JDIMENSION(bitmap.height);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
     info.input_components = 4;
     info.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
@@ -142,8 +147,8 @@ Bytes ImageCodec::encodeJpeg(const Bitmap& bitmap, int quality)
     info.optimize_coding = TRUE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(bitmap.pixel(0, int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
+        JSAMPROW pixels = const_cast<JSAMPROW>(row(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &pixels, 1);
     }
     jpeg_finish_compress(&info);
     Bytes out(buffer, buffer + bufferSize);

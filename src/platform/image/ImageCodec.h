@@ -3,6 +3,7 @@
 #include "platform/image/Bitmap.h"
 #include "platform/runtime/Bytes.h"
 
+#include <functional>
 #include <stdexcept>
 
 // JPEG and PNG to and from Bitmaps, on libjpeg-turbo and libpng. Decoding takes files
@@ -33,6 +34,11 @@ public:
 
     // JPEG drops alpha. quality 1..100. Output is deterministic for equal input.
     static Bytes encodeJpeg(const Bitmap& bitmap, int quality = 88);
+    // The same from rows handed out one at a time, top first: row(y) gives width RGBA
+    // pixels that stay valid until the next call, and must not throw. For pictures that
+    // are never whole in memory.
+    using RowSource = std::function<const std::uint8_t*(int y)>;
+    static Bytes encodeJpeg(int width, int height, const RowSource& row, int quality = 88);
     static Bytes encodePng(const Bitmap& bitmap);
 };
 

@@ -88,9 +88,9 @@ Bytes TextureContainer::wrap(TexturePayloadFormat format, const Bytes& payload)
 {
     Bytes out;
     out.reserve(kHeaderSize + payload.size());
-    out.insert(out.end(), kMagic, kMagic + 4);
-    const char* name = tag(format);
-    out.insert(out.end(), name, name + 4);
+    out.resize(8);
+    std::memcpy(out.data(), kMagic, 4);
+    std::memcpy(out.data() + 4, tag(format), 4);
     appendU32BE(out, std::uint32_t(payload.size()));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;

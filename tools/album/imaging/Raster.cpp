@@ -9,14 +9,25 @@ namespace album {
 
 namespace {
 
-// The nearest byte to value * 255 (halves up), 0 for values below 0 and for NaN: what
+// The nearest bytes to values * 255 (halves up; 0 for values below 0 and for NaN): what
 // std::lround gave, for a fraction of its cost. v - whole is exact for a float whose
-// integral part is whole, so no halfway case rounds the wrong way.
-std::uint8_t byteOf(float value)
+// integral part is whole, so no halfway case rounds the wrong way. Two plain loops,
+// which the compiler turns into vector code (one loop with both steps it does not).
+void bytesOf(const float* values, int count, std::uint8_t* bytes)
 {
-    float v = value > 0.0f ? std::min(value, 1.0f) * 255.0f : 0.0f;
-    int whole = int(v);
-    return std::uint8_t(whole + int(v - float(whole) >= 0.5f));
+    float clamped[256];
+    for (int start = 0; start < count; start += 256) {
+        int n = std::min(256, count - start);
+        for (int i = 0; i < n; ++i) {
+            float v = values[start + i] > 0.0f ? values[start + i] : 0.0f;
+            clamped[i] = v < 1.0f ? v : 1.0f;
+        }
+        for (int i = 0; i < n; ++i) {
+            float v = clamped[i] * 255.0f;
+            int whole = int(v);
+            bytes[start + i] = std::uint8_t(whole + int(v - float(whole) >= 0.5f));
+        }
+    }
 }
 
 } // namespace
@@ -27,7 +38,7 @@ Raster::Raster(int width, int height, int channels, float fill)
 {
 }
 
-float Raster::fromByte(std::uint8_t value)
+const float* Raster::byteValues()
 {
     static const std::array<float, 256> values = [] {
         std::array<float, 256> table{};
@@ -35,23 +46,33 @@ float Raster::fromByte(std::uint8_t value)
             table[std::size_t(i)] = float(i) / 255.0f;
         return table;
     }();
-    return values[value];
+    return values.data();
 }
 
 void Raster::toBytes(const float* values, int count, int channels, std::uint8_t* rgba)
 {
-    if (channels == 3) {
-        for (int i = 0; i < count; ++i, values += 3, rgba += 4) {
-            rgba[0] = byteOf(values[0]);
-            rgba[1] = byteOf(values[1]);
-            rgba[2] = byteOf(values[2]);
-            rgba[3] = 255;
+    // A few pixels at a time: every value to its byte, then the bytes spread to RGBA.
+    constexpr int kChunk = 256;
+    std::uint8_t bytes[kChunk * 3];
+    while (count > 0) {
+        int n = std::min(count, kChunk);
+        if (channels == 3) {
+            bytesOf(values, 3 * n, bytes);
+            for (int i = 0; i < n; ++i, rgba += 4) {
+                rgba[0] = bytes[3 * i];
+                rgba[1] = bytes[3 * i + 1];
+                rgba[2] = bytes[3 * i + 2];
+                rgba[3] = 255;
+            }
+        } else {
+            for (int i = 0; i < n; ++i, rgba += 4) {
+                bytesOf(values + std::size_t(i) * std::size_t(channels), 1, rgba);
+                rgba[1] = rgba[2] = rgba[0];
+                rgba[3] = 255;
+            }
         }
-        return;
-    }
-    for (int i = 0; i < count; ++i, values += channels, rgba += 4) {
-        rgba[0] = rgba[1] = rgba[2] = byteOf(values[0]);
-        rgba[3] = 255;
+        values += std::size_t(n) * std::size_t(channels);
+        count -= n;
     }
 }
 
@@ -60,10 +81,11 @@ Raster Raster::fromBitmap(const platform::Bitmap& bitmap)
     Raster raster(bitmap.width, bitmap.height, 3);
     const std::uint8_t* in = bitmap.pixels.data();
     float* out = raster.data_.data();
+    const float* values = byteValues();
     std::size_t count = std::size_t(bitmap.width) * std::size_t(bitmap.height);
     for (std::size_t i = 0; i < count; ++i, in += 4, out += 3)
         for (int c = 0; c < 3; ++c)
-            out[c] = fromByte(in[c]);
+            out[c] = values[in[c]];
     return raster;
 }
 

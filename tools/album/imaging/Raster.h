@@ -27,7 +27,9 @@ public:
 
     // The conversions between bytes and values that fromBitmap and toBitmap use, for
     // code that reads or writes 8-bit pixels without a whole Raster between.
-    static float fromByte(std::uint8_t value);
+    static float fromByte(std::uint8_t value) { return byteValues()[value]; }
+    // The 256 values of fromByte.
+    static const float* byteValues();
     // count pixels of values to opaque RGBA: 3 channels as RGB, others as grey from
     // the first.
     static void toBytes(const float* values, int count, int channels, std::uint8_t* rgba);

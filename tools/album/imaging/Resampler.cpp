@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -75,47 +76,98 @@ Taps makeTaps(double start, double length, int sourceSize, int outputSize, int f
     return taps;
 }
 
-// The pixels a pass reads: a Raster's floats, or an 8-bit picture's RGB as the floats
-// Raster::fromBitmap makes of them.
-struct FloatPixels {
+// The rows a pass reads, as floats: a Raster's own, or an 8-bit picture's RGB turned
+// into the floats Raster::fromBitmap makes of them, one row at a time and only over the
+// columns the pass reads. origin is the column of a row's first value. A row may be
+// read one float past its last pixel (Sum<3>::load), so rows that end a buffer are
+// handed out from a copy with room behind it.
+struct FloatRows {
     const Raster& raster;
+    std::vector<float> scratch = {};
     int channels() const { return raster.channels(); }
-    int step() const { return raster.channels(); }
-    const float* row(int y) const { return raster.at(0, y); }
-    static float value(const float* p) { return *p; }
+    const float* row(int y, int from, int to, int& origin)
+    {
+        origin = 0;
+        if (y + 1 < raster.height())
+            return raster.at(0, y);
+        scratch.assign(raster.at(from, y), raster.at(from, y) + std::size_t(to - from) * std::size_t(channels()));
+        scratch.push_back(0);
+        origin = from;
+        return scratch.data();
+    }
 };
 
-struct BytePixels {
+struct ByteRows {
     const platform::Bitmap& bitmap;
+    const float* values = Raster::byteValues();
+    std::vector<float> scratch = {};
     static int channels() { return 3; }
-    static int step() { return 4; }
-    const std::uint8_t* row(int y) const { return bitmap.pixel(0, y); }
-    static float value(const std::uint8_t* p) { return Raster::fromByte(*p); }
+    const float* row(int y, int from, int to, int& origin)
+    {
+        scratch.resize(std::size_t(to - from) * 3 + 1);
+        const std::uint8_t* in = bitmap.pixel(from, y);
+        float* out = scratch.data();
+        for (int x = from; x < to; ++x, in += 4, out += 3) {
+            out[0] = values[in[0]];
+            out[1] = values[in[1]];
+            out[2] = values[in[2]];
+        }
+        origin = from;
+        return scratch.data();
+    }
+};
+
+// The running sum of one output pixel. With 3 channels the three sums are three lanes of
+// one vector (the fourth lane adds up a neighbour's value and is dropped), so a tap
+// costs one multiply and one add, and each lane still computes exactly the sum that
+// the channel alone would.
+template <int Channels>
+struct Sum;
+
+template <>
+struct Sum<1> {
+    using Value = float;
+    static float load(const float* p) { return *p; }
+    static void store(float sum, float* out) { *out = sum; }
+};
+
+template <>
+struct Sum<3> {
+    using Value = float __attribute__((vector_size(16)));
+    static Value load(const float* p)
+    {
+        Value v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void store(Value sum, float* out) { std::memcpy(out, &sum, 3 * sizeof(float)); }
 };
 
 // Output columns [x0, x1) of one source row through the horizontal taps.
-template <int Channels, typename Pixels>
-void horizontal(const Pixels& pixels, int y, const Taps& columns, int x0, int x1, float* out)
+template <int Channels>
+void horizontal(const float* row, int origin, const Taps& columns, int x0, int x1, float* out)
 {
-    const auto* row = pixels.row(y);
-    const std::size_t step = std::size_t(pixels.step());
+    using S = Sum<Channels>;
     for (int i = x0; i < x1; ++i, out += Channels) {
+        const float* in = row + std::size_t(columns.firstOf(i) - origin) * Channels;
         const float* weights = columns.weightsOf(i);
-        const auto* in = row + std::size_t(columns.firstOf(i)) * step;
-        float acc[Channels] = {};
-        for (int k = 0; k < columns.countOf(i); ++k, in += step)
-            for (int c = 0; c < Channels; ++c)
-                acc[c] += Pixels::value(in + c) * weights[k];
-        std::copy_n(acc, Channels, out);
+        typename S::Value sum = {};
+        for (int k = 0; k < columns.countOf(i); ++k, in += Channels)
+            sum += S::load(in) * weights[k];
+        S::store(sum, out);
     }
 }
 
 // The part [x0, x1) x [y0, y1) of the scaled picture, row by row: emit(y, values) gets
 // each output row's (x1 - x0) * channels values. The horizontal pass keeps only the
 // source rows that the vertical taps of the current row still need, in a ring.
-template <int Channels, typename Pixels, typename Emit>
-void scaleRows(const Pixels& pixels, const Taps& columns, const Taps& rows, int x0, int x1, int y0, int y1, Emit emit)
+template <int Channels, typename Rows, typename Emit>
+void scaleRows(Rows& source, const Taps& columns, const Taps& rows, int x0, int x1, int y0, int y1, Emit emit)
 {
+    // The source columns the horizontal taps read.
+    int from = columns.firstOf(x0), to = from;
+    for (int i = x0; i < x1; ++i)
+        to = std::max(to, columns.firstOf(i) + columns.countOf(i));
     std::size_t rowValues = std::size_t(x1 - x0) * Channels;
     int capacity = 1;
     for (int j = y0; j < y1; ++j)
@@ -126,8 +178,11 @@ void scaleRows(const Pixels& pixels, const Taps& columns, const Taps& rows, int 
     int next = rows.firstOf(y0);  // the first source row not yet through the horizontal pass
     for (int j = y0; j < y1; ++j) {
         int first = rows.firstOf(j), count = rows.countOf(j);
-        for (next = std::max(next, first); next < first + count; ++next)
-            horizontal<Channels>(pixels, next, columns, x0, x1, slot(next));
+        for (next = std::max(next, first); next < first + count; ++next) {
+            int origin = 0;
+            const float* in = source.row(next, from, to, origin);
+            horizontal<Channels>(in, origin, columns, x0, x1, slot(next));
+        }
         std::fill(line.begin(), line.end(), 0.0f);
         const float* weights = rows.weightsOf(j);
         for (int k = 0; k < count; ++k) {
@@ -140,28 +195,28 @@ void scaleRows(const Pixels& pixels, const Taps& columns, const Taps& rows, int 
     }
 }
 
-template <typename Pixels, typename Emit>
-void scale(const Pixels& pixels, int sourceWidth, int sourceHeight, const display::Rectangle& area, int width,
+template <typename Rows, typename Emit>
+void scale(Rows&& source, int sourceWidth, int sourceHeight, const display::Rectangle& area, int width,
            int height, int x0, int x1, int y0, int y1, Emit emit)
 {
     if (x1 <= x0 || y1 <= y0)
         return;
     Taps columns = makeTaps(area.x, area.width, sourceWidth, width, x0, x1);
     Taps rows = makeTaps(area.y, area.height, sourceHeight, height, y0, y1);
-    assert((pixels.channels() == 1 || pixels.channels() == 3) && "Resampler: pictures have 1 or 3 channels");
-    if (pixels.channels() == 1)
-        scaleRows<1>(pixels, columns, rows, x0, x1, y0, y1, emit);
+    assert((source.channels() == 1 || source.channels() == 3) && "Resampler: pictures have 1 or 3 channels");
+    if (source.channels() == 1)
+        scaleRows<1>(source, columns, rows, x0, x1, y0, y1, emit);
     else
-        scaleRows<3>(pixels, columns, rows, x0, x1, y0, y1, emit);
+        scaleRows<3>(source, columns, rows, x0, x1, y0, y1, emit);
 }
 
-template <typename Pixels>
-Raster resizeWhole(const Pixels& pixels, int sourceWidth, int sourceHeight, const display::Rectangle& area, int width,
+template <typename Rows>
+Raster resizeWhole(Rows&& source, int sourceWidth, int sourceHeight, const display::Rectangle& area, int width,
                    int height)
 {
-    Raster out(width, height, pixels.channels());
-    std::size_t rowValues = std::size_t(width) * std::size_t(pixels.channels());
-    scale(pixels, sourceWidth, sourceHeight, area, width, height, 0, width, 0, height,
+    Raster out(width, height, source.channels());
+    std::size_t rowValues = std::size_t(width) * std::size_t(source.channels());
+    scale(source, sourceWidth, sourceHeight, area, width, height, 0, width, 0, height,
           [&](int y, const float* values) { std::copy_n(values, rowValues, out.at(0, y)); });
     return out;
 }
@@ -170,12 +225,12 @@ Raster resizeWhole(const Pixels& pixels, int sourceWidth, int sourceHeight, cons
 
 Raster Resampler::resize(const Raster& source, const display::Rectangle& area, int width, int height)
 {
-    return resizeWhole(FloatPixels{source}, source.width(), source.height(), area, width, height);
+    return resizeWhole(FloatRows{source}, source.width(), source.height(), area, width, height);
 }
 
 Raster Resampler::resize(const platform::Bitmap& source, const display::Rectangle& area, int width, int height)
 {
-    return resizeWhole(BytePixels{source}, source.width, source.height, area, width, height);
+    return resizeWhole(ByteRows{source}, source.width, source.height, area, width, height);
 }
 
 void Resampler::resizePart(const Raster& source, int width, int height, const display::Rectangle& part,
@@ -186,7 +241,7 @@ void Resampler::resizePart(const Raster& source, int width, int height, const di
     assert(x + (x1 - x0) <= target.width && y + (y1 - y0) <= target.height &&
            "Resampler::resizePart: the part does not fit in the target");
     display::Rectangle whole{0, 0, double(source.width()), double(source.height())};
-    scale(FloatPixels{source}, source.width(), source.height(), whole, width, height, x0, x1, y0, y1,
+    scale(FloatRows{source}, source.width(), source.height(), whole, width, height, x0, x1, y0, y1,
           [&](int row, const float* values) {
               Raster::toBytes(values, x1 - x0, source.channels(), target.pixel(x, y + row - y0));
           });

@@ -1,6 +1,7 @@
 #include "album/tree/AlbumBuilder.h"
 
 #include "album/tree/AlbumLayout.h"
+#include "album/tree/BuildQueue.h"
 #include "album/tree/ContentVersion.h"
 #include "album/tree/ImageFileBuilder.h"
 #include "album/tree/PicturePair.h"
@@ -9,10 +10,8 @@
 #include "platform/fs/FileSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
-#include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -28,7 +27,7 @@ using platform::FileSystem;
 constexpr std::size_t kFilesBesideImages = 4;
 
 struct BuiltImage {
-    std::map<int, std::string> versions;  // by dimension
+    std::vector<std::string> versions;  // by position in the dimensions
     double safeXRatio = 0.5;
     int differences = 0;
 };
@@ -61,35 +60,6 @@ void writeEverywhere(const std::filesystem::path& staging, int dimension, const 
         linkOrCopy(first, staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[f]) / path);
 }
 
-// Runs work(0) to work(count - 1) on up to jobs threads. The first failure stops what
-// has not started and is rethrown once all threads are done.
-void onThreads(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& work)
-{
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::exception_ptr failure;
-    auto run = [&] {
-        for (std::size_t i; (i = next++) < count;) {
-            try {
-                work(i);
-            } catch (...) {
-                std::lock_guard lock(mutex);
-                if (!failure)
-                    failure = std::current_exception();
-                next = count;
-                return;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::min<std::size_t>(jobs, count); ++t)
-        threads.emplace_back(run);
-    for (auto& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 } // namespace
 
 BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesystem::path& out, const BuildOptions& options)
@@ -109,38 +79,49 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         atlases.emplace(dimension, ThumbAtlas(ids.size(), ThumbAtlas::side(dimension)));
     int largest = *std::max_element(options.dimensions.begin(), options.dimensions.end());
 
-    // Each image is made, written and placed in the atlases by the thread that takes it,
-    // so nothing of it waits for the others in memory.
+    // An image's files and thumbnails are written and placed by whichever threads are
+    // free once its pictures are made, so nothing of it waits for the others in memory.
     std::vector<BuiltImage> built(ids.size());
     std::mutex progressMutex;
     int done = 0;
-    auto buildImage = [&](std::size_t i) {
-        // The stacked texture of every file a thread builds, in one reused buffer.
-        thread_local platform::Bitmap texture;
-        PicturePair pair = PicturePair::make(sources.images.at(ids[i]), sources.isBonus(ids[i]));
-        for (int dimension : options.dimensions) {
-            ImageFile file = ImageFileBuilder::build(pair, dimension, texture);
-            writeEverywhere(staging, dimension, AlbumLayout::imagePath(ids[i]), file.bytes);
-            built[i].versions[dimension] = ContentVersion::of(file.bytes);
-        }
-        // The largest thumbnail; the smaller ones are scaled from it.
-        Raster thumbnail = ThumbAtlas::square(pair.original, pair.safeXRatio * pair.original.width(), ThumbAtlas::side(largest));
-        for (auto& [dimension, atlas] : atlases)
-            atlas.place(i, thumbnail);
-        built[i].safeXRatio = pair.safeXRatio;
-        built[i].differences = int(pair.differences.size());
-        std::lock_guard lock(progressMutex);
+    auto start = [&](std::size_t i) {
+        auto pair = std::make_shared<const PicturePair>(PicturePair::make(sources.images.at(ids[i]), sources.isBonus(ids[i])));
+        built[i].versions.resize(options.dimensions.size());
+        built[i].safeXRatio = pair->safeXRatio;
+        built[i].differences = int(pair->differences.size());
         if (options.progress) {
+            std::lock_guard lock(progressMutex);
             std::string line = "[";
             line.append(std::to_string(++done)).append("/").append(std::to_string(ids.size())).append("] ");
-            options.progress(line.append(describe(ids[i], pair)));
+            options.progress(line.append(describe(ids[i], *pair)));
         }
+        std::vector<BuildQueue::Task> tasks;
+        for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+            tasks.push_back([&, pair, i, d] {
+                // The scaled original of every file a thread builds, in one reused buffer.
+                thread_local platform::Bitmap original;
+                ImageFile file = ImageFileBuilder::build(*pair, options.dimensions[d], original);
+                writeEverywhere(staging, options.dimensions[d], AlbumLayout::imagePath(ids[i]), file.bytes);
+                built[i].versions[d] = ContentVersion::of(file.bytes);
+            });
+        tasks.push_back([&, pair, i] {
+            // The largest thumbnail; the smaller ones are scaled from it.
+            Raster thumbnail =
+                ThumbAtlas::square(pair->original, pair->safeXRatio * pair->original.width(), ThumbAtlas::side(largest));
+            for (auto& [dimension, atlas] : atlases)
+                atlas.place(i, thumbnail);
+        });
+        return tasks;
     };
     std::vector<ThumbAtlasFiles> atlasFiles(options.dimensions.size());
     try {
-        onThreads(ids.size(), jobs, buildImage);
-        onThreads(options.dimensions.size(), jobs,
-                  [&](std::size_t d) { atlasFiles[d] = atlases.at(options.dimensions[d]).files(ids); });
+        BuildQueue::run(ids.size(), jobs, jobs, start);
+        BuildQueue::run(1, jobs, 1, [&](std::size_t) {
+            std::vector<BuildQueue::Task> encodings;
+            for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+                encodings.push_back([&, d] { atlasFiles[d] = atlases.at(options.dimensions[d]).files(ids); });
+            return encodings;
+        });
     } catch (...) {
         FileSystem::removeAll(staging);
         throw;
@@ -155,7 +136,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         nlohmann::json images = nlohmann::json::object();
         for (std::size_t i = 0; i < ids.size(); ++i) {
             nlohmann::json entry = sources.creditsOf(ids[i]);
-            entry["version"] = built[i].versions.at(dimension);
+            entry["version"] = built[i].versions[d];
             entry["safe_x_ratio"] = std::round(built[i].safeXRatio * 10000) / 10000;
             images[ids[i]] = entry;
         }

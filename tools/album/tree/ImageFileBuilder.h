@@ -14,9 +14,9 @@
 // the scaling cannot leave a faint halo that the game would never show.
 //
 // Only the original is scaled whole; of the altered picture only the differences are
-// (each as that part of the whole would be), written over a copy of the original's
-// bytes. The texture is made in a caller's 8-bit buffer, which a thread reuses for
-// every file it builds.
+// (each as that part of the whole would be), and the encoder reads the lower half as
+// the original's rows with those parts laid over. The original is made in a caller's
+// 8-bit buffer, which a thread reuses for every file it builds.
 
 namespace album {
 
@@ -30,12 +30,12 @@ public:
     static constexpr int kJpegQuality = 90;
 
     static int pictureHeight(const PicturePair& pair, int dimension);
-    // texture: scratch space, any size; it holds the stacked pictures afterwards.
-    static ImageFile build(const PicturePair& pair, int dimension, platform::Bitmap& texture);
+    // original: scratch space, any size; it holds the scaled original afterwards.
+    static ImageFile build(const PicturePair& pair, int dimension, platform::Bitmap& original);
     static ImageFile build(const PicturePair& pair, int dimension)
     {
-        platform::Bitmap texture;
-        return build(pair, dimension, texture);
+        platform::Bitmap original;
+        return build(pair, dimension, original);
     }
     // The data record's form of one difference, in picture pixels.
     static nlohmann::json differenceObject(const display::Rectangle& bounds, int rating);
