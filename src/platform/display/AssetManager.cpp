@@ -28,7 +28,10 @@ bool isHidden(const std::filesystem::path& path)
 }
 } // namespace
 
-AssetManager::AssetManager(platform::RunLoop& loop) : loop_(loop), readers_(standardAssetReaders()) {}
+AssetManager::AssetManager(platform::RunLoop& loop, std::shared_ptr<platform::WorkerThread> worker)
+    : loop_(loop), readers_(standardAssetReaders()), worker_(std::move(worker))
+{
+}
 
 AssetManager::~AssetManager()
 {
@@ -92,7 +95,7 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
         return;
     }
     if (!worker_)
-        worker_ = std::make_unique<platform::WorkerThread>();
+        worker_ = std::make_shared<platform::WorkerThread>();
 
     auto done = std::make_shared<std::size_t>(0);
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -125,7 +128,9 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
             if (*done == files_.size())
                 finish();
         });
-        worker_->run([file, reader, stored, token = loop_.beginIo(), loop = &loop_]() mutable {
+        worker_->run([file, reader, stored, alive = lifetime_.watch(), token = loop_.beginIo()]() mutable {
+            if (alive.expired())
+                return;  // the manager is gone: nobody wants the file any more
             AssetReader::Store store;
             std::string error;
             try {
@@ -137,7 +142,8 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
             }
             // The token travels with the completion: the worker keeps no copy that
             // could hold the virtual clock after the completion ran.
-            loop->post([stored, store = std::move(store), error = std::move(error), token = std::move(token)]() mutable {
+            platform::RunLoop::IoToken done = std::move(token);
+            done.post([stored, store = std::move(store), error = std::move(error), done]() mutable {
                 stored(std::move(store), std::move(error));
             });
         });

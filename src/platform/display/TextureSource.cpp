@@ -61,6 +61,8 @@ TextureSource::~TextureSource()
 
 void TextureSource::premultiply(platform::Bitmap& bitmap)
 {
+    if (bitmap.alpha == platform::Bitmap::Alpha::Opaque)
+        return;
     std::uint8_t* p = bitmap.pixels.data();
     std::uint8_t* end = p + bitmap.pixels.size();
     for (; p < end; p += 4) {

@@ -80,7 +80,7 @@ public:
     // The bytes every source takes on the GPU (4 per pixel).
     static std::size_t totalGpuBytes();
 
-    // RGBA straight alpha to premultiplied, in place.
+    // RGBA straight alpha to premultiplied, in place; opaque pixels are left alone.
     static void premultiply(platform::Bitmap& bitmap);
 
 private:

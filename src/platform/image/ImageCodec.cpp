@@ -85,6 +85,7 @@ Bitmap ImageCodec::decodeJpeg(const std::uint8_t* data, std::size_t size)
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     bitmap = Bitmap(int(info.output_width), int(info.output_height));
+    bitmap.alpha = Bitmap::Alpha::Opaque;
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = bitmap.pixel(0, int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
