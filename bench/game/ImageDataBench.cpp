@@ -1,9 +1,10 @@
 // Preparing the data of one image for a level, at image dimensions 1024 and 2048:
 // ImageData loading an image data file (read, signature and data block, inflate, JPEG
-// decode on the loader's worker, the texture made on the loop) up to both picture
-// textures drawn once, so their GPU upload is in (llvmpipe, in a window of 8 x 12
-// pixels so that drawing costs nothing), in real time. Beside it, in every iteration,
-// its floor: libjpeg-turbo decoding the same JPEG payload.
+// decode on the loader's worker, the texture made on the loop) until both picture
+// textures are on the GPU (llvmpipe), in real time. Where loading leaves the upload to
+// the first frame that draws the pictures, that frame is drawn and counted (in a window
+// of 8 x 12 pixels, so that drawing costs next to nothing). Beside it, in every
+// iteration, its floor: libjpeg-turbo decoding the same JPEG payload.
 //
 //   build/bin/bench_game --benchmark_filter=ImageData --benchmark_repetitions=5
 //
@@ -85,11 +86,15 @@ void BM_ImageDataToBothTexturesOnGpu(benchmark::State& state)
             altered->setScale(0.004);
             framework.stage().addChild(original);
             framework.stage().addChild(altered);
-            framework.screenshot();  // reading the pixels back waits for the GPU
+            if (data.origTexture()->source()->needsUpload())
+                framework.screenshot();  // reading the pixels back waits for the GPU
             double ms = msSince(start);
             loadMs += ms;
             cpuMs += processCpuMs() - cpuStart;
             state.SetIterationTime(ms / 1000);
+            framework.screenshot();
+            if (data.origTexture()->source()->needsUpload() || !data.origTexture()->source()->gpuName().isValid())
+                state.SkipWithError("the pictures are not on the GPU");
             framework.stage().removeChildren();
         }
         Clock::time_point floorStart = Clock::now();

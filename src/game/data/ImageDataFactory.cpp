@@ -2,10 +2,18 @@
 
 #include "game/data/ImageDataFile.h"
 #include "platform/display/AssetManager.h"
+#include "platform/display/StreamedTexture.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
 
 namespace game {
+
+namespace {
+// Rows of the stacked pictures per band sent up to the GPU: small enough that a band's
+// upload fits between two frames, large enough that the decoding is not held up by
+// handing bands over.
+constexpr int kBandRows = 64;
+} // namespace
 
 bool ImageDataFactory::canRead(const display::AssetFile& file) const
 {
@@ -14,6 +22,11 @@ bool ImageDataFactory::canRead(const display::AssetFile& file) const
 
 display::AssetReader::Store ImageDataFactory::read(const display::AssetFile& file) const
 {
+    return readInParts(file, {});
+}
+
+display::AssetReader::Store ImageDataFactory::readInParts(const display::AssetFile& file, const Part& part) const
+{
     platform::Bytes bytes = platform::FileSystem::readFile(file.path);
     ImageDataFile::Parsed parsed = ImageDataFile::parse(bytes);
     // The compressed container stays with the texture as its reload source: the file
@@ -21,14 +34,41 @@ display::AssetReader::Store ImageDataFactory::read(const display::AssetFile& fil
     bytes.resize(parsed.containerSize);
     bytes.shrink_to_fit();
     auto container = std::make_shared<const platform::Bytes>(std::move(bytes));
-    auto picture = std::make_shared<platform::Bitmap>(platform::TextureContainer::decode(*container));
     auto record = std::make_shared<std::optional<nlohmann::json>>(std::move(parsed.record));
-    return [file, container, picture, record](display::AssetManager& assets) {
+    auto restorer = [container] { return platform::TextureContainer::decode(*container); };
+    auto storeRecord = [record](display::AssetManager& assets) {
         if (*record)
             assets.addObject(DATA_NAME, std::move(**record));
-        auto texture = display::Texture::fromBitmap(std::move(*picture), file.textureScale);
-        texture->source()->setRestorer([container] { return platform::TextureContainer::decode(*container); });
-        assets.addTexture(file.name, std::move(texture));
+    };
+
+    platform::TextureContainer::View view = platform::TextureContainer::parse(*container);
+    if (!part || view.format != platform::TexturePayloadFormat::Jpeg) {
+        auto picture = std::make_shared<platform::Bitmap>(platform::TextureContainer::decode(*container));
+        return [file, restorer, picture, storeRecord](display::AssetManager& assets) {
+            storeRecord(assets);
+            auto texture = display::Texture::fromBitmap(std::move(*picture), file.textureScale);
+            texture->source()->setRestorer(restorer);
+            assets.addTexture(file.name, std::move(texture));
+        };
+    }
+
+    // Each band goes to the loop thread, and from there to the GPU, as soon as it is
+    // decoded.
+    std::shared_ptr<display::StreamedTexture> stream;
+    std::shared_ptr<platform::Bitmap> band;
+    platform::TextureContainer::decodeJpegBands(
+        view, kBandRows,
+        [&](int width, int height, int, int rows) {
+            if (!stream)
+                stream = std::make_shared<display::StreamedTexture>(width, height);
+            band = std::make_shared<platform::Bitmap>(width, rows);
+            band->alpha = platform::Bitmap::Alpha::Opaque;
+            return band->pixels.data();
+        },
+        [&](int y, int) { part([stream, band, y](display::AssetManager&) { stream->addRows(y, std::move(*band)); }); });
+    return [file, restorer, stream, storeRecord](display::AssetManager& assets) {
+        storeRecord(assets);
+        assets.addTexture(file.name, stream->finish(file.textureScale, restorer));
     };
 }
 

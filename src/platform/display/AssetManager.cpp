@@ -128,13 +128,17 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
             if (*done == files_.size())
                 finish();
         });
-        worker_->run([file, reader, stored, alive = lifetime_.watch(), token = loop_.beginIo()]() mutable {
+        auto partStored = lifetime_.guard([this](AssetReader::Store part) { part(*this); });
+        worker_->run([file, reader, stored, partStored, alive = lifetime_.watch(), token = loop_.beginIo()]() mutable {
             if (alive.expired())
                 return;  // the manager is gone: nobody wants the file any more
+            AssetReader::Part part = [&token, &partStored](AssetReader::Store store) {
+                token.post([token, partStored, store = std::move(store)]() mutable { partStored(std::move(store)); });
+            };
             AssetReader::Store store;
             std::string error;
             try {
-                store = reader->read(file);
+                store = reader->readInParts(file, part);
             } catch (const std::exception& e) {
                 error = e.what();
                 if (error.empty())

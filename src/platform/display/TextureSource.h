@@ -35,6 +35,10 @@ public:
 
     // straightPixels: RGBA with straight alpha, as the codecs give it.
     TextureSource(platform::Bitmap straightPixels, Retain retain = Retain::No);
+    // A source whose pixels the renderer holds already (sent up as they decoded, into
+    // uploaded); restorer gives them again after a lost context, and at once if that
+    // context is gone already.
+    TextureSource(int width, int height, GpuName uploaded, std::function<platform::Bitmap()> restorer);
     // A render target of this many pixels, transparent until drawn into.
     static std::shared_ptr<TextureSource> renderTarget(int width, int height, Retain keepCopy = Retain::No);
     ~TextureSource();

@@ -24,6 +24,11 @@ const char* tag(TexturePayloadFormat format)
     }
     return kRgba;
 }
+
+TextureContainerError undecodable(const ImageCodecError& error)
+{
+    return TextureContainerError(std::string("texture container payload does not decode: ") + error.what());
+}
 } // namespace
 
 bool TextureContainer::hasMagic(const std::uint8_t* data, std::size_t size)
@@ -67,7 +72,7 @@ Bitmap TextureContainer::decode(const std::uint8_t* data, std::size_t size)
             break;
         }
     } catch (const ImageCodecError& error) {
-        throw TextureContainerError(std::string("texture container payload does not decode: ") + error.what());
+        throw undecodable(error);
     }
     if (view.payloadLength < 8)
         throw TextureContainerError("texture container RGBA payload is shorter than its size fields");
@@ -82,6 +87,16 @@ Bitmap TextureContainer::decode(const std::uint8_t* data, std::size_t size)
     Bitmap bitmap{int(width), int(height)};
     std::memcpy(bitmap.pixels.data(), view.payload + 8, pixelBytes);
     return bitmap;
+}
+
+void TextureContainer::decodeJpegBands(const View& jpeg, int bandRows, const ImageCodec::BandTarget& target,
+                                       const ImageCodec::BandDone& done)
+{
+    try {
+        ImageCodec::decodeJpegBands(jpeg.payload, jpeg.payloadLength, bandRows, target, done);
+    } catch (const ImageCodecError& error) {
+        throw undecodable(error);
+    }
 }
 
 Bytes TextureContainer::wrap(TexturePayloadFormat format, const Bytes& payload)
