@@ -8,8 +8,10 @@
 //
 //   build/bin/bench_game --benchmark_filter=ImageData --benchmark_repetitions=5
 //
-// Counters: floor_ms, ratio (load / floor, real time), cpu_ms (the process's CPU time
-// for the load: the worker's, the loop's and the GL driver's threads).
+// Counters: floor_ms, ratio (the median over the iterations of load / floor, each load
+// paired with the floor measured right after it, so that a moment of load on the
+// machine moves both), cpu_ms (the process's CPU time for the load: the worker's, the
+// loop's and the GL driver's threads).
 //
 // The file is the album tool's (BenchImageFile), so the payload is a real photo at the
 // album's JPEG quality.
@@ -30,9 +32,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -69,7 +73,8 @@ void BM_ImageDataToBothTexturesOnGpu(benchmark::State& state)
     game::ImageDataFile::Parsed parsed = game::ImageDataFile::parse(bytes);
     platform::TextureContainer::View payload = platform::TextureContainer::parse(bytes.data(), parsed.containerSize);
 
-    double loadMs = 0, floorMs = 0, cpuMs = 0;
+    double floorMs = 0, cpuMs = 0;
+    std::vector<double> loads, ratios;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         double cpuStart = processCpuMs();
@@ -89,7 +94,7 @@ void BM_ImageDataToBothTexturesOnGpu(benchmark::State& state)
             if (data.origTexture()->source()->needsUpload())
                 framework.screenshot();  // reading the pixels back waits for the GPU
             double ms = msSince(start);
-            loadMs += ms;
+            loads.push_back(ms);
             cpuMs += processCpuMs() - cpuStart;
             state.SetIterationTime(ms / 1000);
             framework.screenshot();
@@ -100,11 +105,14 @@ void BM_ImageDataToBothTexturesOnGpu(benchmark::State& state)
         Clock::time_point floorStart = Clock::now();
         platform::Bitmap pixels = platform::ImageCodec::decodeJpeg(payload.payload, payload.payloadLength);
         benchmark::DoNotOptimize(pixels.pixels.data());
-        floorMs += msSince(floorStart);
+        double floor = msSince(floorStart);
+        floorMs += floor;
+        ratios.push_back(loads.back() / floor);
     }
     double iterations = double(state.iterations());
     state.counters["floor_ms"] = floorMs / iterations;
-    state.counters["ratio"] = loadMs / floorMs;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["cpu_ms"] = cpuMs / iterations;
     state.counters["payload_KB"] = double(payload.payloadLength) / 1024;
 }

@@ -9,10 +9,9 @@
 namespace game {
 
 namespace {
-// Rows of the stacked pictures per band sent up to the GPU: small enough that a band's
-// upload fits between two frames, large enough that the decoding is not held up by
-// handing bands over.
-constexpr int kBandRows = 64;
+// The most bytes of a band sent up to the GPU: small enough that a band's upload fits
+// between two frames, large enough that handing bands over costs the decoding little.
+constexpr std::size_t kBandBytes = 256 * 1024;
 } // namespace
 
 bool ImageDataFactory::canRead(const display::AssetFile& file) const
@@ -53,20 +52,27 @@ display::AssetReader::Store ImageDataFactory::readInParts(const display::AssetFi
     }
 
     // Each band goes to the loop thread, and from there to the GPU, as soon as it is
-    // decoded.
+    // decoded; the last travels with the store, so that one turn of the loop ends it.
     std::shared_ptr<display::StreamedTexture> stream;
     std::shared_ptr<platform::Bitmap> band;
+    int bandY = 0, height = 0;
     platform::TextureContainer::decodeJpegBands(
-        view, kBandRows,
-        [&](int width, int height, int, int rows) {
+        view, kBandBytes,
+        [&](int width, int pictureHeight, int y, int rows) {
             if (!stream)
-                stream = std::make_shared<display::StreamedTexture>(width, height);
+                stream = std::make_shared<display::StreamedTexture>(width, pictureHeight);
+            height = pictureHeight;
+            bandY = y;
             band = std::make_shared<platform::Bitmap>(width, rows);
             band->alpha = platform::Bitmap::Alpha::Opaque;
             return band->pixels.data();
         },
-        [&](int y, int) { part([stream, band, y](display::AssetManager&) { stream->addRows(y, std::move(*band)); }); });
-    return [file, restorer, stream, storeRecord](display::AssetManager& assets) {
+        [&](int y, int rows) {
+            if (y + rows < height)
+                part([stream, band, y](display::AssetManager&) { stream->addRows(y, std::move(*band)); });
+        });
+    return [file, restorer, stream, band, bandY, storeRecord](display::AssetManager& assets) {
+        stream->addRows(bandY, std::move(*band));
         storeRecord(assets);
         assets.addTexture(file.name, stream->finish(file.textureScale, restorer));
     };

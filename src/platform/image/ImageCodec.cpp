@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,7 +65,7 @@ Bitmap ImageCodec::decode(const std::uint8_t* data, std::size_t size)
 Bitmap ImageCodec::decodeJpeg(const std::uint8_t* data, std::size_t size)
 {
     Bitmap bitmap;
-    decodeJpegBands(data, size, kMaxDimension, [&bitmap](int width, int height, int y, int) {
+    decodeJpegBands(data, size, SIZE_MAX, [&bitmap](int width, int height, int y, int) {
         if (bitmap.isEmpty()) {
             bitmap = Bitmap(width, height);
             bitmap.alpha = Bitmap::Alpha::Opaque;
@@ -74,8 +75,8 @@ Bitmap ImageCodec::decodeJpeg(const std::uint8_t* data, std::size_t size)
     return bitmap;
 }
 
-void ImageCodec::decodeJpegBands(const std::uint8_t* data, std::size_t size, int bandRows, const BandTarget& target,
-                                 const BandDone& done)
+void ImageCodec::decodeJpegBands(const std::uint8_t* data, std::size_t size, std::size_t bandBytes,
+                                 const BandTarget& target, const BandDone& done)
 {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
@@ -96,8 +97,11 @@ void ImageCodec::decodeJpegBands(const std::uint8_t* data, std::size_t size, int
         info.out_color_space = JCS_EXT_RGBA;
         jpeg_start_decompress(&info);
         int width = int(info.output_width), height = int(info.output_height);
+        constexpr std::size_t kStrip = 16;
+        std::size_t strips = std::max<std::size_t>(1, bandBytes / (std::size_t(width) * 4 * kStrip));
+        int bandRows = int(std::min<std::size_t>(strips * kStrip, std::size_t(height)));
         for (int y = 0; y < height;) {
-            int rows = std::min(std::max(bandRows, 1), height - y);
+            int rows = std::min(bandRows, height - y);
             std::uint8_t* band = target(width, height, y, rows);
             // As many rows per call as the decoder gives out at once.
             constexpr int kRowsPerRead = 16;

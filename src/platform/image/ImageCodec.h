@@ -30,15 +30,16 @@ public:
     static Bitmap decode(const std::uint8_t* data, std::size_t size);
     static Bitmap decode(const Bytes& data) { return decode(data.data(), data.size()); }
     static Bitmap decodeJpeg(const std::uint8_t* data, std::size_t size);
-    // A JPEG decoded in bands of bandRows rows (the last may have fewer), for pictures
-    // that are put to use while they decode: target(width, height, y, rows) gives the
-    // memory for rows [y, y + rows) of width RGBA pixels, which are all opaque, and
-    // done(y, rows) follows once they are written. An exception from either stops the
-    // decoding and goes to the caller.
+    // A JPEG decoded in bands, for pictures that are put to use while they decode: a band
+    // is as many whole 16-row strips as fit in bandBytes of RGBA (at least one; the last
+    // band may be shorter). target(width, height, y, rows) gives the memory for rows
+    // [y, y + rows) of width RGBA pixels, which are all opaque, and done(y, rows)
+    // follows once they are written. An exception from either stops the decoding and
+    // goes to the caller.
     using BandTarget = std::function<std::uint8_t*(int width, int height, int y, int rows)>;
     using BandDone = std::function<void(int y, int rows)>;
-    static void decodeJpegBands(const std::uint8_t* data, std::size_t size, int bandRows, const BandTarget& target,
-                                const BandDone& done = {});
+    static void decodeJpegBands(const std::uint8_t* data, std::size_t size, std::size_t bandBytes,
+                                const BandTarget& target, const BandDone& done = {});
     static Bitmap decodePng(const std::uint8_t* data, std::size_t size);
 
     // JPEG drops alpha. quality 1..100. Output is deterministic for equal input.

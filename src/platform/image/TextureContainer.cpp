@@ -89,11 +89,11 @@ Bitmap TextureContainer::decode(const std::uint8_t* data, std::size_t size)
     return bitmap;
 }
 
-void TextureContainer::decodeJpegBands(const View& jpeg, int bandRows, const ImageCodec::BandTarget& target,
+void TextureContainer::decodeJpegBands(const View& jpeg, std::size_t bandBytes, const ImageCodec::BandTarget& target,
                                        const ImageCodec::BandDone& done)
 {
     try {
-        ImageCodec::decodeJpegBands(jpeg.payload, jpeg.payloadLength, bandRows, target, done);
+        ImageCodec::decodeJpegBands(jpeg.payload, jpeg.payloadLength, bandBytes, target, done);
     } catch (const ImageCodecError& error) {
         throw undecodable(error);
     }

@@ -49,7 +49,7 @@ public:
     static Bitmap decode(const Bytes& data) { return decode(data.data(), data.size()); }
     // A JPEG payload decoded in bands, as ImageCodec::decodeJpegBands does; its failures
     // are TextureContainerErrors with decode's message.
-    static void decodeJpegBands(const View& jpeg, int bandRows, const ImageCodec::BandTarget& target,
+    static void decodeJpegBands(const View& jpeg, std::size_t bandBytes, const ImageCodec::BandTarget& target,
                                 const ImageCodec::BandDone& done);
 
     static Bytes wrap(TexturePayloadFormat format, const Bytes& payload);
