@@ -6,6 +6,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
 
+#include <memory>
+
 namespace game {
 
 namespace {
@@ -54,8 +56,10 @@ display::AssetReader::Store ImageDataFactory::readInParts(const display::AssetFi
     // Each band goes to the loop thread, and from there to the GPU, as soon as it is
     // decoded; the last travels with the store, so that one turn of the loop ends it.
     std::shared_ptr<display::StreamedTexture> stream;
-    std::shared_ptr<platform::Bitmap> band;
-    int bandY = 0, height = 0;
+    // Every byte of a band is decoded into, so it is never cleared first.
+    std::shared_ptr<std::uint8_t[]> band;
+    int bandY = 0, bandRows = 0, height = 0;
+    constexpr auto kOpaque = platform::Bitmap::Alpha::Opaque;
     platform::TextureContainer::decodeJpegBands(
         view, kBandBytes,
         [&](int width, int pictureHeight, int y, int rows) {
@@ -63,16 +67,16 @@ display::AssetReader::Store ImageDataFactory::readInParts(const display::AssetFi
                 stream = std::make_shared<display::StreamedTexture>(width, pictureHeight);
             height = pictureHeight;
             bandY = y;
-            band = std::make_shared<platform::Bitmap>(width, rows);
-            band->alpha = platform::Bitmap::Alpha::Opaque;
-            return band->pixels.data();
+            bandRows = rows;
+            band = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(width) * std::size_t(rows) * 4);
+            return band.get();
         },
         [&](int y, int rows) {
             if (y + rows < height)
-                part([stream, band, y](display::AssetManager&) { stream->addRows(y, std::move(*band)); });
+                part([stream, band, y, rows](display::AssetManager&) { stream->addRows(y, rows, band.get(), kOpaque); });
         });
-    return [file, restorer, stream, band, bandY, storeRecord](display::AssetManager& assets) {
-        stream->addRows(bandY, std::move(*band));
+    return [file, restorer, stream, band, bandY, bandRows, storeRecord](display::AssetManager& assets) {
+        stream->addRows(bandY, bandRows, band.get(), kOpaque);
         storeRecord(assets);
         assets.addTexture(file.name, stream->finish(file.textureScale, restorer));
     };

@@ -25,9 +25,10 @@ StreamedTexture::~StreamedTexture()
     GpuResources::release(GpuResources::Kind::Texture, uploaded_);
 }
 
-void StreamedTexture::addRows(int y, platform::Bitmap band)
+void StreamedTexture::addRows(int y, int rows, const std::uint8_t* pixels, platform::Bitmap::Alpha alpha)
 {
-    assert(band.width == width_ && y + band.height <= height_ && "StreamedTexture::addRows: the band does not fit");
+    assert(y >= 0 && rows >= 0 && y + rows <= height_ && "StreamedTexture::addRows: the band does not fit");
+    std::size_t bytes = std::size_t(width_) * std::size_t(rows) * 4;
     if (!started_) {
         // The first band decides where the picture goes: the device it finds then gets all.
         started_ = true;
@@ -35,18 +36,26 @@ void StreamedTexture::addRows(int y, platform::Bitmap band)
             uploaded_ = device->createTexture(width_, height_);
         if (!uploaded_.isValid()) {
             kept_ = platform::Bitmap(width_, height_);
-            kept_.alpha = band.alpha;
+            kept_.alpha = alpha;
         }
     }
     if (!uploaded_.isValid()) {
-        std::memcpy(kept_.pixel(0, y), band.pixels.data(), band.pixels.size());
-        if (band.alpha != kept_.alpha)
+        std::memcpy(kept_.pixel(0, y), pixels, bytes);
+        if (alpha != kept_.alpha)
             kept_.alpha = platform::Bitmap::Alpha::Mixed;
         return;
     }
+    RenderDevice* device = currentDevice();
+    if (!device)
+        return;
+    if (alpha == platform::Bitmap::Alpha::Opaque) {
+        device->uploadRows(uploaded_, width_, y, rows, pixels);
+        return;
+    }
+    platform::Bitmap band(width_, rows);
+    std::memcpy(band.pixels.data(), pixels, bytes);
     TextureSource::premultiply(band);
-    if (RenderDevice* device = currentDevice())
-        device->uploadRows(uploaded_, width_, y, band.height, band.pixels.data());
+    device->uploadRows(uploaded_, width_, y, rows, band.pixels.data());
 }
 
 std::shared_ptr<Texture> StreamedTexture::finish(double scale, std::function<platform::Bitmap()> restorer)

@@ -26,8 +26,9 @@ public:
     StreamedTexture(const StreamedTexture&) = delete;
     StreamedTexture& operator=(const StreamedTexture&) = delete;
 
-    // The rows from y on (the picture's width); bands come top to bottom, straight alpha.
-    void addRows(int y, platform::Bitmap band);
+    // rows rows from y on, the picture's width of straight RGBA pixels (read during the
+    // call only); bands come top to bottom.
+    void addRows(int y, int rows, const std::uint8_t* pixels, platform::Bitmap::Alpha alpha);
     // After the last band. restorer gives the whole picture again.
     std::shared_ptr<Texture> finish(double scale, std::function<platform::Bitmap()> restorer);
 

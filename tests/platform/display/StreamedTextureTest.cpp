@@ -6,7 +6,7 @@ using display::StreamedTexture;
 using platform::Bitmap;
 
 namespace {
-// Rows of one value, with the given alpha.
+// Rows of one grey, with the given alpha.
 Bitmap band(int width, int rows, std::uint8_t value, std::uint8_t alpha)
 {
     Bitmap b(width, rows);
@@ -14,7 +14,6 @@ Bitmap band(int width, int rows, std::uint8_t value, std::uint8_t alpha)
         b.pixels[i] = b.pixels[i + 1] = b.pixels[i + 2] = value;
         b.pixels[i + 3] = alpha;
     }
-    b.alpha = alpha == 255 ? Bitmap::Alpha::Opaque : Bitmap::Alpha::Mixed;
     return b;
 }
 } // namespace
@@ -24,8 +23,8 @@ Bitmap band(int width, int rows, std::uint8_t value, std::uint8_t alpha)
 TEST(StreamedTexture, WithoutADeviceTheBandsMakeAnOrdinaryTexture)
 {
     StreamedTexture opaque(3, 5);
-    opaque.addRows(0, band(3, 2, 10, 255));
-    opaque.addRows(2, band(3, 3, 200, 255));
+    opaque.addRows(0, 2, band(3, 2, 10, 255).pixels.data(), Bitmap::Alpha::Opaque);
+    opaque.addRows(2, 3, band(3, 3, 200, 255).pixels.data(), Bitmap::Alpha::Opaque);
     auto texture = opaque.finish(2, [] { return Bitmap(3, 5); });
     EXPECT_DOUBLE_EQ(texture->width(), 1.5);
     EXPECT_DOUBLE_EQ(texture->height(), 2.5);
@@ -37,8 +36,8 @@ TEST(StreamedTexture, WithoutADeviceTheBandsMakeAnOrdinaryTexture)
 
     // A band with transparency is premultiplied like any straight picture.
     StreamedTexture mixed(2, 2);
-    mixed.addRows(0, band(2, 1, 200, 255));
-    mixed.addRows(1, band(2, 1, 200, 51));
+    mixed.addRows(0, 1, band(2, 1, 200, 255).pixels.data(), Bitmap::Alpha::Opaque);
+    mixed.addRows(1, 1, band(2, 1, 200, 51).pixels.data(), Bitmap::Alpha::Mixed);
     auto translucent = mixed.finish(1, {});
     const Bitmap& premultiplied = translucent->source()->pixels();
     EXPECT_EQ(premultiplied.pixel(0, 0)[0], 200);

@@ -23,7 +23,6 @@ platform::Bitmap stripes(int y0, int rows)
             p[2] = std::uint8_t(Color::blue(c));
             p[3] = 255;
         }
-    b.alpha = platform::Bitmap::Alpha::Opaque;
     return b;
 }
 } // namespace
@@ -33,7 +32,8 @@ TEST_F(Scene, APictureSentUpInBandsIsDrawnWholeAndComesBackAfterALostContext)
     StreamedTexture stream(20, 50);
     // Bands that cut the stripes anywhere, the last one short.
     for (int y = 0; y < 50; y += 16)
-        stream.addRows(y, stripes(y, std::min(16, 50 - y)));
+        stream.addRows(y, std::min(16, 50 - y), stripes(y, std::min(16, 50 - y)).pixels.data(),
+                       platform::Bitmap::Alpha::Opaque);
     int restores = 0;
     auto texture = stream.finish(1, [&] {
         ++restores;
