@@ -13,7 +13,7 @@ namespace game {
 namespace {
 // The most bytes of a band sent up to the GPU: small enough that a band's upload fits
 // between two frames, large enough that handing bands over costs the decoding little.
-constexpr std::size_t kBandBytes = 256 * 1024;
+constexpr std::size_t kBandBytes = 512 * 1024;
 } // namespace
 
 bool ImageDataFactory::canRead(const display::AssetFile& file) const
