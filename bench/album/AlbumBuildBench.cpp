@@ -170,4 +170,14 @@ BENCHMARK(BM_BuildSampleAlbum)->Unit(benchmark::kSecond)->Iterations(1)->UseManu
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As quibly-album build does, so that peak_MB is the tool's.
+    album::AlbumBuilder::shareAllocatorArenas();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

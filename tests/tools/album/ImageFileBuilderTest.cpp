@@ -21,7 +21,6 @@ TEST(ImageFileBuilder, ScalingOnlyTheDifferencesGivesTheBytesOfScalingTheWholePi
     AlbumSources sources = AlbumSources::load(albumtest::SyntheticAlbum::sourcesOnce());
     PicturePair pair = PicturePair::make(sources.images.at("shapes"), false);
     ASSERT_FALSE(pair.differences.empty());
-    platform::Bitmap scratch;
     for (int dimension : AlbumLayout::kDimensions) {
         SCOPED_TRACE(dimension);
         int height = ImageFileBuilder::pictureHeight(pair, dimension), width = height * 3 / 2;
@@ -43,8 +42,7 @@ TEST(ImageFileBuilder, ScalingOnlyTheDifferencesGivesTheBytesOfScalingTheWholePi
         platform::Bytes expected = platform::TextureContainer::encode(stacked.toBitmap(), platform::TexturePayloadFormat::Jpeg,
                                                                       ImageFileBuilder::kJpegQuality);
 
-        // The scratch buffer carries the last dimension's picture into the next.
-        platform::Bytes file = ImageFileBuilder::build(pair, dimension, scratch).bytes;
+        platform::Bytes file = ImageFileBuilder::build(pair, dimension).bytes;
         std::size_t container = game::ImageDataFile::parse(file).containerSize;
         EXPECT_TRUE(platform::Bytes(file.begin(), file.begin() + std::ptrdiff_t(container)) == expected);
     }

@@ -80,17 +80,21 @@ Taps makeTaps(double start, double length, int sourceSize, int outputSize, int f
 // into the floats Raster::fromBitmap makes of them, one row at a time and only over the
 // columns the pass reads. origin is the column of a row's first value. A row may be
 // read one float past its last pixel (Sum<3>::load), so rows that end a buffer are
-// handed out from a copy with room behind it.
+// handed out from a copy with room behind it. A Raster may hold only a window of the
+// picture, from (left, top) on.
 struct FloatRows {
     const Raster& raster;
+    int left = 0;
+    int top = 0;
     std::vector<float> scratch = {};
     int channels() const { return raster.channels(); }
     const float* row(int y, int from, int to, int& origin)
     {
-        origin = 0;
-        if (y + 1 < raster.height())
-            return raster.at(0, y);
-        scratch.assign(raster.at(from, y), raster.at(from, y) + std::size_t(to - from) * std::size_t(channels()));
+        origin = left;
+        if (y - top + 1 < raster.height())
+            return raster.at(0, y - top);
+        const float* in = raster.at(from - left, y - top);
+        scratch.assign(in, in + std::size_t(to - from) * std::size_t(channels()));
         scratch.push_back(0);
         origin = from;
         return scratch.data();
@@ -236,15 +240,43 @@ Raster Resampler::resize(const platform::Bitmap& source, const display::Rectangl
 void Resampler::resizePart(const Raster& source, int width, int height, const display::Rectangle& part,
                            platform::Bitmap& target, int x, int y)
 {
+    resizePart(Window{source, 0, 0, source.width(), source.height()}, width, height, part, target, x, y);
+}
+
+void Resampler::resizePart(const Window& source, int width, int height, const display::Rectangle& part,
+                           platform::Bitmap& target, int x, int y)
+{
     int x0 = int(part.x), y0 = int(part.y), x1 = int(part.right()), y1 = int(part.bottom());
     assert(x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height && "Resampler::resizePart: the part lies outside the picture");
     assert(x + (x1 - x0) <= target.width && y + (y1 - y0) <= target.height &&
            "Resampler::resizePart: the part does not fit in the target");
-    display::Rectangle whole{0, 0, double(source.width()), double(source.height())};
-    scale(FloatRows{source}, source.width(), source.height(), whole, width, height, x0, x1, y0, y1,
-          [&](int row, const float* values) {
-              Raster::toBytes(values, x1 - x0, source.channels(), target.pixel(x, y + row - y0));
+    assert(display::Rectangle(source.left, source.top, source.pixels.width(), source.pixels.height())
+               .contains(footprint(source.width, source.height, width, height, part)) &&
+           "Resampler::resizePart: the window does not hold what the part reads");
+    display::Rectangle whole{0, 0, double(source.width), double(source.height)};
+    scale(FloatRows{source.pixels, source.left, source.top}, source.width, source.height, whole, width, height, x0, x1,
+          y0, y1, [&](int row, const float* values) {
+              Raster::toBytes(values, x1 - x0, source.pixels.channels(), target.pixel(x, y + row - y0));
           });
+}
+
+display::Rectangle Resampler::footprint(int sourceWidth, int sourceHeight, int width, int height,
+                                        const display::Rectangle& part)
+{
+    int x0 = int(part.x), y0 = int(part.y), x1 = int(part.right()), y1 = int(part.bottom());
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    Taps columns = makeTaps(0, sourceWidth, sourceWidth, width, x0, x1);
+    Taps rows = makeTaps(0, sourceHeight, sourceHeight, height, y0, y1);
+    auto span = [](const Taps& taps, int from, int to) {
+        int first = taps.firstOf(from), last = first;
+        for (int i = from; i < to; ++i)
+            last = std::max(last, taps.firstOf(i) + taps.countOf(i));
+        return std::pair{first, last};
+    };
+    auto [left, right] = span(columns, x0, x1);
+    auto [top, bottom] = span(rows, y0, y1);
+    return {double(left), double(top), double(right - left), double(bottom - top)};
 }
 
 } // namespace album

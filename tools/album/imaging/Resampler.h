@@ -33,6 +33,22 @@ public:
     // width, height).toBitmap() has there.
     static void resizePart(const Raster& source, int width, int height, const display::Rectangle& part,
                            platform::Bitmap& target, int x, int y);
+
+    // pixels holds the window from (left, top) of a picture of width x height.
+    struct Window {
+        const Raster& pixels;
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+    // The same from a window of the picture that holds the part's footprint.
+    static void resizePart(const Window& source, int width, int height, const display::Rectangle& part,
+                           platform::Bitmap& target, int x, int y);
+    // The source pixels that scaling a picture of sourceWidth x sourceHeight to width x
+    // height reads for part: the part's own area and the filter's reach around it.
+    static display::Rectangle footprint(int sourceWidth, int sourceHeight, int width, int height,
+                                        const display::Rectangle& part);
 };
 
 } // namespace album

@@ -16,6 +16,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace album {
 
 namespace {
@@ -62,6 +66,13 @@ void writeEverywhere(const std::filesystem::path& staging, int dimension, const 
 
 } // namespace
 
+void AlbumBuilder::shareAllocatorArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesystem::path& out, const BuildOptions& options)
 {
     std::vector<std::string> ids = sources.allIds();
@@ -85,7 +96,11 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     std::mutex progressMutex;
     int done = 0;
     auto start = [&](std::size_t i) {
-        auto pair = std::make_shared<const PicturePair>(PicturePair::make(sources.images.at(ids[i]), sources.isBonus(ids[i])));
+        auto made = std::make_shared<PicturePair>(PicturePair::make(sources.images.at(ids[i]), sources.isBonus(ids[i])));
+        auto parts = std::make_shared<const std::vector<AlteredPart>>(ImageFileBuilder::alteredParts(*made, options.dimensions));
+        // The files read no more of the altered picture than these parts: the rest goes now.
+        made->altered = Raster();
+        std::shared_ptr<const PicturePair> pair = std::move(made);
         built[i].versions.resize(options.dimensions.size());
         built[i].safeXRatio = pair->safeXRatio;
         built[i].differences = int(pair->differences.size());
@@ -97,10 +112,8 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         }
         std::vector<BuildQueue::Task> tasks;
         for (std::size_t d = 0; d < options.dimensions.size(); ++d)
-            tasks.push_back([&, pair, i, d] {
-                // The scaled original of every file a thread builds, in one reused buffer.
-                thread_local platform::Bitmap original;
-                ImageFile file = ImageFileBuilder::build(*pair, options.dimensions[d], original);
+            tasks.push_back([&, pair, parts, i, d] {
+                ImageFile file = ImageFileBuilder::build(*pair, *parts, options.dimensions[d]);
                 writeEverywhere(staging, options.dimensions[d], AlbumLayout::imagePath(ids[i]), file.bytes);
                 built[i].versions[d] = ContentVersion::of(file.bytes);
             });
@@ -115,7 +128,10 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     };
     std::vector<ThumbAtlasFiles> atlasFiles(options.dimensions.size());
     try {
-        BuildQueue::run(ids.size(), jobs, jobs, start);
+        // An image in flight holds its working pictures, the build's memory: half the
+        // threads make them, the other half finish the images made, which keeps every
+        // thread busy (making an image costs about what finishing it does).
+        BuildQueue::run(ids.size(), jobs, (jobs + 1) / 2, start);
         BuildQueue::run(1, jobs, 1, [&](std::size_t) {
             std::vector<BuildQueue::Task> encodings;
             for (std::size_t d = 0; d < options.dimensions.size(); ++d)

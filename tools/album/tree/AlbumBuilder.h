@@ -35,6 +35,12 @@ class AlbumBuilder {
 public:
     // Throws SourceError (sources at fault) or platform::FileError (writing failed).
     static BuildSummary build(const AlbumSources& sources, const std::filesystem::path& out, const BuildOptions& options);
+
+    // For a process that builds albums, before its first build: the build's threads hand
+    // pictures of tens of megabytes to each other, and glibc's malloc would give each
+    // thread an arena of its own that keeps the most that ever passed through it (a
+    // quarter of the build's peak memory). Two arenas serve all threads instead.
+    static void shareAllocatorArenas();
 };
 
 } // namespace album

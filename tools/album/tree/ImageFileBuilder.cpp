@@ -8,6 +8,7 @@
 #include "platform/image/TextureContainer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -34,45 +35,90 @@ nlohmann::json ImageFileBuilder::differenceObject(const display::Rectangle& boun
     return game::Difference(bounds.x, bounds.y, bounds.width, bounds.height, rating).toObject();
 }
 
-ImageFile ImageFileBuilder::build(const PicturePair& pair, int dimension, platform::Bitmap& original)
+namespace {
+
+// A difference's bounds at a file's picture size, in whole pixels inside the picture.
+display::Rectangle scaledBounds(const PairDifference& difference, const PicturePair& pair, int width, int height)
+{
+    double factor = double(height) / pair.original.height();
+    return difference.bounds.mapped(0, 0, factor).roundedOut().intersection({0, 0, double(width), double(height)});
+}
+
+} // namespace
+
+std::vector<AlteredPart> ImageFileBuilder::alteredParts(const PicturePair& pair, const std::vector<int>& dimensions)
+{
+    std::vector<AlteredPart> parts;
+    for (const PairDifference& difference : pair.differences) {
+        display::Rectangle reach;
+        for (int dimension : dimensions) {
+            int height = pictureHeight(pair, dimension), width = height * 3 / 2;
+            display::Rectangle bounds = scaledBounds(difference, pair, width, height);
+            display::Rectangle read = height == pair.original.height()
+                                          ? bounds
+                                          : Resampler::footprint(pair.altered.width(), pair.altered.height(), width,
+                                                                 height, bounds);
+            reach = reach.united(read);
+        }
+        AlteredPart& part = parts.emplace_back();
+        part.x = int(reach.x);
+        part.y = int(reach.y);
+        part.pixels = pair.altered.region(part.x, part.y, int(reach.width), int(reach.height));
+    }
+    return parts;
+}
+
+ImageFile ImageFileBuilder::build(const PicturePair& pair, int dimension)
+{
+    return build(pair, alteredParts(pair, {dimension}), dimension);
+}
+
+ImageFile ImageFileBuilder::build(const PicturePair& pair, const std::vector<AlteredPart>& parts, int dimension)
 {
     int height = pictureHeight(pair, dimension), width = height * 3 / 2;
     bool same = height == pair.original.height();
-    // Every byte is written below, so the buffer is only reshaped, never cleared.
-    original.width = width;
-    original.height = height;
-    original.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
     display::Rectangle picture{0, 0, double(width), double(height)};
-    if (same)
-        pair.original.copyToBitmap(0, 0, width, height, original, 0, 0);
-    else
-        Resampler::resizePart(pair.original, width, height, picture, original, 0, 0);
+    // A scaled original is made once in 8 bits; at the working size its rows are
+    // converted as the encoder asks for them.
+    platform::Bitmap scaled;
+    if (!same) {
+        scaled = platform::Bitmap(width, height);
+        Resampler::resizePart(pair.original, width, height, picture, scaled, 0, 0);
+    }
 
-    double factor = double(height) / pair.original.height();
+    assert(parts.size() == pair.differences.size() && "ImageFileBuilder::build: one part per difference");
     nlohmann::json differences = nlohmann::json::array();
     std::vector<Patch> patches;
-    for (const PairDifference& difference : pair.differences) {
-        display::Rectangle bounds = difference.bounds.mapped(0, 0, factor).roundedOut().intersection(picture);
+    for (std::size_t i = 0; i < pair.differences.size(); ++i) {
+        display::Rectangle bounds = scaledBounds(pair.differences[i], pair, width, height);
         int x = int(bounds.x), y = int(bounds.y), w = int(bounds.width), h = int(bounds.height);
         if (w > 0 && h > 0) {
+            const AlteredPart& part = parts[i];
             Patch& patch = patches.emplace_back(Patch{x, y, platform::Bitmap(w, h)});
             if (same)
-                pair.altered.copyToBitmap(x, y, w, h, patch.pixels, 0, 0);
+                part.pixels.copyToBitmap(x - part.x, y - part.y, w, h, patch.pixels, 0, 0);
             else
-                Resampler::resizePart(pair.altered, width, height, bounds, patch.pixels, 0, 0);
+                Resampler::resizePart({part.pixels, part.x, part.y, pair.original.width(), pair.original.height()},
+                                      width, height, bounds, patch.pixels, 0, 0);
         }
-        differences.push_back(differenceObject(bounds, difference.rating));
+        differences.push_back(differenceObject(bounds, pair.differences[i].rating));
     }
 
     // The stacked texture is never made: its upper half is the original, and a row of
     // the lower half is the original's row, with the patches that cross it laid over.
     std::vector<std::uint8_t> composed(std::size_t(width) * 4);
+    auto originalRow = [&](int y) -> const std::uint8_t* {
+        if (!same)
+            return scaled.pixel(0, y);
+        Raster::toBytes(pair.original.at(0, y), width, pair.original.channels(), composed.data());
+        return composed.data();
+    };
     auto row = [&](int y) -> const std::uint8_t* {
         if (y < height)
-            return original.pixel(0, y);
+            return originalRow(y);
         y -= height;
-        const std::uint8_t* plain = original.pixel(0, y);
-        bool copied = false;
+        const std::uint8_t* plain = originalRow(y);
+        bool copied = plain == composed.data();
         for (const Patch& patch : patches) {
             if (y < patch.y || y >= patch.y + patch.pixels.height)
                 continue;
