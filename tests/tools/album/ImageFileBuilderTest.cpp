@@ -21,6 +21,11 @@ TEST(ImageFileBuilder, ScalingOnlyTheDifferencesGivesTheBytesOfScalingTheWholePi
     AlbumSources sources = AlbumSources::load(albumtest::SyntheticAlbum::sourcesOnce());
     PicturePair pair = PicturePair::make(sources.images.at("shapes"), false);
     ASSERT_FALSE(pair.differences.empty());
+    // As a build does: the parts every dimension reads are kept, the altered picture goes.
+    std::vector<int> dimensions(AlbumLayout::kDimensions.begin(), AlbumLayout::kDimensions.end());
+    std::vector<AlteredPart> parts = ImageFileBuilder::alteredParts(pair, dimensions);
+    PicturePair withoutAltered = pair;
+    withoutAltered.altered = Raster();
     for (int dimension : AlbumLayout::kDimensions) {
         SCOPED_TRACE(dimension);
         int height = ImageFileBuilder::pictureHeight(pair, dimension), width = height * 3 / 2;
@@ -45,5 +50,6 @@ TEST(ImageFileBuilder, ScalingOnlyTheDifferencesGivesTheBytesOfScalingTheWholePi
         platform::Bytes file = ImageFileBuilder::build(pair, dimension).bytes;
         std::size_t container = game::ImageDataFile::parse(file).containerSize;
         EXPECT_TRUE(platform::Bytes(file.begin(), file.begin() + std::ptrdiff_t(container)) == expected);
+        EXPECT_TRUE(ImageFileBuilder::build(withoutAltered, parts, dimension).bytes == file);
     }
 }
