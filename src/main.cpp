@@ -7,10 +7,10 @@
 // the game first and then lets the saved games still on their way finish before the
 // program ends.
 
-#include "game/AutoPlayer.h"
-#include "game/CommandLine.h"
-#include "game/Startup.h"
-#include "game/components/PlayLevel.h"
+#include "game/app/AutoPlayer.h"
+#include "game/app/CommandLine.h"
+#include "game/app/Startup.h"
+#include "game/session/PlayLevel.h"
 #include "game/data/GameMode.h"
 #include "game/data/Assets.h"
 #include "game/data/GameKit.h"
@@ -18,7 +18,7 @@
 #include "game/data/Tallyhawk.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/ScriptRunner.h"
+#include "platform/display/automation/ScriptRunner.h"
 #include "platform/display/sdl/SdlEventPump.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"

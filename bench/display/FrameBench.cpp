@@ -9,17 +9,17 @@
 // through a cached glow, and a particle system of 200 particles advanced every frame;
 // painted alone, and rendered on GL like the first.
 
-#include "platform/display/DropShadowFilter.h"
-#include "platform/display/Font.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Image.h"
-#include "platform/display/Painter.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/filters/DropShadowFilter.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Painter.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/scene/Stage.h"
 #include "platform/display/sdl/SdlWindow.h"
+#include "platform/display/text/Font.h"
+#include "platform/display/text/TextField.h"
+#include "platform/display/textures/TextureAtlas.h"
 
 #include <benchmark/benchmark.h>
 

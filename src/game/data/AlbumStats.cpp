@@ -1,9 +1,9 @@
 #include "game/data/AlbumStats.h"
 
+#include "game/base/Helpers.h"
+#include "game/base/JsonField.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/JsonField.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "game/base/IndexRange.h"
+#include "game/base/Instant.h"
+#include "game/base/Random.h"
 #include "game/data/AlbumLedger.h"
 #include "game/data/DeviceAlbumStats.h"
-#include "game/utils/IndexRange.h"
-#include "game/utils/Instant.h"
-#include "game/utils/Random.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <functional>

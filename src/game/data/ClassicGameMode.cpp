@@ -1,7 +1,7 @@
 #include "game/data/ClassicGameMode.h"
 
 #include "game/data/Config.h"
-#include "platform/display/Container.h"
+#include "platform/display/scene/Container.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "game/data/ClassicGameMode.h"
 #include "game/data/GameKit.h"
 #include "game/data/ZenGameMode.h"
-#include "game/components/ScoreInfo.h"
+#include "game/board/ScoreInfo.h"
 
 #include <algorithm>
 #include <cmath>

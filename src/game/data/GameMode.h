@@ -1,7 +1,7 @@
 #pragma once
 
+#include "game/base/IndexRange.h"
 #include "game/data/LocalLeaderboard.h"
-#include "game/utils/IndexRange.h"
 
 #include <array>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "game/data/ImageDataFactory.h"
 
 #include "game/data/ImageDataFile.h"
-#include "platform/display/AssetManager.h"
-#include "platform/display/StreamedTexture.h"
+#include "platform/display/assets/AssetManager.h"
+#include "platform/display/framework/StreamedTexture.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
 

@@ -1,10 +1,10 @@
 #include "game/data/Player.h"
 
+#include "game/base/Helpers.h"
+#include "game/base/Random.h"
 #include "game/data/Album.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/Random.h"
 
 #include <algorithm>
 #include <cassert>

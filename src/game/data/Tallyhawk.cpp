@@ -1,7 +1,7 @@
 #include "game/data/Tallyhawk.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/ServiceSettings.h"
-#include "game/utils/Helpers.h"
 #include "platform/fs/Directories.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/AppDescriptor.h"

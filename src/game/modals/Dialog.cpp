@@ -1,9 +1,9 @@
 #include "game/modals/Dialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 namespace game {
 

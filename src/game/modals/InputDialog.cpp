@@ -1,9 +1,9 @@
 #include "game/modals/InputDialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/TextInput.h"
 
 namespace game {

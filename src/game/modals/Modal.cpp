@@ -1,10 +1,10 @@
 #include "game/modals/Modal.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Stage.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Stage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/scene/Container.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "game/modals/PickerDialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "game/kit/TextButton.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 

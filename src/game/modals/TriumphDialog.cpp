@@ -1,11 +1,11 @@
 #include "game/modals/TriumphDialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/TextField.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "game/modals/WaitModal.h"
 
-#include "game/components/ProgressIndicator.h"
+#include "game/kit/ProgressIndicator.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "game/panels/ModeBox.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "game/kit/TextFieldEx.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 

@@ -1,15 +1,15 @@
 #include "game/panels/StartPanel.h"
 
-#include "game/components/Menu.h"
+#include "game/base/Helpers.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/kit/PressableButton.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
 #include "game/modals/AppRatingDialog.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/PressableButton.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "platform/ui/EditBuffer.h"
 
-#include "platform/display/HtmlText.h"
+#include "platform/display/text/HtmlText.h"
 
 #include <algorithm>
 

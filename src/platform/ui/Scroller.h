@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/TouchEvent.h"
-#include "platform/display/Transitions.h"
+#include "platform/display/anim/Transitions.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Container.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #include "platform/ui/TextInput.h"
 
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextEditingEvent.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/input/TextEditingEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Stage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,15 +8,15 @@
 
 #include "BoardTest.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/RingCounter.h"
+#include "game/board/LeaderboardBox.h"
+#include "game/board/RingCounter.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/DirectionalButton.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "game/base/Helpers.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/DirectionalButton.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 using display::Rectangle;
 using game::Config;

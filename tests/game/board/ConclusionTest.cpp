@@ -3,14 +3,14 @@
 
 #include "BoardTest.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/RingCounter.h"
+#include "game/board/LeaderboardBox.h"
+#include "game/board/RingCounter.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/LeaderboardEntry.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/DirectionalButton.h"
-#include "platform/display/TextField.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/DirectionalButton.h"
+#include "platform/display/text/TextField.h"
 #include "support/ScriptedGameServices.h"
 
 using game::Config;

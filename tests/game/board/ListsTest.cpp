@@ -4,12 +4,12 @@
 
 #include "BoardTest.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/ScoreInfo.h"
+#include "game/board/LeaderboardBox.h"
+#include "game/board/ScoreInfo.h"
 #include "game/data/LeaderboardEntry.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/HtmlText.h"
-#include "platform/display/TextField.h"
+#include "game/kit/TextButton.h"
+#include "platform/display/text/HtmlText.h"
+#include "platform/display/text/TextField.h"
 
 using game::GameMode;
 using game::LeaderboardBox;

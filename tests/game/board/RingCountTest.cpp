@@ -3,9 +3,9 @@
 
 #include "BoardTest.h"
 
-#include "game/components/RingCounter.h"
-#include "game/components/SummaryBox.h"
-#include "game/utils/TextFieldEx.h"
+#include "game/board/RingCounter.h"
+#include "game/board/SummaryBox.h"
+#include "game/kit/TextFieldEx.h"
 
 using game::GameMode;
 using game::PauseBoard;

@@ -5,7 +5,7 @@
 #include "game/data/ImageData.h"
 #include "game/data/Player.h"
 #include "game/data/ServiceSettings.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/textures/TextureAtlas.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/net/HttpClient.h"

@@ -1,6 +1,6 @@
 #include "game/data/GameKit.h"
 
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 #include "platform/runtime/Zlib.h"
 #include "game/data/ServicesTest.h"
 #include "support/ScriptedGameServices.h"

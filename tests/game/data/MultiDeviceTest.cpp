@@ -1,10 +1,10 @@
 #include "game/data/Player.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/AlbumLedger.h"
 #include "game/data/FakeAlbum.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServicesTest.h"
-#include "game/utils/Helpers.h"
 #include "platform/services/FolderGameServices.h"
 
 #include <gtest/gtest.h>

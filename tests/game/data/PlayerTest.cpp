@@ -1,11 +1,11 @@
 #include "game/data/Player.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/AlbumLedger.h"
 #include "game/data/Config.h"
 #include "game/data/FakeAlbum.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServicesTest.h"
-#include "game/utils/Helpers.h"
 #include "support/ScriptedGameServices.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The start panel in the menu on a kit stage: its rows, where its buttons lead, the
 // mode text and the Bonus bubble each time it is shown, and the app-rating question.
 
-#include "game/components/Menu.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
 #include "game/modals/AppRatingDialog.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuStage.h"

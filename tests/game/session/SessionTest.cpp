@@ -1,12 +1,12 @@
 #include "SessionTest.h"
 
-#include "game/components/Level.h"
-#include "game/components/LevelImage.h"
-#include "game/components/MilkGlass.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
-#include "platform/display/KeyboardEvent.h"
+#include "game/kit/MilkGlass.h"
+#include "game/level/Level.h"
+#include "game/level/LevelImage.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/runtime/AppLifecycle.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "LevelAlbumSite.h"
 
-#include "game/components/Background.h"
-#include "game/components/Game.h"
 #include "game/data/Player.h"
-#include "platform/display/Point.h"
+#include "game/kit/Background.h"
+#include "game/session/Game.h"
+#include "platform/display/geom/Point.h"
 #include "platform/runtime/RunLoop.h"
 
 #include "support/kit/KitStage.h"

@@ -1,5 +1,5 @@
-#include "platform/display/Quad.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Quad.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/ScrollContainer.h"
 

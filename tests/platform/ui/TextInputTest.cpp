@@ -1,5 +1,5 @@
-#include "platform/display/Font.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/text/Font.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/TextInput.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/modals/ModalHost.h"
-#include "platform/display/Container.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Container.h"
 #include "platform/image/Bitmap.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

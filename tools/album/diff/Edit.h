@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 #include "platform/image/Bitmap.h"
 
 // Scales pictures with a Lanczos-3 filter whose support widens with the reduction, so a

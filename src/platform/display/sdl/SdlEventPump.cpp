@@ -1,7 +1,7 @@
 #include "platform/display/sdl/SdlEventPump.h"
 
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/runtime/AppLifecycle.h"
 

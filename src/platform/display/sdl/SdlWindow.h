@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Window.h"
+#include "platform/display/framework/Window.h"
 #include "platform/display/gl/GlRenderer.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"

@@ -1,8 +1,8 @@
 // A picture sent to the GPU band by band, drawn by the real renderer.
 
 #include "platform/display/gl/GpuScene.h"
-#include "platform/display/Image.h"
-#include "platform/display/StreamedTexture.h"
+#include "platform/display/framework/StreamedTexture.h"
+#include "platform/display/scene/Image.h"
 
 using namespace display;
 using Scene = testsupport::GpuScene;
