@@ -22,6 +22,7 @@
 #include "platform/display/sdl/SdlEventPump.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Log.h"
@@ -35,7 +36,8 @@
 
 namespace {
 
-// The desktop window: a phone's shape that fits a 1080-pixel screen.
+// The desktop window: a phone's shape that fits a 1080-pixel screen. A device's screen
+// larger than the desktop shows shrunk to fit, its stage in points unchanged.
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 // How long quitting may wait, on the loop clock, for saves still on their way: past the
@@ -92,8 +94,19 @@ int main(int argc, char** argv)
         std::cout << game::CommandLine::usage();
         return 0;
     }
+    if (options.checkOnly)
+        return 0;
     if (std::string error = configure(options); !error.empty())
         return refuse(error);
+    // Settings, progress and downloads all need the data folders: a run that could keep
+    // none of them says so before anything opens.
+    try {
+        platform::Directories::checkWritable();
+    } catch (const platform::FileError& e) {
+        std::cerr << "quibly: the game cannot keep its data. " << e.what()
+                  << "\nChoose a folder it can write with --data-dir DIR.\n";
+        return 1;
+    }
 
     platform::RunLoop::resetMain({options.virtualTimeFps ? platform::TimeMode::Virtual : platform::TimeMode::Real,
                                   options.virtualTimeFps.value_or(60)});
@@ -104,7 +117,8 @@ int main(int argc, char** argv)
                                         .width = options.screenWidth.value_or(kDefaultWidth),
                                         .height = options.screenHeight.value_or(kDefaultHeight),
                                         .headless = options.headless,
-                                        .resizable = false});
+                                        .resizable = true,
+                                        .fitToScreen = true});
         platform::AudioDevice audio;
         platform::SoundEffectPlayer effects(audio, loop);
 
@@ -164,6 +178,9 @@ int main(int argc, char** argv)
         game::Assets::reset();
         game::GameKit::reset();
         game::Tallyhawk::resetShared();
+    } catch (const display::sdl::NoDisplayError& e) {
+        std::cerr << "quibly: cannot open a window: " << e.what() << ".\nRun with --headless to play without one.\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "quibly: " << e.what() << "\n";
         return 1;

@@ -106,8 +106,8 @@ std::shared_ptr<ParticleSystem> buildExtrasScene(Stage& stage)
     buildScene(stage);  // for the fonts and the atlas; then only a part of it is kept
     auto images = std::dynamic_pointer_cast<Container>(stage.childAt(0));
     auto texts = std::dynamic_pointer_cast<Container>(stage.childAt(1));
-    images->removeChildren(100, -1, true);
-    texts->removeChildren(10, -1, true);
+    images->removeChildren(100, -1, display::Dispose::Yes);
+    texts->removeChildren(10, -1, display::Dispose::Yes);
     auto outer = stage.addChildAt(std::make_shared<Container>(), 0);
     outer->setMask(std::make_shared<Quad>(300, 400));
     auto inner = outer->addChild(std::make_shared<Container>());
@@ -149,7 +149,7 @@ void paintFrame(benchmark::State& state)
     painter.setBatchingEnabled(batching);
     auto paint = [&] {
         painter.beginFrame();
-        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.beginPass({0, 0, 640, 960}, 320, 480, display::Clear::Yes);
         painter.renderRoot(stage);
         painter.finishFrame();
     };
@@ -196,7 +196,7 @@ void paintExtrasFrame(benchmark::State& state)
     auto frame = [&] {
         particles->advanceTime(1.0 / 60);
         painter.beginFrame(&stage);
-        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.beginPass({0, 0, 640, 960}, 320, 480, display::Clear::Yes);
         painter.renderRoot(stage);
         painter.finishFrame();
     };

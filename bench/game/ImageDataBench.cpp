@@ -25,6 +25,7 @@
 #include "platform/display/scene/Image.h"
 #include "platform/display/scene/Stage.h"
 #include "platform/display/sdl/SdlWindow.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/TextureContainer.h"

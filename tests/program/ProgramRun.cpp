@@ -99,12 +99,16 @@ ChildProcess& ProgramRun::launch(const std::vector<std::string>& options, const 
     std::vector<std::string> args = {"--data-dir", root_.path().string(),
                                      "--set", "albumServer=http://127.0.0.1:" + std::to_string(port_),
                                      "--set", "analyticsUrlFormat=" + analytics_.url("/analytics?project={0}"),
-                                     "--headless", "--virtual-time", "--screen", "320x480", "--dpi", "160",
+                                     "--virtual-time", "--screen", "320x480", "--dpi", "160",
                                      "--exit-after", "600", "--script", scriptFile.string()};
+    ChildProcess::Environment environment{{"SDL_VIDEODRIVER", "offscreen"}};
+    if (display_)
+        environment = {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", *display_}, {"WAYLAND_DISPLAY", ""}};
+    else
+        args.push_back("--headless");
     args.insert(args.end(), options.begin(), options.end());
     process_.reset();
-    process_ = std::make_unique<ChildProcess>(QUIBLY_PROGRAM, args, ChildProcess::Environment{{"SDL_VIDEODRIVER", "offscreen"}},
-                                              work_.path());
+    process_ = std::make_unique<ChildProcess>(QUIBLY_PROGRAM, args, environment, work_.path());
     return *process_;
 }
 

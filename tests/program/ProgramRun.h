@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     ~ProgramRun();
 
     void startServer();
+    // Later runs open a window on this X display instead of running headless; an empty
+    // name leaves them no display at all (neither DISPLAY nor WAYLAND_DISPLAY).
+    void useDisplay(const std::string& display) { display_ = display; }
     // Runs the program to its end with these options besides the standard ones (device
     // root, server, analytics, headless, virtual time, a 320 x 480 screen at 160 dpi) and
     // the script's lines; returns the exit status. The last run's process stays readable.
@@ -68,6 +72,7 @@ private:
     std::thread listening_;
     LoopbackHttpServer analytics_;
     std::unique_ptr<ChildProcess> process_;
+    std::optional<std::string> display_;
     int runs_ = 0;
     std::mutex mutex_;
     std::vector<std::string> serverRequests_;

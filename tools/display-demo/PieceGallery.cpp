@@ -133,7 +133,7 @@ std::vector<std::filesystem::path> PieceGallery::shoot(const std::filesystem::pa
         written.push_back(path);
         framework_.setShowStats(false);
         framework_.juggler().purge();
-        scene->removeFromParent(true);
+        scene->removeFromParent(display::Dispose::Yes);
     }
     return written;
 }
@@ -563,7 +563,7 @@ void PieceGallery::textInput(Container& scene)
     named->setFocus(true);
     framework_.dispatchTextInput("Anna Lindqvist");
     for (int i = 0; i < 8; ++i)
-        framework_.dispatchKey(Event::KEY_DOWN, Keyboard::LEFT, 0, false, true);
+        framework_.dispatchKey(Event::KEY_DOWN, Keyboard::LEFT, 0, {.shift = true});
     auto composing = make(185);
     composing->setText("Li ");
     composing->setFocus(true);

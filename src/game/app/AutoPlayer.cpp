@@ -118,8 +118,8 @@ void AutoPlayer::answerDialog(Modal& modal)
         if (!field || !field->hasFocus())
             return;
         // Typed, like a player: select what stands there, type over it, enter.
-        framework_.dispatchKey(display::Event::KEY_DOWN, 'A', 'a', true);
-        framework_.dispatchKey(display::Event::KEY_UP, 'A', 'a', true);
+        framework_.dispatchKey(display::Event::KEY_DOWN, 'A', 'a', {.ctrl = true});
+        framework_.dispatchKey(display::Event::KEY_UP, 'A', 'a', {.ctrl = true});
         framework_.dispatchTextInput(PLAYER_NAME);
         framework_.dispatchKey(display::Event::KEY_DOWN, display::Keyboard::ENTER);
         framework_.dispatchKey(display::Event::KEY_UP, display::Keyboard::ENTER);

@@ -165,6 +165,8 @@ const std::vector<Option>& table()
              o.autoplaySkill = v.empty() ? AutoPlayer::DEFAULT_SKILL
                                          : number("--autoplay", v, AutoPlayer::MIN_SKILL, AutoPlayer::MAX_SKILL);
          }},
+        {"--check-options", Value::None, "", "only check the other options (a bad one: status 2)",
+         [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.checkOnly = true; }},
         {"--help", Value::None, "", "this text",
          [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.help = true; }},
     };

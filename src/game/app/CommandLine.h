@@ -51,6 +51,9 @@ struct CommandLineOptions {
     std::optional<std::string> mode;
     // The skill of the automated player (AutoPlayer); none: a person plays.
     std::optional<double> autoplaySkill;
+    // Nothing runs: the options were only to be checked (a script checks them before
+    // its slow steps).
+    bool checkOnly = false;
     bool help = false;
 };
 

@@ -12,6 +12,7 @@
 #include "game/menu/Menu.h"
 #include "game/menu/Panel.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/panels/GamePanels.h"
 #include "game/session/Game.h"
 #include "game/session/PlayLevel.h"
 #include "platform/display/framework/Framework.h"
@@ -60,15 +61,32 @@ void Root::start(const ScreenSetup& screen)
     MilkGlass::setBackground(background_);
     addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { advanceTime(e.data().toNumber()); });
     addEventListener(Menu::START_GAME, [this](display::Event&) { startGame(); });
-    addEventListener(Game::EXIT_GAME, [this](display::Event& e) {
-        exitGame(e.data().isNone() ? std::nullopt : std::optional<std::string>(e.data().toString()));
-    });
+    GamePanels::registerAll();
     showMenu();
 
     Assets::playMusic();
     Player::logIn(lifetime_.guard([this](std::unique_ptr<Player> player, const std::optional<std::string>& error) {
         onLoggedIn(std::move(player), error);
     }));
+}
+
+void Root::layOut(const ScreenSetup& screen)
+{
+    if (!started_)
+        return;  // start lays everything out for the screen it gets
+    screen_ = screen;
+    display::Stage& stage = framework_.stage();
+    background_->setSize(stage.stageWidth(), stage.stageHeight());
+    const display::Rectangle& area = safeArea();
+    menu_->setSize(area.width, area.height, area.y);
+    menu_->setPosition(area.x, area.y);
+    if (game_) {
+        game_->setSize(area.width, area.height);
+        game_->setY(area.y);
+    }
+    if (playLevel_)
+        playLevel_->setSafeArea(area);
+    modals_.layOut(stage.stageWidth(), stage.stageHeight());
 }
 
 void Root::showMenu()
@@ -138,7 +156,7 @@ void Root::startPlayLevel()
     playLevel_ = std::make_shared<PlayLevel>(*request, *player_, safeArea());
     PlayLevel* shown = playLevel_.get();
     playLevel_->addEventListener(display::Event::COMPLETE, lifetime_.guard([this, shown](display::Event&) {
-        removeChild(shown, true);
+        removeChild(shown, display::Dispose::Yes);
         if (playLevel_.get() == shown)
             playLevel_.reset();
         showMenu();
@@ -206,6 +224,11 @@ void Root::startGame()
     const display::Rectangle& area = safeArea();
     game_ = std::make_shared<Game>(area.width, area.height, Config::gameMode(), *player_);
     game_->setPosition(game_->x(), area.y);
+    // On the session itself: it may leave before it is on the display (a download
+    // wait given up).
+    game_->addEventListener(Game::EXIT_GAME, [this](display::Event& e) {
+        exitGame(e.data().isNone() ? std::nullopt : std::optional<std::string>(e.data().toString()));
+    });
     Game* starting = game_.get();
     menu_->moveOut(lifetime_.guard([this, starting] {
         if (game_.get() != starting)

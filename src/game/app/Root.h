@@ -62,12 +62,16 @@ public:
 
     // A second call logs a warning and does nothing.
     void start(const ScreenSetup& screen);
+    // The screen changed size (a window resized, a phone turned): background, menu,
+    // game session, the developer's level and the open dialog are laid out again in the
+    // new stage and safe area, keeping what they show and where play stands.
+    void layOut(const ScreenSetup& screen);
     void onActivate();
     void onDeactivate();
 
     // Shows a dialog on top of everything, replacing (and disposing) one still open. The
     // dialog is removed and disposed once it has dispatched "modalClosed"; listeners the
-    // caller added before showing it hear that event first. Helpers::showModal comes
+    // caller added before showing it hear that event first. ModalHost::showModal comes
     // here (the root's ModalHost is the current one).
     void showModal(std::shared_ptr<Modal> modal) { modals_.show(std::move(modal)); }
 

@@ -33,8 +33,10 @@ void ScreenSetup::update(const ScreenInfo& screen)
     for (double candidate : assetScales_)
         if (candidate >= scale_)
             assetScale_ = candidate;
-    stageWidth_ = screen.widthPixels / scale_;
-    stageHeight_ = screen.heightPixels / scale_;
+    double zoom = screen.zoom > 0 ? screen.zoom : 1;
+    deviceHeightPixels_ = screen.heightPixels / zoom;
+    stageWidth_ = screen.widthPixels / zoom / scale_;
+    stageHeight_ = deviceHeightPixels_ / scale_;
     viewPort_ = {0, 0, screen.widthPixels, screen.heightPixels};
     safeArea_ = {0, 0, stageWidth_, stageHeight_};
     if (screen.cutoutInsets && !screen.android) {

@@ -16,6 +16,10 @@
 // least that, or the largest there is. The safe area takes the cutout's insets into
 // account everywhere but on Android, where the system keeps the app clear of them.
 //
+// On a desktop the window may show a device's screen smaller than it is (zoom below
+// 1, a tablet on a laptop): the stage and the density stay the device's, only the
+// viewport is the window's drawable.
+//
 // Made once at start-up and recomputed (update) whenever the screen changes size.
 // A value type; loop thread only.
 
@@ -23,8 +27,11 @@ namespace game {
 
 // What the platform tells about the screen the game fills.
 struct ScreenInfo {
+    // The drawable the game fills.
     double widthPixels = 0;
     double heightPixels = 0;
+    // Drawable pixels per pixel of the device's screen.
+    double zoom = 1;
     double dpi = 160;
     bool iPad = false;
     bool android = false;
@@ -40,12 +47,15 @@ public:
 
     void update(const ScreenInfo& screen);
 
+    // Pixels of the device's screen per stage point.
     double scale() const { return scale_; }
     double assetScale() const { return assetScale_; }
     double stageWidth() const { return stageWidth_; }
     double stageHeight() const { return stageHeight_; }
-    // (0, 0, screen width, screen height) in pixels.
+    // (0, 0, drawable width, drawable height) in pixels.
     const display::Rectangle& viewPort() const { return viewPort_; }
+    // The device's screen height in its own pixels (the drawable's, unzoomed).
+    double deviceHeightPixels() const { return deviceHeightPixels_; }
     // In points.
     const display::Rectangle& safeArea() const { return safeArea_; }
     bool isPortrait() const { return stageWidth_ < stageHeight_; }
@@ -60,6 +70,7 @@ private:
     double assetScale_ = 1;
     double stageWidth_ = 0;
     double stageHeight_ = 0;
+    double deviceHeightPixels_ = 0;
     display::Rectangle viewPort_;
     display::Rectangle safeArea_;
 };

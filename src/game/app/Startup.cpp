@@ -54,6 +54,7 @@ ScreenInfo Startup::screenInfo(const display::Window& window, std::optional<doub
     // the system gives the app.
     info.widthPixels = window.drawableWidth();
     info.heightPixels = window.drawableHeight();
+    info.zoom = window.pixelZoom();
     info.dpi = dpi.value_or(window.dpi());
     info.iPad = Helpers::isIPad();
     info.android = platform::Device::isAndroid();
@@ -84,13 +85,38 @@ Root* Startup::root() const
 
 std::shared_ptr<display::Image> Startup::launchPicture(const std::shared_ptr<display::Texture>& texture) const
 {
-    // A square as high as the screen, centred: the picture's middle is what shows.
     auto picture = std::make_shared<display::Image>(texture);
     picture->setSmoothing(display::TextureSmoothing::Bilinear);
-    picture->setWidth(screenHeight_);
-    picture->setHeight(screenHeight_);
-    picture->setX((screenWidth_ - screenHeight_) / 2);
+    placeLaunchPicture(*picture);
     return picture;
+}
+
+void Startup::placeLaunchPicture(display::Image& picture) const
+{
+    // A square as high as the screen, centred: the picture's middle is what shows.
+    picture.setWidth(screenHeight_);
+    picture.setHeight(screenHeight_);
+    picture.setX((screenWidth_ - screenHeight_) / 2);
+}
+
+void Startup::placeProgressBar() const
+{
+    double padding = (screenWidth_ - progressBar_->barWidth()) / 2;
+    progressBar_->setX(padding);
+    progressBar_->setY(screenHeight_ - padding);
+}
+
+void Startup::placeLaunchLayers() const
+{
+    if (launchBackground_)
+        placeLaunchPicture(*launchBackground_);
+    if (!launchScreen_)
+        return;
+    for (int i = 0; i < launchScreen_->numChildren(); ++i)
+        if (auto* picture = dynamic_cast<display::Image*>(launchScreen_->childAt(i).get()))
+            placeLaunchPicture(*picture);
+    if (progressBar_)
+        placeProgressBar();
 }
 
 void Startup::showLaunchBackground()
@@ -114,7 +140,7 @@ void Startup::paintLaunchBackground()
     display::Painter painter;
     display::Rectangle viewport(0, 0, screenWidth_, screenHeight_);
     painter.beginFrame();
-    painter.beginPass(viewport, screenWidth_, screenHeight_, true, display::Color::BLACK);
+    painter.beginPass(viewport, screenWidth_, screenHeight_, display::Clear::Yes, display::Color::BLACK);
     painter.renderRoot(layer);
     painter.finishFrame();
     device->setFramebufferSize(int(screenWidth_), int(screenHeight_));
@@ -147,11 +173,8 @@ void Startup::start()
 void Startup::createLaunchScreen()
 {
     launchScreen_ = std::make_shared<display::Container>();
-    double barWidth = PROGRESS_BAR_WIDTH * screenWidth_;
-    double padding = (screenWidth_ - barWidth) / 2;
-    progressBar_ = launchScreen_->addChild(std::make_shared<SimpleProgressBar>(barWidth));
-    progressBar_->setX(padding);
-    progressBar_->setY(screenHeight_ - padding);
+    progressBar_ = launchScreen_->addChild(std::make_shared<SimpleProgressBar>(PROGRESS_BAR_WIDTH * screenWidth_));
+    placeProgressBar();
     std::filesystem::path path = launchPicturePath();
     platform::AsyncFileSystem::run<platform::Bitmap>(
         [path] { return platform::ImageCodec::decode(platform::FileSystem::readFile(path)); },
@@ -199,7 +222,7 @@ void Startup::createFramework()
         [this]() -> std::shared_ptr<display::DisplayObject> { return std::make_shared<Root>(*framework_); },
         platform_.window, platform::RunLoop::main(), options);
     display::Framework& framework = *framework_;
-    Album::chooseDeviceProfile(screen_->viewPort().height, framework.renderProfile());
+    Album::chooseDeviceProfile(screen_->deviceHeightPixels(), framework.renderProfile());
     if (launchBackground_)
         framework.nativeOverlay().addChild(launchBackground_);
     framework.nativeOverlay().addChild(launchScreen_);
@@ -220,11 +243,7 @@ void Startup::createFramework()
             framework_->handleLostContext();
     }));
 #endif
-    framework.stage().addEventListener(display::Event::RESIZE, lifetime_.guard([this](display::Event&) {
-        screen_->update(screenInfo(*platform_.window, platform_.dpi));
-        framework_->stage().setStageSize(screen_->stageWidth(), screen_->stageHeight());
-        framework_->setViewport(screen_->viewPort());
-    }));
+    framework.stage().addEventListener(display::Event::RESIZE, lifetime_.guard([this](display::Event&) { resize(); }));
     if (platform_.onFrameworkCreated)
         platform_.onFrameworkCreated(framework);
     framework.start();
@@ -232,6 +251,20 @@ void Startup::createFramework()
         .onActivate = lifetime_.guard([this] { activate(); }),
         .onDeactivate = lifetime_.guard([this] { deactivate(); }),
     });
+}
+
+// The window's drawable changed size (a desktop window resized or made full screen, a
+// phone turned): the geometry is computed again and the root lays itself out in it.
+void Startup::resize()
+{
+    screen_->update(screenInfo(*platform_.window, platform_.dpi));
+    framework_->stage().setStageSize(screen_->stageWidth(), screen_->stageHeight());
+    framework_->setViewport(screen_->viewPort());
+    screenWidth_ = platform_.window->drawableWidth();
+    screenHeight_ = platform_.window->drawableHeight();
+    placeLaunchLayers();
+    if (Root* r = root())
+        r->layOut(*screen_);
 }
 
 void Startup::onBasicAssetsProgress(double ratio)
@@ -282,7 +315,7 @@ void Startup::fadeOut(std::shared_ptr<display::DisplayObject> layer)
         return;
     display::DisplayObject* raw = layer.get();
     framework_->juggler().tween(layer, LAUNCH_FADE_TIME)->fadeTo(0).onComplete([this, raw] {
-        framework_->nativeOverlay().removeChild(raw, true);
+        framework_->nativeOverlay().removeChild(raw, display::Dispose::Yes);
     });
 }
 
@@ -295,7 +328,7 @@ void Startup::activate()
 
 void Startup::deactivate()
 {
-    framework_->stop(true);
+    framework_->stop(display::Framework::Rendering::Suspend);
     LocalLeaderboard::save();
     if (Root* r = root())
         r->onDeactivate();

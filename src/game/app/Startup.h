@@ -90,6 +90,7 @@ private:
     void createLaunchScreen();
     void initServices();
     void createFramework();
+    void resize();
     void onBasicAssetsLoaded();
     void onBasicAssetsProgress(double ratio);
     void onGameServicesInitialized();
@@ -98,6 +99,10 @@ private:
     void activate();
     void deactivate();
     std::shared_ptr<display::Image> launchPicture(const std::shared_ptr<display::Texture>& texture) const;
+    void placeLaunchPicture(display::Image& picture) const;
+    void placeProgressBar() const;
+    // Again for the screen's size, while the launch layers show.
+    void placeLaunchLayers() const;
 
     StartupPlatform platform_;
     double screenWidth_ = 0;

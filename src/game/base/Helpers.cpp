@@ -1,7 +1,6 @@
 #include "game/base/Helpers.h"
 
 #include "game/base/createUID.h"
-#include "game/data/Tallyhawk.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/fs/Directories.h"
@@ -57,10 +56,23 @@ void Helpers::recordError(std::string_view name, const std::string& message)
     writeLine("[Error] " + std::string(name) + "  -  " + message);
 }
 
+namespace {
+Helpers::EventListener& eventListener()
+{
+    static Helpers::EventListener listener;
+    return listener;
+}
+} // namespace
+
+void Helpers::setEventListener(EventListener listener)
+{
+    eventListener() = std::move(listener);
+}
+
 void Helpers::logEvent(std::string_view name, const std::optional<nlohmann::json>& properties)
 {
-    if (Tallyhawk* analytics = Tallyhawk::shared())
-        analytics->trackEvent(std::string(name), properties);
+    if (eventListener())
+        eventListener()(name, properties);
     std::string line = "[Event] " + std::string(name);
     if (properties)
         line += ": " + properties->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -3,7 +3,6 @@
 #include "game/base/Instant.h"
 #include "game/base/PairwiseShuffle.h"
 #include "game/base/TextArg.h"
-#include "game/kit/KitHelpers.h"
 #include "platform/display/geom/Rectangle.h"
 
 #include <nlohmann/json.hpp>
@@ -25,20 +24,20 @@ class KeyboardEvent;
 // placeholders, a path lookup into parsed JSON, small collection, random and date
 // utilities, the visible region of a photograph, the wrapping of game-service player
 // IDs, the one-time move of stored files out of the cache directory, the system back
-// key and the screen's idle mode. The display factories and the showing of dialogs
-// come from KitHelpers (Helpers::createQuad, Helpers::showModal).
+// key and the screen's idle mode. The display factories are the kit's (KitHelpers), the
+// showing of dialogs the modal host's (ModalHost::showModal).
 //
 // Log lines, one per call, go to platform::Log (standard output and the --log file):
 //   [Info] text                 [Warning] text
 //   [Error] Name  -  message    [Event] Name   or   [Event] Name: {"compact":"json"}
-// Every event also goes to the shared analytics client, and every error is also the
-// event "Error" (its [Event] line comes first).
+// Every event also goes to the event listener (the shared analytics client sets itself
+// there), and every error is also the event "Error" (its [Event] line comes first).
 //
 // Stateless; loop thread only (the log and the analytics client belong to it).
 
 namespace game {
 
-class Helpers : public KitHelpers {
+class Helpers {
 public:
     Helpers() = delete;
 
@@ -68,6 +67,9 @@ public:
         recordError(name, message.empty() ? std::string() : format(message, args...));
     }
     static void logEvent(std::string_view name, const std::optional<nlohmann::json>& properties = std::nullopt);
+    // Hears every logged event before its line is written; an empty one hears nothing.
+    using EventListener = std::function<void(std::string_view name, const std::optional<nlohmann::json>& properties)>;
+    static void setEventListener(EventListener listener);
 
     // Walks the keys of a "/"-separated path from the root while the current value is
     // present and not false, zero or empty text; returns where the walk stopped (null

@@ -209,7 +209,7 @@ void LeaderboardBox::onTouch(display::TouchEvent& event)
         } else if (touch->phase() == display::TouchPhase::Ended && touch->id() == editTouch_) {
             editTouch_ = -1;
             if (!touch->cancelled())
-                dispatchEventWith(EDIT_REQUESTED, true);
+                dispatchEventWith(EDIT_REQUESTED, display::Bubbles::Yes);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "game/base/Helpers.h"
 #include "game/board/LeaderboardBox.h"
 #include "game/board/RingCounter.h"
+#include "game/board/ScoreInfo.h"
 #include "game/board/SummaryBox.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
@@ -11,9 +12,11 @@
 #include "game/kit/BackButton.h"
 #include "game/kit/DirectionalButton.h"
 #include "game/kit/DisplayText.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/Ring.h"
 #include "game/kit/TextButton.h"
 #include "game/modals/InputDialog.h"
+#include "game/modals/ModalHost.h"
 #include "platform/display/anim/Tween.h"
 #include "platform/display/events/Event.h"
 #include "platform/display/input/TouchEvent.h"
@@ -61,7 +64,7 @@ constexpr double kShadowAlpha = 0.33;
 
 PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numPlayableImages, int numOwnedRings)
     : gameMode_(gameMode), width_(width), height_(height), contentWidth_(width - 2 * PADDING),
-      numOwnedRings_(numOwnedRings)
+      numPlayableImages_(numPlayableImages), numOwnedRings_(numOwnedRings)
 {
     TextFormat buttonFormat = Config::TEXT_FORMAT_SMALL_REGULAR;
 
@@ -94,7 +97,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     title_->setTouchable(false);
     contents_->addChild(title_);
 
-    titleLine_ = Helpers::createLine(contentWidth_, LINE_TYPE);
+    titleLine_ = KitHelpers::createLine(contentWidth_, LINE_TYPE);
     titleLine_->setY(kTitleHeight + kLineGap);
     contents_->addChild(titleLine_);
 
@@ -102,7 +105,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     summaryBox_->setY(kTitleHeight + VERTICAL_SPACING);
     contents_->addChild(summaryBox_);
 
-    scoreInfo_ = gameMode_.createScoreInfo(width_, PADDING, numPlayableImages);
+    scoreInfo_ = ScoreInfo::create(gameMode_, width_, PADDING, numPlayableImages);
     scoreInfo_->setPosition(-PADDING, summaryBottom() + PADDING);
     contents_->addChild(scoreInfo_);
 
@@ -110,7 +113,7 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
     ringLayer_ = std::make_shared<display::Container>();
     ringLayer_->setY(titleLine_->y());
     ringLayer_->setTouchable(false);
-    auto ringMask = Helpers::createQuad(width_ - PADDING + kRingMaskOverhang, height_ / 2);
+    auto ringMask = KitHelpers::createQuad(width_ - PADDING + kRingMaskOverhang, height_ / 2);
     ringMask->setY(-height_ / 2);
     ringLayer_->setMask(ringMask);
     contents_->addChild(ringLayer_);
@@ -120,6 +123,45 @@ PauseBoard::PauseBoard(GameMode& gameMode, double width, double height, int numP
 }
 
 PauseBoard::~PauseBoard() = default;
+
+void PauseBoard::setSize(double width, double height)
+{
+    bool wider = width != width_;
+    width_ = width;
+    height_ = height;
+    contentWidth_ = width - 2 * PADDING;
+    placeContinueButton();
+    if (wider) {
+        ringCounter_->setX(width_ - kEdgeMargin - ringCounter_->rightWidth());
+        title_->setWidth(contentWidth_);
+        titleLine_->resize(contentWidth_, titleLine_->quadHeight());
+        summaryBox_->setRowWidth(contentWidth_);
+        // The score info and the trade hint are made again for the width; the score
+        // info keeps what it showed.
+        auto shown = std::dynamic_pointer_cast<ScoreInfo>(scoreInfo_);
+        auto remade = ScoreInfo::create(gameMode_, width_, PADDING, numPlayableImages_);
+        if (auto info = std::dynamic_pointer_cast<ScoreInfo>(remade); info && shown && shown->showsDetails())
+            info->toggleDetails();
+        remade->setPosition(scoreInfo_->x(), scoreInfo_->y());
+        remade->setVisible(showScoreInfo_);
+        contents_->addChildAt(remade, contents_->childIndex(scoreInfo_.get()));
+        contents_->removeChild(scoreInfo_, display::Dispose::Yes);
+        scoreInfo_ = remade;
+        std::shared_ptr<display::Container> oldTradeInfo = tradeInfo_;
+        buildTradeInfo();
+        if (oldTradeInfo->parent()) {
+            addChildAt(tradeInfo_, childIndex(oldTradeInfo.get()));
+            removeChild(oldTradeInfo, display::Dispose::Yes);
+        } else {
+            oldTradeInfo->dispose();
+        }
+    }
+    auto& ringMask = *ringLayer_->mask();
+    ringMask.setWidth(width_ - PADDING + kRingMaskOverhang);
+    ringMask.setHeight(height_ / 2);
+    ringMask.setY(-height_ / 2);
+    updateContents();
+}
 
 void PauseBoard::buildTradeInfo()
 {
@@ -146,7 +188,7 @@ void PauseBoard::buildTradeInfo()
 
     double bandHeight = link->y() + link->height() + kTradeGap;
     tradeHeight_ = bandHeight;
-    auto band = Helpers::createQuad(width_ + kTradeBandOverhang, bandHeight);
+    auto band = KitHelpers::createQuad(width_ + kTradeBandOverhang, bandHeight);
     band->setAlpha(0.5);
     band->setTouchable(false);
 
@@ -155,7 +197,7 @@ void PauseBoard::buildTradeInfo()
     tradeIcon_->setPosition(text->x() + text->width() + kTradeGap + iconWidth / 2,
                             (bandHeight - iconHeight) / 2 + kTradeGap + iconHeight);
     tradeIcon_->setTouchable(false);
-    auto shadow = Helpers::createLine(kShadowWidth * iconWidth, LINE_TYPE);
+    auto shadow = KitHelpers::createLine(kShadowWidth * iconWidth, LINE_TYPE);
     shadow->setPosition(tradeIcon_->x() - shadow->width() / 2, tradeIcon_->y() - kShadowRaise);
     shadow->setAlpha(kShadowAlpha);
     shadow->setTouchable(false);
@@ -165,7 +207,7 @@ void PauseBoard::buildTradeInfo()
     tradeInfo_->addChild(link);
     tradeInfo_->addChild(shadow);
     tradeInfo_->addChild(tradeIcon_);
-    Helpers::bounce(tradeIcon_, clock_, kBounceHeight);
+    KitHelpers::bounce(tradeIcon_, clock_, kBounceHeight);
 }
 
 void PauseBoard::dispose()
@@ -290,7 +332,7 @@ void PauseBoard::onContinue()
 void PauseBoard::onAlbumLink()
 {
     if (!positionLocked_)
-        dispatchEventWith(EXIT_TRIGGERED, false, std::string(EXIT_TO_ALBUM));
+        dispatchEventWith(EXIT_TRIGGERED, display::Bubbles::No, std::string(EXIT_TO_ALBUM));
 }
 
 // ---- Counting rings ----
@@ -359,7 +401,7 @@ void PauseBoard::flyRing(double lateness)
     auto arc = clock_.tween(ring, kFlightTime, Animations::JUMP);
     double landing = clock_.elapsedTime() - lateness + kFlightTime;
     arc->animate(display::DisplayProperty::Y, peak).onComplete([this, raw = ring.get(), landing] {
-        ringLayer_->removeChild(raw, true);
+        ringLayer_->removeChild(raw, display::Dispose::Yes);
         if (clock_.elapsedTime() - landing < kLateSoundLimit)
             Assets::playSound("pling");
     });
@@ -421,13 +463,13 @@ void PauseBoard::showLeaderboard(int rank)
 
     leaderboardGroup_ = std::make_shared<display::Container>();
     leaderboardGroup_->setY(summaryBottom() + VERTICAL_SPACING);
-    leaderboardGroup_->addChild(Helpers::createLine(contentWidth_, LINE_TYPE));
+    leaderboardGroup_->addChild(KitHelpers::createLine(contentWidth_, LINE_TYPE));
     leaderboardBox_ = std::make_shared<LeaderboardBox>(board.getEntries(), contentWidth_, boxHeight, rank);
     leaderboardBox_->setY(kLineGap);
     editRequests_ = leaderboardBox_->addEventListener(LeaderboardBox::EDIT_REQUESTED,
                                                       [this](display::Event&) { askForName(); });
     leaderboardGroup_->addChild(leaderboardBox_);
-    auto bottomLine = Helpers::createLine(contentWidth_, LINE_TYPE);
+    auto bottomLine = KitHelpers::createLine(contentWidth_, LINE_TYPE);
     bottomLine->setY(leaderboardBox_->y() + boxHeight + kLineGap);
     leaderboardGroup_->addChild(bottomLine);
     contents_->addChild(leaderboardGroup_);
@@ -441,7 +483,7 @@ void PauseBoard::showLeaderboard(int rank)
 
     // Unveiled from the top: the mask grows down over the group.
     double groupHeight = bottomLine->y() + bottomLine->height();
-    auto mask = Helpers::createQuad(contentWidth_ + 2 * PADDING, groupHeight);
+    auto mask = KitHelpers::createQuad(contentWidth_ + 2 * PADDING, groupHeight);
     mask->setPosition(-PADDING, -kLineGap);
     mask->setHeight(kUnveilStartHeight);
     leaderboardGroup_->setMask(mask);
@@ -483,7 +525,7 @@ void PauseBoard::askForName()
         if (leaderboardBox_)
             leaderboardBox_->setHighlightedName(name);
     }));
-    Helpers::showModal(dialog);
+    ModalHost::showModal(dialog);
 }
 
 void PauseBoard::removeLeaderboard()
@@ -492,7 +534,7 @@ void PauseBoard::removeLeaderboard()
         clock_.removeTweens(contents_.get());
         if (leaderboardGroup_->mask())
             clock_.removeTweens(leaderboardGroup_->mask().get());
-        contents_->removeChild(leaderboardGroup_, true);
+        contents_->removeChild(leaderboardGroup_, display::Dispose::Yes);
         leaderboardGroup_.reset();
         leaderboardBox_.reset();
         editRequests_.reset();

@@ -60,6 +60,9 @@ public:
     ~PauseBoard() override;
 
     void advanceTime(double passedSeconds) override;
+    // The session changed size: buttons, counter and contents keep to their edges; a
+    // leaderboard on show keeps the width it was made with.
+    void setSize(double width, double height);
     // Releases the buttons (and the album link) without firing and forgets an edit
     // touch on the leaderboard: a swipe began.
     void cancelAllButtons();
@@ -157,6 +160,7 @@ private:
     std::shared_ptr<display::Container> leaderboardGroup_;
     std::shared_ptr<LeaderboardBox> leaderboardBox_;
 
+    int numPlayableImages_;
     int numFoundRings_ = 0;
     int numOwnedRings_;
     std::string defaultPlayerName_;

@@ -43,6 +43,11 @@ double RingCounter::rightWidth() const
     return ring_->width() + SPACING;
 }
 
+display::Rectangle RingCounter::bounds(const display::DisplayObject* targetSpace) const
+{
+    return transformationMatrixTo(targetSpace).transformRect({-leftWidth(), 0, leftWidth() + rightWidth(), label_->height()});
+}
+
 void RingCounter::update()
 {
     label_->setText(Helpers::format(formatter_, numRings_));

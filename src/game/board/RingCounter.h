@@ -10,6 +10,10 @@
 // player's rings. Its origin lies between the two: the number ends SPACING points to
 // the left of it, the ring starts SPACING points to the right. The number is the
 // formatter with {0} filled in ("{0}" unless set); a tween on numRings counts it.
+//
+// Its bounds are as high as the label: the ring, taller than the text, reaches past
+// them above and below, so that what is laid out under the counter lines up with the
+// number, not with the ring.
 
 namespace game {
 
@@ -30,6 +34,8 @@ public:
 
     double leftWidth() const { return label_->width() + SPACING; }
     double rightWidth() const;
+
+    display::Rectangle bounds(const display::DisplayObject* targetSpace) const override;
 
 private:
     void update();

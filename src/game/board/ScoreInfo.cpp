@@ -2,7 +2,9 @@
 
 #include "game/base/Helpers.h"
 #include "game/data/Config.h"
+#include "game/data/GameMode.h"
 #include "game/kit/DisplayText.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/TextButton.h"
 #include "platform/display/events/Event.h"
 #include "platform/display/scene/Image.h"
@@ -17,6 +19,16 @@ constexpr double kButtonGap = 15;
 // A line's two texts keep this much room between them.
 constexpr double kFitSlack = 8;
 } // namespace
+
+std::shared_ptr<display::Container> ScoreInfo::create(const GameMode& mode, double width, double padding,
+                                                  int numPlayableImages)
+{
+    std::optional<GameMode::ScoreInfoTexts> texts = mode.scoreInfoTexts(numPlayableImages);
+    if (!texts)
+        return std::make_shared<display::Container>();
+    return std::make_shared<ScoreInfo>(width, padding, texts->header, texts->differenceValue,
+                                       texts->differenceAlternative, texts->restTimeValue, texts->restTimeAlternative);
+}
 
 ScoreInfo::ScoreInfo(double width, double padding, const std::string& header, std::string differenceValue,
                      std::string differenceAlternative, std::string restTimeValue, std::string restTimeAlternative)
@@ -34,11 +46,11 @@ ScoreInfo::ScoreInfo(double width, double padding, const std::string& header, st
     addChild(headerField);
     y += headerField->height() + kHeaderGap;
 
-    differenceLabel_ = addLineField(y, Config::getText("perDifference"), true);
-    differenceValue_ = addLineField(y, values_[0], false);
+    differenceLabel_ = addLineField(y, Config::getText("perDifference"), Column::Label);
+    differenceValue_ = addLineField(y, values_[0], Column::Value);
     y += differenceLabel_->height() + kLineGap;
-    restTimeLabel_ = addLineField(y, Config::getText("restTimeBonus"), true);
-    restTimeValue_ = addLineField(y, values_[1], false);
+    restTimeLabel_ = addLineField(y, Config::getText("restTimeBonus"), Column::Label);
+    restTimeValue_ = addLineField(y, values_[1], Column::Value);
     y += restTimeLabel_->height();
 
     if (!alternatives_[0].empty() && !alternatives_[1].empty()) {
@@ -53,15 +65,16 @@ ScoreInfo::ScoreInfo(double width, double padding, const std::string& header, st
         y += detailsButton_->height();
     }
 
-    band_ = Helpers::createQuad(width_, y + padding_);
+    band_ = KitHelpers::createQuad(width_, y + padding_);
     band_->setAlpha(0.5);
     band_->setTouchable(false);
     addChildAt(band_, 0);
     fitLines();
 }
 
-std::shared_ptr<display::TextField> ScoreInfo::addLineField(double y, const std::string& text, bool label)
+std::shared_ptr<display::TextField> ScoreInfo::addLineField(double y, const std::string& text, Column column)
 {
+    const bool label = column == Column::Label;
     auto field = makeTextField(width_ - 2 * padding_, 0, text,
                                label ? Config::TEXT_FORMAT_MICRO_REGULAR : Config::TEXT_FORMAT_MICRO_LIGHT,
                                label ? display::HorizontalAlign::Left : display::HorizontalAlign::Right,

@@ -18,10 +18,11 @@ class TextField;
 // narrow board make all four line texts one point smaller at a time until each line
 // fits (never below one point).
 //
-// Built by GameMode::buildScoreInfo; loop thread only.
+// Made for the pause board from the mode's texts (create); loop thread only.
 
 namespace game {
 
+class GameMode;
 class TextButton;
 
 class ScoreInfo : public display::Container {
@@ -30,6 +31,10 @@ public:
 
     ScoreInfo(double width, double padding, const std::string& header, std::string differenceValue,
               std::string differenceAlternative, std::string restTimeValue, std::string restTimeAlternative);
+    // The panel on how mode scores, that wide, its texts inside the padding; an empty
+    // container for a mode without scores.
+    static std::shared_ptr<display::Container> create(const GameMode& mode, double width, double padding,
+                                                      int numPlayableImages);
 
     bool showsDetails() const { return showsDetails_; }
     // Between the values and their alternatives; nothing without alternatives.
@@ -43,7 +48,8 @@ public:
     double panelHeight() const;
 
 private:
-    std::shared_ptr<display::TextField> addLineField(double y, const std::string& text, bool label);
+    enum class Column { Label, Value };
+    std::shared_ptr<display::TextField> addLineField(double y, const std::string& text, Column column);
     void fitLines();
 
     double width_;

@@ -39,6 +39,14 @@ std::shared_ptr<TextFieldEx> SummaryBox::addRow(double y, const char* labelID, b
     return value;
 }
 
+void SummaryBox::setRowWidth(double width)
+{
+    width_ = width;
+    for (int i = 0; i < numChildren(); ++i)
+        childAt(i)->setWidth(width);
+    level_->setWidth(width);
+}
+
 int SummaryBox::level() const { return level_->intValue(); }
 void SummaryBox::setLevel(int value) { level_->setIntValue(value); }
 int SummaryBox::score() const { return score_->intValue(); }

@@ -27,6 +27,8 @@ public:
     void setScore(int value);
     int numRings() const;
     void setNumRings(int value);
+    // The board changed width: labels stay at the left, values at the right.
+    void setRowWidth(double width);
 
     // The value fields, for tweens and tests.
     TextFieldEx& levelField() const { return *level_; }

@@ -450,7 +450,7 @@ void Album::downloadNextImage()
                 else
                     versions_.erase(id);
                 setVersionInfo(id, version);
-                dispatchEventWith(IMAGE_DOWNLOADED, false, id);
+                dispatchEventWith(IMAGE_DOWNLOADED, display::Bubbles::No, id);
                 downloadNextImage();
             },
             [this, index](const std::string& message) {

@@ -199,8 +199,10 @@ void GameKit::init(std::function<void()> onComplete)
                 Helpers::logWarning("No suitable game service supported!");
             }
         } else if (!platform::Device::isDesktop()) {
-            // Desktop runs are development runs, where no services are expected.
             Helpers::logWarning("Game services are not supported!");
+        } else {
+            Helpers::logInfo("No game services configured: saved games stay in this device's cache and scores on "
+                             "its local leaderboards.");
         }
         if (!kind)
             return complete();
@@ -415,7 +417,8 @@ void GameKit::submitScore(const std::string& leaderboardID, int score, const std
 {
     S().queue.enqueue([leaderboardID, score, tag](Ready ready) {
         auto failed = [leaderboardID, ready](const std::string& error) {
-            Helpers::logInfo("Error submitting score to leaderboard {0}: {1}", leaderboardID, error);
+            if (!isAbsentOnPurpose())
+                Helpers::logInfo("Error submitting score to leaderboard {0}: {1}", leaderboardID, error);
             ready();
         };
         if (!S().supported || !S().platform->areLeaderboardsAvailable())
@@ -514,6 +517,11 @@ bool GameKit::isIdle()
 bool GameKit::isSupported()
 {
     return S().supported;
+}
+
+bool GameKit::isAbsentOnPurpose()
+{
+    return platform::Device::isDesktop() && !S().platform->hasGameServices();
 }
 
 std::optional<platform::GameServiceKind> GameKit::serviceKind()

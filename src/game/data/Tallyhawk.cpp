@@ -33,6 +33,9 @@ Tallyhawk& Tallyhawk::initShared(const std::string& projectID, const std::option
     if (sharedClient())
         throw std::logic_error("There can only be one shared Tallyhawk instance");
     sharedClient() = std::make_unique<Tallyhawk>(projectID, urlFormat);
+    Helpers::setEventListener([](std::string_view name, const std::optional<nlohmann::json>& properties) {
+        sharedClient()->trackEvent(std::string(name), properties);
+    });
     return *sharedClient();
 }
 
@@ -43,6 +46,7 @@ Tallyhawk* Tallyhawk::shared()
 
 void Tallyhawk::resetShared()
 {
+    Helpers::setEventListener({});
     sharedClient().reset();
 }
 

@@ -2,17 +2,30 @@
 
 #include "game/data/Assets.h"
 
+#include <algorithm>
+
 namespace game {
 
-Background::Background(double width, double height) : width_(width), height_(height), texture_(Assets::getTexture("title"))
+Background::Background(double width, double height) : texture_(Assets::getTexture("title"))
 {
-    if (!texture_)
+    if (texture_) {
+        image_ = addChild(std::make_shared<display::Image>(texture_));
+        image_->alignPivot();
+    }
+    setSize(width, height);
+}
+
+void Background::setSize(double width, double height)
+{
+    width_ = width;
+    height_ = height;
+    if (!image_)
         return;
-    image_ = addChild(std::make_shared<display::Image>(texture_));
-    image_->alignPivot();
-    image_->setScale(height_ / texture_->height());
+    // As high as the area; on a stage wider than the photo (a desktop window in
+    // landscape) as wide, so no side shows bare.
+    image_->setScale(std::max(height_ / texture_->height(), width_ / texture_->width()));
     image_->setY(height_ / 2);
-    setOffsetX(0);
+    setOffsetX(offsetX_);
 }
 
 std::shared_ptr<display::Texture> Background::blurredTexture()

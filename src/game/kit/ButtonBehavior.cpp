@@ -67,7 +67,7 @@ void ButtonBehavior::onTouch(display::TouchEvent& event)
         bool fires = isDown_ && !touch->cancelled();
         setIsDown(false);
         if (fires)
-            target_.dispatchEventWith(display::Event::TRIGGERED, true);
+            target_.dispatchEventWith(display::Event::TRIGGERED, display::Bubbles::Yes);
         break;
     }
     case TouchPhase::Stationary:

@@ -1,8 +1,6 @@
 #include "game/kit/KitHelpers.h"
 
 #include "game/data/Config.h"
-#include "game/modals/MessageBox.h"
-#include "game/modals/ModalHost.h"
 #include "game/kit/Animations.h"
 #include "game/data/Assets.h"
 #include "game/kit/TextButton.h"
@@ -137,17 +135,6 @@ void KitHelpers::bounce(const std::shared_ptr<display::DisplayObject>& target, d
                         double height)
 {
     hop(target, animator, target->y(), height);
-}
-
-void KitHelpers::showModal(std::shared_ptr<Modal> modal)
-{
-    if (ModalHost* host = ModalHost::current())
-        host->show(std::move(modal));
-}
-
-void KitHelpers::showMessageBox(const std::string& body, const std::optional<std::string>& title)
-{
-    showModal(std::make_shared<MessageBox>(body, title));
 }
 
 } // namespace game

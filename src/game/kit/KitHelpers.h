@@ -19,17 +19,15 @@ namespace ui {
 class ScrollBar;
 }
 
-// The interface kit's share of Helpers: the factories of the display elements that
-// recur all over the game, and the way dialogs are shown. The game calls them through
-// Helpers (Helpers::createQuad, Helpers::showModal). Sizes in points of the stage,
-// colours as 24-bit RGB.
+// The interface kit's factories of the display elements that recur all over the game
+// (KitHelpers::createQuad, KitHelpers::createTextButton), and the hop of an icon that
+// asks to be tapped. Sizes in points of the stage, colours as 24-bit RGB.
 //
 // Stateless, loop thread only.
 
 namespace game {
 
 class TextButton;
-class Modal;
 
 class KitHelpers {
 public:
@@ -68,12 +66,6 @@ public:
     // squashed at the bottom of each hop. Runs until the clock is cleared or gone.
     static void bounce(const std::shared_ptr<display::DisplayObject>& target, display::Juggler& animator,
                        double height = 20);
-
-    // Shows the dialog on top of everything, through the application's modal host
-    // (the root); one at a time, so one still open is replaced. Without a host it is
-    // not shown.
-    static void showModal(std::shared_ptr<Modal> modal);
-    static void showMessageBox(const std::string& body, const std::optional<std::string>& title = std::nullopt);
 };
 
 } // namespace game

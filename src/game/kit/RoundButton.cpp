@@ -1,6 +1,7 @@
 #include "game/kit/RoundButton.h"
 
 #include "game/base/Helpers.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/TextFieldEx.h"
 #include "platform/display/scene/Image.h"
 
@@ -22,7 +23,7 @@ TextFormat labelFormat(std::optional<TextFormat> format)
 
 RoundButton::RoundButton(std::string text, std::optional<TextFormat> format)
 {
-    background_ = addChild(Helpers::createRoundedQuad(HEIGHT, HEIGHT));
+    background_ = addChild(KitHelpers::createRoundedQuad(HEIGHT, HEIGHT));
     label_ = addChild(std::make_shared<TextFieldEx>(0, HEIGHT, std::move(text), labelFormat(std::move(format))));
     label_->setAutoSize(display::TextAutoSize::Horizontal);
     label_->setX(PADDING);
@@ -50,7 +51,7 @@ void RoundButton::setIcon(std::shared_ptr<display::DisplayObject> icon)
     if (icon == icon_)
         return;
     if (icon_)
-        icon_->removeFromParent(true);
+        icon_->removeFromParent(display::Dispose::Yes);
     icon_ = std::move(icon);
     if (icon_) {
         icon_->alignPivot();

@@ -3,6 +3,7 @@
 #include "game/data/Config.h"
 #include "game/base/Helpers.h"
 #include "game/data/Assets.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/TextButton.h"
 #include "platform/display/scene/Image.h"
 
@@ -36,7 +37,7 @@ TabBar::TabBar(double width, std::vector<std::string> tabNames)
         tab->addEventListener(display::Event::TRIGGERED, [this, i](display::Event& e) { onTabTriggered(i, e); });
         tabs_.push_back(tab);
     }
-    line_ = addChild(Helpers::createLine(width_, "3pt", display::Color::WHITE));
+    line_ = addChild(KitHelpers::createLine(width_, "3pt", display::Color::WHITE));
     line_->setAlpha(kLineAlpha);
     measureTabs();
 }
@@ -128,7 +129,7 @@ void TabBar::onTabTriggered(int index, display::Event& event)
     event.stopPropagation();
     setActiveTabIndex(index);
     Assets::playSound("click");
-    dispatchEventWith(display::Event::CHANGE, true, index);
+    dispatchEventWith(display::Event::CHANGE, display::Bubbles::Yes, index);
 }
 
 void TabBar::measureTabs()

@@ -8,7 +8,7 @@
 
 // A text that is a button: a text field (text, format, size fitting as usual) with the
 // game's press rule and pressed look. Made by the dialogs' button rows, the tab bar,
-// the picker and Helpers::createTextButton, which gives the panels' standard one.
+// the picker and KitHelpers::createTextButton, which gives the panels' standard one.
 
 namespace game {
 

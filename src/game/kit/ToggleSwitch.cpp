@@ -61,7 +61,7 @@ void ToggleSwitch::onTouch(display::TouchEvent& event)
             on = knob_->x() > knobRange() / 2;
         settle(on);
         if (on != stateAtTouchStart_) {
-            dispatchEventWith(display::Event::CHANGE, true, on);
+            dispatchEventWith(display::Event::CHANGE, display::Bubbles::Yes, on);
             Assets::playSound("toggle");
         }
         break;

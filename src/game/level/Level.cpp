@@ -4,7 +4,6 @@
 #include "game/level/LevelCover.h"
 #include "game/level/LevelGui.h"
 #include "game/level/LevelImage.h"
-#include "game/level/TimeBar.h"
 #include "game/level/TutorialLayer.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
@@ -36,7 +35,6 @@ constexpr double kMarkerStartScale = 3;
 constexpr double kMissedMarkerInterval = 0.25;
 constexpr double kCountDownDelay = 1;
 constexpr double kHighlightAlpha = 0.3;
-// The marker is a fourteenth of the level's height wide.
 constexpr double kMarkerSizeRatio = 1.0 / 14;
 } // namespace
 
@@ -45,59 +43,38 @@ void Level::updateOuterMargin(double topInset, double bottomInset)
     OUTER_MARGIN = Helpers::isIPad() ? std::max({7.0, topInset, bottomInset}) : 7;
 }
 
-Level::Level(double width, double height, int imageIndex, std::shared_ptr<ImageData> imageData, int numDiffs,
-             int numEasyDiffs, int numPlayableImages, int numWildcards)
-    : width_(width), height_(height), imageIndex_(imageIndex), imageData_(std::move(imageData)),
-      numPlayableImages_(numPlayableImages), numWildcardsAtStart_(numWildcards)
+Level::Level(const Definition& definition)
+    : width_(definition.width), height_(definition.height), imageIndex_(definition.imageIndex),
+      imageData_(definition.imageData), numWildcardsAtStart_(definition.numWildcards),
+      highlighting_(Config::highlightDiffs()),
+      hud_(std::make_shared<LevelGui>(width_)),
+      upper_(std::make_shared<LevelImage>(width_, imageHeight(), imageData_)),
+      lower_(std::make_shared<LevelImage>(width_, imageHeight(), imageData_)),
+      rules_({placeDifferences(definition), definition.numPlayableImages, definition.numWildcards}, *this)
 {
-    assert(imageData_ && "Level: no image data");
-    const double m = OUTER_MARGIN;
-    const double gap = Config::GAP_BETWEEN_IMAGES;
-    const double h = imageHeight();
-    const double lowerY = (height_ + gap) / 2;
-
     background_ = addChild(std::make_shared<display::Container>());
-    auto white = background_->addChild(std::make_shared<display::Quad>(width_ + 2 * m, height_ + 2 * m));
-    white->setPosition(-m, -m);
-    auto line = background_->addChild(std::make_shared<display::Quad>(width_, gap, display::Color::BLACK));
-    line->setY(h);
+    white_ = background_->addChild(std::make_shared<display::Quad>(width_, height_));
+    line_ = background_->addChild(std::make_shared<display::Quad>(width_, Config::GAP_BETWEEN_IMAGES, display::Color::BLACK));
     background_->setBlendMode(display::BlendMode::None);
     background_->setTouchable(false);
 
     content_ = addChild(std::make_shared<display::Container>());
-    upper_ = content_->addChild(std::make_shared<LevelImage>(width_, h, imageData_));
-    lower_ = content_->addChild(std::make_shared<LevelImage>(width_, h, imageData_));
-    lower_->setY(lowerY);
-
-    hud_ = std::make_shared<LevelGui>(width_);
-    double barHeight = hud_->barHeight();
-    numDiffs_ = lower_->addRandomDifferences(numDiffs, numEasyDiffs, 1.5 * barHeight, 3 * barHeight, barHeight / 2);
+    content_->addChild(upper_);
+    content_->addChild(lower_);
 
     highlights_ = content_->addChild(std::make_shared<display::Container>());
-    highlights_->setY(lowerY);
     highlights_->setTouchable(false);
-    if (Config::highlightDiffs()) {
-        for (int i = 0; i < numDiffs_; ++i) {
-            display::Rectangle area = lower_->getDifferenceBoundsAt(i).intersection({0, 0, width_, h});
-            auto mark = highlights_->addChild(std::make_shared<display::Quad>(area.width, area.height, display::Color::RED));
-            mark->setPosition(area.x, area.y);
-            mark->setAlpha(kHighlightAlpha);
-        }
-    }
-
     markers_ = content_->addChild(std::make_shared<display::Container>());
-    markers_->setY(lowerY);
     markers_->setTouchable(false);
     sparkles_ = content_->addChild(std::make_shared<display::Container>());
     sparkles_->setTouchable(false);
 
-    cover_ = content_->addChild(
-        std::make_shared<LevelCover>(width_, h, display::Color::fromHsv(Helpers::getRandomNumber(0, 1), 0.1, 0.9)));
-    cover_->setY(lowerY);
+    cover_ = content_->addChild(std::make_shared<LevelCover>(
+        width_, imageHeight(), display::Color::fromHsv(Helpers::getRandomNumber(0, 1), 0.1, 0.9)));
 
-    hud_->setY(height_ / 2);
     hud_->setVisible(false);
     content_->addChild(hud_);
+    layOut();
 
     listeners_ += addEventListener(display::Event::TOUCH,
                                    [this](display::Event& e) { onLevelTouch(static_cast<display::TouchEvent&>(e)); });
@@ -106,12 +83,71 @@ Level::Level(double width, double height, int imageIndex, std::shared_ptr<ImageD
             onImageTouch(*image, static_cast<display::TouchEvent&>(e));
         });
     listeners_ += hud_->addEventListener(LevelGui::WILDCARD_TRIGGERED, [this](display::Event&) { useWildcard(); });
-    listeners_ += hud_->addEventListener(TimeBar::TIME_LOW, [this](display::Event&) { onTimeLow(); });
-    listeners_ += hud_->addEventListener(TimeBar::TIME_UP, [this](display::Event&) { onTimeUp(); });
     listeners_ += addEventListener(display::Event::ENTER_FRAME, [this](display::Event&) { onFrame(); });
 }
 
 Level::~Level() = default;
+
+void Level::setSize(double width, double height)
+{
+    width_ = width;
+    height_ = height;
+    layOut();
+}
+
+void Level::layOut()
+{
+    const double m = OUTER_MARGIN;
+    const double gap = Config::GAP_BETWEEN_IMAGES;
+    const double h = imageHeight();
+    const double lowerY = (height_ + gap) / 2;
+
+    white_->resize(width_ + 2 * m, height_ + 2 * m);
+    white_->setPosition(-m, -m);
+    line_->resize(width_, gap);
+    line_->setY(h);
+
+    upper_->setSize(width_, h);
+    lower_->setSize(width_, h);
+    lower_->setY(lowerY);
+    highlights_->setY(lowerY);
+    highlights_->removeChildren(0, -1, display::Dispose::Yes);
+    if (highlighting_) {
+        for (int i = 0; i < rules_.numDiffs(); ++i) {
+            display::Rectangle area = lower_->getDifferenceBoundsAt(i).intersection({0, 0, width_, h});
+            auto mark = highlights_->addChild(std::make_shared<display::Quad>(area.width, area.height, display::Color::RED));
+            mark->setPosition(area.x, area.y);
+            mark->setAlpha(kHighlightAlpha);
+        }
+    }
+    markers_->setY(lowerY);
+    for (auto& [weakMarker, index] : placedMarkers_)
+        if (auto marker = weakMarker.lock()) {
+            // One still growing or shrinking would end at the old size.
+            clock_.completeTweens(marker.get());
+            placeMarker(*marker, index);
+        }
+
+    cover_->setSize(width_, h);
+    cover_->setY(lowerY);
+    if (const auto& fold = cover_->mask()) {
+        // A fold on its way keeps folding, over the cover's new size.
+        fold->setScaleX(width_ / foldSize_.x);
+        fold->setScaleY(h / foldSize_.y);
+    }
+    hud_->setHudWidth(width_);
+    hud_->setY(height_ / 2);
+    if (tutorial_)
+        tutorial_->setSize(width_, height_);
+}
+
+int Level::placeDifferences(const Definition& definition)
+{
+    assert(imageData_ && "Level: no image data");
+    const double barHeight = hud_->barHeight();
+    return lower_->addRandomDifferences(definition.numDiffs, definition.numEasyDiffs, 1.5 * barHeight, 3 * barHeight,
+                                        barHeight / 2);
+}
 
 void Level::dispose()
 {
@@ -129,35 +165,14 @@ double Level::imageHeight() const
     return (height_ - Config::GAP_BETWEEN_IMAGES) / 2;
 }
 
-// Properties kept by the HUD.
-
-double Level::totalTime() const
-{
-    return hud_->totalTime();
-}
-
-bool Level::infiniteTime() const
-{
-    return hud_->infiniteTime();
-}
-
-bool Level::infiniteWildcards() const
-{
-    return hud_->infiniteWildcards();
-}
-
 bool Level::scoresEnabled() const
 {
     return hud_->scoreVisible();
 }
 
-int Level::numWildcards() const
-{
-    return hud_->numWildcards();
-}
-
 void Level::setNumWildcards(int value)
 {
+    rules_.setNumWildcards(value);
     hud_->setNumWildcards(value);
 }
 
@@ -171,55 +186,47 @@ void Level::setScore(int value)
     hud_->setScore(value);
 }
 
-double Level::defaultHintTime() const
-{
-    if (levelTime_ > 0)
-        return std::clamp(levelTime_ / 5, Config::MIN_TIME_UNTIL_HINT_SHOWN, Config::MAX_TIME_UNTIL_HINT_SHOWN);
-    return Config::MAX_TIME_UNTIL_HINT_SHOWN;
-}
-
 // Set-up and start.
 
 void Level::setup(int index, GameMode& mode)
 {
-    index_ = index;
-    mode_ = &mode;
-    levelTime_ = mode.getLevelTime(index);
-    hud_->setTotalTime(levelTime_);
-    hud_->setRestTime(levelTime_);
-    hud_->setNumWildcards(numWildcardsAtStart_);
+    rules_.setup(index, mode);
+    const double levelTime = rules_.totalTime();
+    hud_->setTotalTime(levelTime);
+    hud_->setRestTime(levelTime);
+    setNumWildcards(numWildcardsAtStart_);
     hud_->setScoreVisible(mode.hasScores());
 
     cover_->setTitle(Config::getText("imageX", imageIndex_ + 1));
-    cover_->setSubTitle(Config::getText("findXDifferences", numDiffs_));
+    cover_->setSubTitle(Config::getText("findXDifferences", rules_.numDiffs()));
     cover_->setLevelInfo(mode.getLevelInfoText(index));
-    cover_->setModeInfo(levelTime_ > 0 ? Config::getText("timeXSeconds", levelTime_) : Config::getText("noTimeLimit"));
+    cover_->setModeInfo(levelTime > 0 ? Config::getText("timeXSeconds", levelTime) : Config::getText("noTimeLimit"));
 }
 
-void Level::addTutorialBoxes(bool showPauseTip, bool showSkipTip, bool showWildcardTip)
+void Level::addTutorialBoxes(const TutorialTips& tips)
 {
-    if (tutorial_ || !(showPauseTip || showSkipTip || showWildcardTip))
+    if (tutorial_ || !(tips.pause || tips.skip || tips.wildcard))
         return;
-    tutorial_ = std::make_shared<TutorialLayer>(width_, height_, showPauseTip, showSkipTip, showWildcardTip);
+    tutorial_ = std::make_shared<TutorialLayer>(width_, height_, tips);
     content_->addChildAt(tutorial_, content_->childIndex(hud_.get()));
 }
 
 void Level::activate()
 {
-    if (active_) {
+    if (isActive()) {
         Helpers::logWarning("Ignoring attempt to activate level that's already active.");
         return;
     }
-    assert(mode_ && "Level::activate: set the level up first");
-    active_ = true;
-    Helpers::logInfo("Activated level {0}", index_);
+    assert(rules_.mode() && "Level::activate: set the level up first");
+    phase_ = Phase::Starting;
+    Helpers::logInfo("Activated level {0}", rules_.index());
     waitForTimeoutOrTouch(Config::LEVEL_START_TIMEOUT, [this] { liftCover(); });
 }
 
 void Level::liftCover()
 {
     Assets::playSound("level-start");
-    foldCover(false, [this] { onCoverLifted(); });
+    foldCover(Fold::Away, [this] { onCoverLifted(); });
     hud_->setScaleY(0);
     hud_->setVisible(true);
     clock_.tween(hud_, kFoldTime, Transitions::EASE_OUT_BACK)->animate(DisplayProperty::ScaleY, 1).setDelay(kFoldStagger);
@@ -245,19 +252,20 @@ void Level::startPlay()
         // The fade that called this still runs on the layer's clock: let it finish there.
         auto layer = std::move(tutorial_);
         layer->setVisible(false);
-        platform::RunLoop::main().setTimeout(0, lifetime_.guard([layer] { layer->removeFromParent(true); }));
+        platform::RunLoop::main().setTimeout(0, lifetime_.guard([layer] { layer->removeFromParent(display::Dispose::Yes); }));
     }
-    takingTaps_ = true;
-    timeUntilNextHint_ = defaultHintTime();
-    paused_ = false;
+    rules_.startPlay();
+    phase_ = Phase::Playing;
 }
 
 // The cover folds like a page whose right corner goes first: its mask's top corners
 // are lowered (lifting) or raised (bringing it down), the right one 0.25 s ahead.
-void Level::foldCover(bool down, std::function<void()> onComplete)
+void Level::foldCover(Fold direction, std::function<void()> onComplete)
 {
+    const bool down = direction == Fold::Down;
     const double h = imageHeight();
     auto fold = std::make_shared<FoldableQuad>(width_, h);
+    foldSize_ = display::Point(width_, h);
     fold->setLeftHeight(down ? 0 : h);
     fold->setRightHeight(down ? 0 : h);
     cover_->setMask(fold);
@@ -277,11 +285,12 @@ void Level::foldCover(bool down, std::function<void()> onComplete)
 
 void Level::bringCoverDown()
 {
-    Assets::playSound(completeWithSuccess_ ? "level-won" : "level-lost");
-    highlights_->removeChildren(0, -1, true);
-    foldCover(true, [this] {
-        if (result_ && result_->numRings() > 0) {
-            droppingRings_ = true;
+    Assets::playSound(isCompleteWithSuccess() ? "level-won" : "level-lost");
+    highlighting_ = false;
+    highlights_->removeChildren(0, -1, display::Dispose::Yes);
+    foldCover(Fold::Down, [this] {
+        if (rules_.result() && rules_.result()->numRings() > 0) {
+            phase_ = Phase::DroppingRings;
             dropResultRings(0);
         } else {
             finishAccounting();
@@ -294,7 +303,7 @@ void Level::bringCoverDown()
 
 void Level::advanceTime(double passedSeconds)
 {
-    if (!active_)
+    if (!isActive())
         return;
     double t = passedSeconds * timeMultiplier_;
     clock_.advanceTime(t);
@@ -302,15 +311,16 @@ void Level::advanceTime(double passedSeconds)
     cover_->advanceTime(t);
     if (tutorial_)
         tutorial_->advanceTime(t);
-    if (paused_)
+    if (phase_ != Phase::Playing)
         return;
-    hud_->advanceTimeBar(t);
-    elapsedTime_ += t;
-    timeUntilNextHint_ -= t;
-    if (timeUntilNextHint_ < 0) {
-        timeUntilNextHint_ = defaultHintTime() / 2;
-        showHint();
-    }
+    rules_.advance(t);
+    showRestTime();
+}
+
+void Level::showRestTime()
+{
+    if (!rules_.infiniteTime())
+        hud_->setRestTime(rules_.restTime());
 }
 
 void Level::onFrame()
@@ -335,12 +345,12 @@ void Level::onLevelTouch(display::TouchEvent& event)
         switch (touch->phase()) {
         case display::TouchPhase::Began:
             touchStarts_[touch->id()] = display::Point(touch->globalX(), touch->globalY());
-            if (active_)
+            if (isActive())
                 abortTouches_ = false;
             break;
         case display::TouchPhase::Ended:
             touchStarts_.erase(touch->id());
-            if (droppingRings_ && !abortTouches_)
+            if (phase_ == Phase::DroppingRings && !abortTouches_)
                 timeMultiplier_ = HURRIED_TIME_MULTIPLIER;
             break;
         default:
@@ -352,9 +362,9 @@ void Level::onLevelTouch(display::TouchEvent& event)
 void Level::onImageTouch(LevelImage& image, display::TouchEvent& event)
 {
     display::Touch* touch = event.getTouch(&image, display::TouchPhase::Ended);
-    if (!touch || !takingTaps_)
+    if (!touch || phase_ != Phase::Playing)
         return;
-    if (paused_ || !platform::AppLifecycle::isActive() || abortTouches_ || touch->cancelled())
+    if (!platform::AppLifecycle::isActive() || abortTouches_ || touch->cancelled())
         return;
     display::Point end = touch->location(&image);
     if (auto start = touchStarts_.find(touch->id()); start != touchStarts_.end()) {
@@ -367,13 +377,9 @@ void Level::onImageTouch(LevelImage& image, display::TouchEvent& event)
         miss();
         return;
     }
-    auto unfound = std::find_if(hits.begin(), hits.end(), [this](int i) { return !isFound(i); });
-    if (unfound == hits.end())
-        return;
-    if (scoresEnabled())
-        hud_->addScoreAnimated(mode_->getDifferenceScore(numPlayableImages_), 0.5);
-    addMarker(DiffMarker::TYPE_FOUND, *unfound);
-    recordFind(*unfound, FindKind::Tap);
+    auto unfound = std::find_if(hits.begin(), hits.end(), [this](int i) { return !rules_.isFound(i); });
+    if (unfound != hits.end())
+        rules_.tap(*unfound);
 }
 
 void Level::waitForTimeoutOrTouch(double delay, std::function<void()> action)
@@ -401,65 +407,37 @@ void Level::cancelWait()
 
 // Play.
 
-bool Level::isFound(int index) const
-{
-    return std::find(foundIndices_.begin(), foundIndices_.end(), index) != foundIndices_.end();
-}
-
-std::vector<int> Level::missingDifferences() const
-{
-    std::vector<int> missing;
-    for (int i = 0; i < numDiffs_; ++i)
-        if (!isFound(i))
-            missing.push_back(i);
-    return missing;
-}
-
-int Level::randomMissingDifference() const
-{
-    std::vector<int> missing = missingDifferences();
-    if (missing.empty())
-        return -1;
-    return missing[std::size_t(Helpers::getRandomInt(0, int(missing.size())))];
-}
-
 void Level::miss()
 {
     Assets::playSound("error");
-    double penalty = infiniteTime() ? 0 : Config::TIME_PENALTY_RATIO * totalTime();
     clock_.removeTweens(content_.get());
     content_->setX(0);
     clock_.tween(content_, kShakeTime, Animations::SHAKE_3X)->animate(DisplayProperty::X, kShakeDistance);
-    elapsedTime_ += penalty;
-    hud_->advanceTimeBar(penalty);
+    rules_.miss();
+    showRestTime();
 }
 
-void Level::recordFind(int index, FindKind kind)
+void Level::useWildcard()
 {
-    foundIndices_.push_back(index);
-    if (kind == FindKind::Tap) {
-        ++numDiffsFoundUnaided_;
-        timeUntilNextHint_ = defaultHintTime();
-        dispatchEventWith(RINGS_EARNED, true, 1);
+    if (phase_ == Phase::Playing)
+        rules_.useWildcard();
+}
+
+void Level::onFind(int index, Find how)
+{
+    if (how == Find::Tap) {
+        if (scoresEnabled())
+            hud_->addScoreAnimated(rules_.mode()->getDifferenceScore(rules_.numPlayableImages()), 0.5);
+        addMarker(DiffMarker::TYPE_FOUND, index);
     } else {
-        ++numWildcardsUsed_;
-        Config::setHasUsedWildcard(true);
+        hud_->consumeWildcardAnimated();
+        addMarker(DiffMarker::TYPE_WILDCARD, index);
     }
-    if (int(foundIndices_.size()) == numDiffs_)
-        decide(true, kind);
 }
 
-bool Level::useWildcard()
+void Level::onRingEarned()
 {
-    if (complete_ || paused_ || hud_->numWildcards() == 0)
-        return false;
-    int index = randomMissingDifference();
-    if (index < 0)
-        return false;
-    hud_->consumeWildcardAnimated();
-    addMarker(DiffMarker::TYPE_WILDCARD, index);
-    recordFind(index, FindKind::Wildcard);
-    return true;
+    dispatchEventWith(RINGS_EARNED, display::Bubbles::Yes, 1);
 }
 
 void Level::onTimeLow()
@@ -467,7 +445,7 @@ void Level::onTimeLow()
     Assets::playSound("tick-tock", lifetime_.guard([this](platform::StreamId stream) {
         timeLowStream_ = stream;
         // The sound may start after the level was decided (its first load is slow).
-        if (decided_)
+        if (isDecided())
             stopTimeLowSound();
     }));
 }
@@ -479,26 +457,8 @@ void Level::stopTimeLowSound()
     timeLowStream_ = -1;
 }
 
-void Level::onTimeUp()
+void Level::onHint(int index)
 {
-    if (decided_)
-        return;
-    if (Config::autoWildcardEnabled()) {
-        bool used = true;
-        while (used && hud_->numWildcards() > 0 && numDiffsMissing() > 0)
-            used = useWildcard();
-    }
-    if (!decided_ && numDiffsMissing() > 0)
-        decide(false, FindKind::Tap);
-}
-
-void Level::showHint()
-{
-    if (complete_ || paused_)
-        return;
-    int index = randomMissingDifference();
-    if (index < 0)
-        return;
     display::Rectangle area = lower_->getDifferenceBoundsAt(index);
     const LevelImage& image = Helpers::getRandomInt(0, 2) == 0 ? *lower_ : *upper_;
     const double spread = imageHeight() / 7;
@@ -517,7 +477,7 @@ void Level::showHint()
         display::ParticleSystem* emitter = sparkles.get();
         sparkles->addEventListener(display::Event::COMPLETE, [this, emitter](display::Event&) {
             clock_.remove(emitter);
-            emitter->removeFromParent(true);
+            emitter->removeFromParent(display::Dispose::Yes);
         });
         sparkles->start(HINT_TIME);
     }
@@ -529,45 +489,42 @@ void Level::addMarker(const char* type, int index, std::function<void()> onShrun
     Assets::playSound(kind == DiffMarker::TYPE_FOUND      ? "found-diff"
                            : kind == DiffMarker::TYPE_WILDCARD ? "wildcard-used"
                                                                : "sproing");
-    const double size = height_ * kMarkerSizeRatio;
-    const double h = imageHeight();
-    display::Rectangle area = lower_->getDifferenceBoundsAt(index);
     auto marker = std::make_shared<DiffMarker>(kind);
-    double finalScale = marker->width() > 0 ? size / marker->width() : 1;
-    marker->setPosition(std::clamp(area.x + area.width / 2, size / 2, width_ - size / 2),
-                        std::clamp(area.y + area.height / 2, size / 2, h - size / 2));
+    placeMarker(*marker, index);
+    double finalScale = marker->scaleX();
     marker->setAlpha(0);
     marker->setScale(kMarkerStartScale * finalScale);
     markers_->addChild(marker);
+    placedMarkers_.emplace_back(marker, index);
     clock_.tween(marker, kMarkerFadeTime)->fadeTo(1);
     auto& shrink = clock_.tween(marker, kMarkerShrinkTime, Transitions::EASE_IN_OUT_BACK)->scaleTo(finalScale);
     if (onShrunk)
         shrink.onComplete(std::move(onShrunk));
 }
 
+// A fourteenth of the level's height wide, centred on its difference but inside the
+// image.
+void Level::placeMarker(DiffMarker& marker, int index)
+{
+    const double size = height_ * kMarkerSizeRatio;
+    const double h = imageHeight();
+    display::Rectangle area = lower_->getDifferenceBoundsAt(index);
+    marker.setScale(1);
+    marker.setScale(marker.width() > 0 ? size / marker.width() : 1);
+    marker.setPosition(std::clamp(area.x + area.width / 2, size / 2, width_ - size / 2),
+                       std::clamp(area.y + area.height / 2, size / 2, h - size / 2));
+}
+
 // The end.
 
-void Level::decide(bool won, FindKind lastFind)
+void Level::onDecided(Find lastFind)
 {
-    paused_ = true;
-    decided_ = true;
-    completeWithSuccess_ = won;
+    phase_ = Phase::Decided;
     stopTimeLowSound();
-    LevelResult::Inputs inputs;
-    inputs.numDiffs = numDiffs_;
-    inputs.numDiffsFoundUnaided = numDiffsFoundUnaided_;
-    inputs.numWildcardsUsed = numWildcardsUsed_;
-    inputs.elapsedTime = elapsedTime_;
-    inputs.levelTime = levelTime_;
-    inputs.levelIndex = index_;
-    inputs.won = won;
-    inputs.hadPerfectLevelToday = hadPerfectLevelToday_;
-    inputs.beginnerBonus = beginnerBonus_;
-    inputs.numLevelsSinceLastWildcard = numLevelsSinceLastWildcard_;
-    result_ = LevelResult::compile(inputs);
-    if (int bonus = result_->numBonusRings(); bonus > 0)
-        dispatchEventWith(RINGS_EARNED, true, bonus);
+    if (int bonus = rules_.result()->numBonusRings(); bonus > 0)
+        dispatchEventWith(RINGS_EARNED, display::Bubbles::Yes, bonus);
 
+    const bool won = isCompleteWithSuccess();
     auto endCover = [this, won, lastFind] { showEndCover(won, lastFind); };
     if (won && !infiniteTime())
         clock_.delayedCall(kCountDownDelay, [this, endCover] { runRestTimeCountDown(endCover); });
@@ -579,8 +536,8 @@ void Level::decide(bool won, FindKind lastFind)
 
 void Level::runRestTimeCountDown(std::function<void()> onComplete)
 {
-    double rest = hud_->restTime(), total = hud_->totalTime();
-    int score = mode_->getRestTimeScore(rest, total, numPlayableImages_);
+    double rest = rules_.restTime(), total = rules_.totalTime();
+    int score = rules_.mode()->getRestTimeScore(rest, total, rules_.numPlayableImages());
     if (score == 0) {
         onComplete();
         return;
@@ -596,7 +553,7 @@ void Level::runRestTimeCountDown(std::function<void()> onComplete)
 
 void Level::showMissedMarkers(std::function<void()> onComplete)
 {
-    std::vector<int> missing = missingDifferences();
+    std::vector<int> missing = rules_.missingDifferences();
     if (missing.empty()) {
         onComplete();
         return;
@@ -610,36 +567,37 @@ void Level::showMissedMarkers(std::function<void()> onComplete)
     }
 }
 
-void Level::showEndCover(bool won, FindKind lastFind)
+void Level::showEndCover(bool won, Find lastFind)
 {
     cover_->setModeInfo("");
     cover_->setLevelInfo("");
     cover_->setBonusInfo("");
-    cover_->setSubTitle(result_->motivationText());
+    cover_->setSubTitle(rules_.result()->motivationText());
     double timeout = !won                         ? Config::LEVEL_END_TIMEOUT_AFTER_SHOW_MISSING_DIFFS
-                     : lastFind == FindKind::Tap ? Config::LEVEL_END_TIMEOUT_AFTER_SUCCESS
-                                                  : Config::LEVEL_END_TIMEOUT_AFTER_WILDCARD;
+                     : lastFind == Find::Tap ? Config::LEVEL_END_TIMEOUT_AFTER_SUCCESS
+                                              : Config::LEVEL_END_TIMEOUT_AFTER_WILDCARD;
     waitForTimeoutOrTouch(timeout, [this] { bringCoverDown(); });
-    dispatchEventWith(LEVEL_DECIDED, true, won);
+    dispatchEventWith(LEVEL_DECIDED, display::Bubbles::Yes, won);
 }
 
 void Level::dropResultRings(std::size_t entryIndex)
 {
-    if (entryIndex >= std::size_t(result_->numResultEntries())) {
+    const LevelResult& result = *rules_.result();
+    if (entryIndex >= std::size_t(result.numResultEntries())) {
         finishAccounting();
         return;
     }
-    const ResultEntry& entry = result_->getResultEntryAt(int(entryIndex));
+    const ResultEntry& entry = result.getResultEntryAt(int(entryIndex));
     cover_->dropRingsAnimated(entry.description(), entry.numRings(), [this, entryIndex] { dropResultRings(entryIndex + 1); });
 }
 
 void Level::finishAccounting()
 {
-    droppingRings_ = false;
+    phase_ = Phase::Decided;
     timeMultiplier_ = 1;
     waitForTimeoutOrTouch(Config::LEVEL_END_TIMEOUT_AFTER_ACCOUNTING, [this] {
-        complete_ = true;
-        dispatchEventWith(LEVEL_COMPLETE, true, completeWithSuccess_);
+        phase_ = Phase::Complete;
+        dispatchEventWith(LEVEL_COMPLETE, display::Bubbles::Yes, isCompleteWithSuccess());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "game/data/LevelResult.h"
+#include "game/level/LevelRules.h"
+#include "game/level/TutorialLayer.h"
 #include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/anim/DelayedCall.h"
 #include "platform/display/anim/Juggler.h"
@@ -19,11 +20,15 @@
 
 // One level in play: an album image shown twice, the original above and the copy with
 // the selected differences below, the HUD on the border between them and the cover
-// over the lower image. It runs the level from its start cover to its end: the clock
-// and its time limit, taps that find differences or cost a fifth of the level's time,
-// hints, wildcards (and the automatic ones at time-up), the time-low signal, the
-// decision with the level's result, the rest-time count-down, the end cover and its
-// reward rings.
+// over the lower image. It plays its rules (LevelRules: the clock, finds, wildcards,
+// hints and the decision) from its start cover to its end and draws them: markers,
+// sparkles for hints, the time-low sound, the rest-time count-down, the end cover and
+// its reward rings.
+//
+// Its phase runs Ready (made), Starting (activated: the cover lifts, the tutorial
+// shows), Playing (taps count, the rules' clock runs), Decided (the end shows),
+// DroppingRings (the cover counts the reward rings; a touch hurries them), back to
+// Decided while the cover waits, Complete.
 //
 // The session makes it in advance, sets it up, activates it when it becomes the current
 // level and advances it every frame while it plays (advanceTime); every animation and
@@ -39,14 +44,14 @@
 
 namespace game {
 
+class DiffMarker;
 class GameMode;
 class ImageData;
 class LevelCover;
 class LevelGui;
 class LevelImage;
-class TutorialLayer;
 
-class Level : public display::Container {
+class Level : public display::Container, private LevelRules::Listener {
 public:
     static constexpr const char* LEVEL_DECIDED = "levelDecided";
     static constexpr const char* LEVEL_COMPLETE = "levelComplete";
@@ -65,56 +70,74 @@ public:
     static inline double OUTER_MARGIN = 7;
     static void updateOuterMargin(double topInset, double bottomInset);
 
-    Level(double width, double height, int imageIndex, std::shared_ptr<ImageData> imageData, int numDiffs,
-          int numEasyDiffs, int numPlayableImages, int numWildcards);
+    enum class Phase { Ready, Starting, Playing, Decided, DroppingRings, Complete };
+
+    struct Definition {
+        double width = 0;
+        double height = 0;
+        int imageIndex = 0;
+        std::shared_ptr<ImageData> imageData;
+        int numDiffs = 0;  // asked for; the image may place fewer
+        int numEasyDiffs = 0;
+        int numPlayableImages = 0;
+        int numWildcards = 0;  // -1: unlimited
+    };
+
+    explicit Level(const Definition& definition);
     ~Level() override;
 
+    // The session changed size: images, touch areas, markers, cover, HUD and tips are
+    // laid out for it; the play goes on as it was (clock, finds, score, animations).
+    void setSize(double width, double height);
+
     void setup(int index, GameMode& mode);
-    void addTutorialBoxes(bool showPauseTip, bool showSkipTip, bool showWildcardTip);
+    void addTutorialBoxes(const TutorialTips& tips);
     void activate();
     void advanceTime(double passedSeconds);
     // The session turned the touch in progress into a swipe.
     void abortTouches();
 
-    int index() const { return index_; }
+    Phase phase() const { return phase_; }
+    bool isActive() const { return phase_ != Phase::Ready; }
+    bool isPaused() const { return phase_ != Phase::Playing; }
+    bool isDecided() const { return rules_.isDecided(); }
+    bool isComplete() const { return phase_ == Phase::Complete; }
+    bool isCompleteWithSuccess() const { return rules_.outcome() == LevelRules::Outcome::Won; }
+    const LevelRules& rules() const { return rules_; }
+
+    // The rules' state, as the session reads and sets it.
+    int index() const { return rules_.index(); }
     int imageIndex() const { return imageIndex_; }
-    GameMode* mode() const { return mode_; }
-    bool isActive() const { return active_; }
-    bool isPaused() const { return paused_; }
-    bool isComplete() const { return complete_; }
-    bool isCompleteWithSuccess() const { return completeWithSuccess_; }
-    bool isDecided() const { return decided_; }
-    int numDiffs() const { return numDiffs_; }
-    int numDiffsFoundUnaided() const { return numDiffsFoundUnaided_; }
-    int numWildcardsUsed() const { return numWildcardsUsed_; }
-    const std::vector<int>& foundIndices() const { return foundIndices_; }
-    double totalTime() const;
-    bool infiniteTime() const;
-    bool infiniteWildcards() const;
-    bool scoresEnabled() const;
-    int numWildcards() const;
+    GameMode* mode() const { return rules_.mode(); }
+    int numDiffs() const { return rules_.numDiffs(); }
+    int numDiffsFoundUnaided() const { return rules_.numDiffsFoundUnaided(); }
+    int numWildcardsUsed() const { return rules_.numWildcardsUsed(); }
+    const std::vector<int>& foundIndices() const { return rules_.foundIndices(); }
+    double totalTime() const { return rules_.totalTime(); }
+    bool infiniteTime() const { return rules_.infiniteTime(); }
+    bool infiniteWildcards() const { return rules_.infiniteWildcards(); }
+    int numWildcards() const { return rules_.numWildcards(); }
     void setNumWildcards(int value);
+    int numLevelsSinceLastWildcard() const { return rules_.numLevelsSinceLastWildcard(); }
+    void setNumLevelsSinceLastWildcard(int value) { rules_.setNumLevelsSinceLastWildcard(value); }
+    bool hadPerfectLevelToday() const { return rules_.hadPerfectLevelToday(); }
+    void setHadPerfectLevelToday(bool value) { rules_.setHadPerfectLevelToday(value); }
+    int beginnerBonus() const { return rules_.beginnerBonus(); }
+    void setBeginnerBonus(int value) { rules_.setBeginnerBonus(value); }
+    double elapsedTime() const { return rules_.elapsedTime(); }
+    double timeUntilNextHint() const { return rules_.timeUntilNextHint(); }
+    // Present from the decision on.
+    const LevelResult* result() const { return rules_.result(); }
+
+    // The score is the HUD's, which counts it up as the player sees it.
+    bool scoresEnabled() const;
     int score() const;
     void setScore(int value);
-    int numLevelsSinceLastWildcard() const { return numLevelsSinceLastWildcard_; }
-    void setNumLevelsSinceLastWildcard(int value) { numLevelsSinceLastWildcard_ = value; }
-    bool hadPerfectLevelToday() const { return hadPerfectLevelToday_; }
-    void setHadPerfectLevelToday(bool value) { hadPerfectLevelToday_ = value; }
-    int beginnerBonus() const { return beginnerBonus_; }
-    void setBeginnerBonus(int value) { beginnerBonus_ = value; }
 
-    // Seconds the clock ran, penalties included.
-    double elapsedTime() const { return elapsedTime_; }
-    double timeUntilNextHint() const { return timeUntilNextHint_; }
     double timeMultiplier() const { return timeMultiplier_; }
-    // The default wait for a hint: a fifth of the level time within 12..20 s, 20 s
-    // without a time limit.
-    double defaultHintTime() const;
     double levelWidth() const { return width_; }
     double levelHeight() const { return height_; }
     double imageHeight() const;
-    // Present from the decision on.
-    const LevelResult* result() const { return result_ ? &*result_ : nullptr; }
 
     LevelGui& hud() { return *hud_; }
     LevelCover& cover() { return *cover_; }
@@ -131,7 +154,16 @@ public:
     void dispose() override;
 
 private:
-    enum class FindKind { Tap, Wildcard };
+    using Find = LevelRules::Find;
+
+    // What the rules tell, drawn.
+    void onFind(int index, Find how) override;
+    void onRingEarned() override;
+    void onTimeLow() override;
+    void onHint(int index) override;
+    void onDecided(Find lastFind) override;
+
+    void layOut();
 
     void onLevelTouch(display::TouchEvent& event);
     void onImageTouch(LevelImage& image, display::TouchEvent& event);
@@ -144,71 +176,58 @@ private:
     void onCoverLifted();
     void startPlay();
     void bringCoverDown();
-    void foldCover(bool down, std::function<void()> onComplete);
+    enum class Fold { Away, Down };
+    void foldCover(Fold direction, std::function<void()> onComplete);
 
     void miss();
-    void recordFind(int index, FindKind kind);
-    bool useWildcard();
-    void onTimeLow();
-    void onTimeUp();
-    void showHint();
-    // Not yet found, in index order.
-    std::vector<int> missingDifferences() const;
-    int randomMissingDifference() const;
-    int numDiffsMissing() const { return numDiffs_ - int(foundIndices_.size()); }
-    bool isFound(int index) const;
+    void useWildcard();
+    // The HUD shows the rules' clock.
+    void showRestTime();
     void addMarker(const char* type, int index, std::function<void()> onShrunk = {});
+    void placeMarker(DiffMarker& marker, int index);
     void stopTimeLowSound();
 
-    void decide(bool won, FindKind lastFind);
     void runRestTimeCountDown(std::function<void()> onComplete);
     void showMissedMarkers(std::function<void()> onComplete);
-    void showEndCover(bool won, FindKind lastFind);
+    void showEndCover(bool won, Find lastFind);
     void dropResultRings(std::size_t entryIndex);
     void finishAccounting();
+
+    // The lower image's differences, placed clear of the HUD; how many it placed.
+    int placeDifferences(const Definition& definition);
 
     double width_;
     double height_;
     int imageIndex_;
     std::shared_ptr<ImageData> imageData_;
-    int numPlayableImages_;
     int numWildcardsAtStart_;
-    int numDiffs_ = 0;
+    // The differences show in red (a developer's setting) until the cover comes down.
+    bool highlighting_;
+    std::shared_ptr<LevelGui> hud_;
+    std::shared_ptr<LevelImage> upper_;
+    std::shared_ptr<LevelImage> lower_;
+    LevelRules rules_;
 
     display::Juggler clock_;
     std::shared_ptr<display::Container> background_;
+    std::shared_ptr<display::Quad> white_;
+    std::shared_ptr<display::Quad> line_;
     std::shared_ptr<display::Container> content_;
-    std::shared_ptr<LevelImage> upper_;
-    std::shared_ptr<LevelImage> lower_;
     std::shared_ptr<display::Container> highlights_;
     std::shared_ptr<display::Container> markers_;
     std::shared_ptr<display::Container> sparkles_;
     std::shared_ptr<LevelCover> cover_;
     std::shared_ptr<TutorialLayer> tutorial_;
-    std::shared_ptr<LevelGui> hud_;
+    // Each marker with the difference it marks.
+    std::vector<std::pair<std::weak_ptr<DiffMarker>, int>> placedMarkers_;
+    // The size the cover's fold was made for.
+    display::Point foldSize_;
 
-    int index_ = 0;
-    GameMode* mode_ = nullptr;
-    double levelTime_ = -1;
-    bool active_ = false;
-    bool paused_ = true;
-    bool decided_ = false;
-    bool complete_ = false;
-    bool completeWithSuccess_ = false;
-    bool takingTaps_ = false;
-    bool droppingRings_ = false;
-    std::vector<int> foundIndices_;
+    Phase phase_ = Phase::Ready;
+    // The touch in progress became a swipe of the session's: its end is no tap.
     bool abortTouches_ = false;
-    int numDiffsFoundUnaided_ = 0;
-    int numWildcardsUsed_ = 0;
-    double elapsedTime_ = 0;
-    double timeUntilNextHint_ = 2147483647;
     double timeMultiplier_ = 1;
     platform::StreamId timeLowStream_ = -1;
-    int numLevelsSinceLastWildcard_ = 0;
-    bool hadPerfectLevelToday_ = false;
-    int beginnerBonus_ = 0;
-    std::optional<LevelResult> result_;
 
     // Where each finger on the level began, in stage points.
     std::map<int, display::Point> touchStarts_;

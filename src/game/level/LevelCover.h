@@ -16,6 +16,8 @@
 // time limit (bottom right); at the end the motivation text under the title and, bottom
 // left, the result lines, newest on top, while each line's rings drop onto a stack in
 // the bottom-right corner of the content area (the cover minus PADDING on every side).
+// Result lines too wide for the room beside the stack, or too many for the room under
+// the motivation text, are drawn smaller.
 //
 // Its six text fields are made on first use; reading one never set gives "". The
 // cover's animations run on its own clock, which the level advances (faster while the
@@ -54,6 +56,8 @@ public:
     void setNumRings(int value);
 
     void advanceTime(double passedSeconds) { clock_.advanceTime(passedSeconds); }
+    // The level changed size: the texts and the ring stack keep to their corners.
+    void setSize(double width, double height);
 
     double coverWidth() const { return width_; }
     double coverHeight() const { return height_; }
@@ -73,7 +77,14 @@ private:
     std::string text(Slot slot) const;
     void setText(Slot slot, const std::string& value);
     display::TextField& field(Slot slot);
+    void placeField(Slot slot);
+    // The result lines shrink until each fits beside the ring stack and the block
+    // keeps clear of the texts above it.
+    void fitBonusInfo();
+    // Where the result lines may begin: a leading below the title and subtitle.
+    double resultLinesTop() const;
     display::Container& makeRingStack();
+    void placeRingStack();
     void addRing(double y);
 
     double width_;

@@ -53,6 +53,16 @@ LevelGui::LevelGui(double width)
 
 LevelGui::~LevelGui() = default;
 
+void LevelGui::setHudWidth(double width)
+{
+    width_ = width;
+    rightBar_->setX(width_);
+    scoreLabel_->setX(width_ - (rightBar_->barWidth() - 6) / 2);
+    if (timeBar_)
+        timeBar_->setRight(width_);
+    updateTimeBarSpan();
+}
+
 void LevelGui::dispose()
 {
     clock_.purge();
@@ -76,13 +86,12 @@ void LevelGui::setTotalTime(double value)
 {
     if (value < 0) {
         if (timeBar_)
-            removeChild(timeBar_, true);
+            removeChild(timeBar_, display::Dispose::Yes);
         timeBar_.reset();
         return;
     }
     if (!timeBar_) {
         timeBar_ = std::make_shared<TimeBar>(value, 0, width_);
-        timeBar_->setTimeLowTime(Config::TIME_LOW_SIGNAL_TIME);
         // Above the bars, below the texts: the texts share one draw call.
         addChildAt(timeBar_, childIndex(rightBar_.get()) + 1);
         updateTimeBarSpan();
@@ -99,12 +108,6 @@ void LevelGui::setRestTime(double value)
 {
     if (timeBar_)
         timeBar_->setRestTime(value);
-}
-
-void LevelGui::advanceTimeBar(double passedSeconds)
-{
-    if (timeBar_)
-        timeBar_->advanceTime(passedSeconds);
 }
 
 void LevelGui::updateTimeBarSpan()
@@ -128,13 +131,13 @@ void LevelGui::setScore(int value)
     clock_.removeTweens(&displayedScore_);
     score_ = value;
     setDisplayedScore(value);
-    dispatchEventWith(SCORE_CHANGED, true, score_);
+    dispatchEventWith(SCORE_CHANGED, display::Bubbles::Yes, score_);
 }
 
 void LevelGui::addScoreAnimated(int value, double animationTime)
 {
     score_ += value;
-    dispatchEventWith(SCORE_CHANGED, true, score_);
+    dispatchEventWith(SCORE_CHANGED, display::Bubbles::Yes, score_);
     clock_.removeTweens(scoreLabel_.get());
     clock_.removeTweens(&displayedScore_);
     scoreLabel_->setScale(1);
@@ -203,7 +206,7 @@ void LevelGui::setNumWildcards(int value)
     numWildcards_ = value;
     std::size_t wanted = std::size_t(value < 0 ? 1 : value);
     while (liveCards_.size() > wanted) {
-        cards_->removeChild(liveCards_.back(), true);
+        cards_->removeChild(liveCards_.back(), display::Dispose::Yes);
         liveCards_.pop_back();
     }
     while (liveCards_.size() < wanted) {
@@ -257,7 +260,7 @@ void LevelGui::consumeWildcardAnimated()
                 used->setScale(1);
                 used->setAlpha(1);
             } else {
-                cards_->removeChild(used, true);
+                cards_->removeChild(used, display::Dispose::Yes);
                 fitLeftBar();
             }
         });
@@ -284,7 +287,7 @@ void LevelGui::onCardTouch(display::Event& event)
             break;
         abortPress();
         if (!touch->cancelled())
-            dispatchEventWith(WILDCARD_TRIGGERED, true);
+            dispatchEventWith(WILDCARD_TRIGGERED, display::Bubbles::Yes);
         break;
     default:
         break;

@@ -11,14 +11,13 @@
 // images with the wildcard cards on a bar at the left, the score on a bar at the right
 // and the time bar between them. Its origin is the strip's left end on its centre line.
 //
-// It holds the level's time limit and rest time (in its TimeBar), the wildcard count
-// (-1: unlimited, shown as one card that comes back after every use) and the score.
-// Bubbling events: "timeUp" and "timeLow" from the time bar, "wildcardTriggered" when
-// a card is tapped, "scoreChanged" with the new score.
+// It shows the level's time limit and rest time (in its TimeBar) and the wildcard count
+// (-1: unlimited, shown as one card that comes back after every use), which the level's
+// rules keep, and holds the score, which it counts up. Bubbling events:
+// "wildcardTriggered" when a card is tapped, "scoreChanged" with the new score.
 //
-// Two clocks: advanceTime runs its animations (pulses, cards, bar widths),
-// advanceTimeBar the level's time limit; the level passes both (the second only while
-// it plays). Owned by the level; loop thread only.
+// advanceTime runs its animations (pulses, cards, bar widths) on its own clock, which
+// the level advances. Owned by the level; loop thread only.
 
 namespace game {
 
@@ -43,7 +42,6 @@ public:
     double restTime() const;
     void setRestTime(double value);
     bool infiniteTime() const { return timeBar_ == nullptr; }
-    void advanceTimeBar(double passedSeconds);
 
     int numWildcards() const { return numWildcards_; }
     void setNumWildcards(int value);
@@ -61,6 +59,9 @@ public:
     void advanceTime(double passedSeconds) { clock_.advanceTime(passedSeconds); }
     double barHeight() const;
     double hudWidth() const { return width_; }
+    // The level changed width: the score stays at the right end, the time bar spans
+    // what lies between the bars.
+    void setHudWidth(double width);
 
     // For the level's tests and its own drawing order.
     const RoundedBar& leftBar() const { return *leftBar_; }

@@ -38,7 +38,7 @@ void LevelImage::setSize(double width, double height)
     region_ = Helpers::getVisibleImageRegion(width, height, imageData_->imageWidth(), imageData_->imageHeight(),
                                              imageData_->safeX());
     if (picture_)
-        content_->removeChild(picture_, true);
+        content_->removeChild(picture_, display::Dispose::Yes);
     picture_.reset();
     if (std::shared_ptr<display::Texture> original = imageData_->origTexture(); original && !region_.isEmpty()) {
         picture_ = std::make_shared<display::Image>(display::Texture::fromTexture(original, region_));
@@ -50,12 +50,25 @@ void LevelImage::setSize(double width, double height)
     content_->setScaleX(scaleX);
     content_->setScaleY(scaleY);
     content_->setX(-region_.x * scaleX);
+    placeTouchAreas();
+}
+
+void LevelImage::placeTouchAreas()
+{
+    touchAreas_.clear();
+    for (const display::Rectangle& bounds : differences_) {
+        display::Rectangle area(bounds.x * content_->scaleX() + content_->x(), bounds.y * content_->scaleY() + content_->y(),
+                                bounds.width * content_->scaleX(), bounds.height * content_->scaleY());
+        widen(area.x, area.width);
+        widen(area.y, area.height);
+        touchAreas_.push_back(area);
+    }
 }
 
 int LevelImage::addRandomDifferences(int numDiffs, int minNumEasyDiffs, double leftOverlayWidth, double rightOverlayWidth,
                                      double overlayHeight)
 {
-    assert(touchAreas_.empty() && "LevelImage::addRandomDifferences: called twice");
+    assert(differences_.empty() && "LevelImage::addRandomDifferences: called twice");
     double toPixels = content_->scaleX();
     DifferenceVisibility::Overlays overlays{leftOverlayWidth / toPixels, rightOverlayWidth / toPixels, overlayHeight / toPixels};
     std::vector<Difference> candidates;
@@ -95,12 +108,9 @@ int LevelImage::addRandomDifferences(int numDiffs, int minNumEasyDiffs, double l
             patch->setPosition(bounds.x, bounds.y);
             content_->addChild(patch);
         }
-        display::Rectangle area(bounds.x * content_->scaleX() + content_->x(), bounds.y * content_->scaleY() + content_->y(),
-                                bounds.width * content_->scaleX(), bounds.height * content_->scaleY());
-        widen(area.x, area.width);
-        widen(area.y, area.height);
-        touchAreas_.push_back(area);
+        differences_.push_back(bounds);
     }
+    placeTouchAreas();
     return int(touchAreas_.size());
 }
 

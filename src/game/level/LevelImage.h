@@ -46,17 +46,23 @@ public:
     display::Rectangle getDifferenceBoundsAt(int index) const;
     int numDiffs() const { return int(touchAreas_.size()); }
 
-    // Shows the visible region of the picture at that size (points).
+    // Shows the visible region of the picture at that size (points); the touch areas of
+    // the differences follow.
     void setSize(double width, double height);
     // In picture pixels.
     const display::Rectangle& visibleRegion() const { return region_; }
     const std::shared_ptr<ImageData>& imageData() const { return imageData_; }
 
 private:
+    void placeTouchAreas();
+
     std::shared_ptr<ImageData> imageData_;
     std::shared_ptr<display::Container> content_;
     std::shared_ptr<display::Image> picture_;
     display::Rectangle region_;
+    // The selected differences in picture pixels, clipped to the region they were
+    // selected in.
+    std::vector<display::Rectangle> differences_;
     std::vector<display::Rectangle> touchAreas_;
 };
 

@@ -4,6 +4,7 @@
 #include "game/data/Config.h"
 #include "game/data/Assets.h"
 #include "game/kit/DisplayText.h"
+#include "game/kit/KitHelpers.h"
 
 #include <cmath>
 #include <numbers>
@@ -36,7 +37,7 @@ PointingBox::PointingBox(const std::string& text, std::string direction, double 
     pointer_->setRotation(degrees * pi / 180);
 
     addChild(pointer_);
-    addChild(Helpers::createRoundedQuad(width, height));
+    addChild(KitHelpers::createRoundedQuad(width, height));
     addChild(label_);
 }
 

@@ -5,6 +5,7 @@
 #include "game/data/Assets.h"
 #include "game/kit/Animations.h"
 #include "game/kit/DisplayText.h"
+#include "game/kit/KitHelpers.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ SwipeInfoBox::SwipeInfoBox(std::string direction, const std::string& text)
     auto label = makeTextField(TEXT_WIDTH, 0, text, Config::TEXT_FORMAT_TINY_LIGHT);
     label->setAutoSize(display::TextAutoSize::Vertical);
     double cardHeight = icon_->height() + label->height() + 2.6 * PADDING;
-    addChild(Helpers::createRoundedQuad(CARD_WIDTH, cardHeight));
+    addChild(KitHelpers::createRoundedQuad(CARD_WIDTH, cardHeight));
 
     icon_->setPosition(std::floor((CARD_WIDTH - icon_->width()) / 2), PADDING);
     iconY_ = icon_->y();

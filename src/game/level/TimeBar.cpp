@@ -33,18 +33,6 @@ void TimeBar::setRestTime(double value)
     redraw();
 }
 
-void TimeBar::advanceTime(double passedSeconds)
-{
-    if (rest_ <= 0)
-        return;
-    double previous = rest_;
-    setRestTime(rest_ - passedSeconds);
-    if (rest_ == 0)
-        dispatchEventWith(TIME_UP, true);
-    else if (timeLowTime_ > 0 && previous > timeLowTime_ && timeLowTime_ >= rest_)
-        dispatchEventWith(TIME_LOW, true);
-}
-
 void TimeBar::setLeft(double value)
 {
     if (value == left_)

@@ -6,12 +6,8 @@
 // The level's clock as the player sees it: a white bar, BAR_HEIGHT points high and
 // centred on the HUD's line, whose length is the share of the rest time in the total
 // time, drawn from `left` within the span left..right (HUD points) and cut down to
-// whole screen pixels.
-//
-// advanceTime runs the clock and raises the bubbling events "timeLow" (the rest time
-// fell to timeLowTime) and "timeUp" (it reached 0), each at most once per crossing; a
-// step from above timeLowTime straight to 0 raises only "timeUp". Setting the rest time
-// directly moves the bar without any event (the rest-time count-down does that).
+// whole screen pixels. It shows the clock of the level's rules (LevelRules), which
+// keep the time.
 //
 // Owned by the HUD; loop thread only.
 
@@ -19,8 +15,6 @@ namespace game {
 
 class TimeBar : public display::Quad {
 public:
-    static constexpr const char* TIME_UP = "timeUp";
-    static constexpr const char* TIME_LOW = "timeLow";
     static constexpr double BAR_HEIGHT = 4;
 
     TimeBar(double totalTime, double left, double right);
@@ -30,12 +24,6 @@ public:
     void setTotalTime(double value);
     double restTime() const { return rest_; }
     void setRestTime(double value);
-    // Negative for none.
-    double timeLowTime() const { return timeLowTime_; }
-    void setTimeLowTime(double value) { timeLowTime_ = value; }
-
-    void advanceTime(double passedSeconds);
-
     double left() const { return left_; }
     double right() const { return right_; }
     void setLeft(double value);
@@ -48,7 +36,6 @@ private:
 
     double total_;
     double rest_;
-    double timeLowTime_ = -1;
     double left_;
     double right_;
     double length_ = 0;

@@ -10,9 +10,9 @@
 
 namespace game {
 
-TutorialLayer::TutorialLayer(double width, double height, bool showPauseInfo, bool showSkipInfo, bool showWildcardInfo)
-    : width_(width), height_(height), showPauseInfo_(showPauseInfo), showSkipInfo_(showSkipInfo),
-      showWildcardInfo_(showWildcardInfo)
+TutorialLayer::TutorialLayer(double width, double height, const TutorialTips& tips)
+    : width_(width), height_(height), showPauseInfo_(tips.pause), showSkipInfo_(tips.skip),
+      showWildcardInfo_(tips.wildcard)
 {
     setTouchable(false);
     onAdded_ = addEventListener(display::Event::ADDED, [this](display::Event& e) {
@@ -32,17 +32,13 @@ void TutorialLayer::dispose()
 
 void TutorialLayer::build()
 {
-    const double m = MARGIN;
-    // Just below the middle of the level, where its bar runs.
-    const double y0 = height_ / 2 + 40;
-
     backdrop_ = std::make_shared<display::Quad>(width_, height_, display::Color::BLACK);
     backdrop_->setAlpha(0);
     addChild(backdrop_);
 
     if (showWildcardInfo_) {
-        wildcardBox_ = std::make_shared<PointingBox>(Config::getText("useWildcard"), PointingBox::DIR_UP_LEFT, width_ - 2 * m);
-        wildcardBox_->setPosition(m, y0);
+        wildcardBox_ = std::make_shared<PointingBox>(Config::getText("useWildcard"), PointingBox::DIR_UP_LEFT,
+                                                     width_ - 2 * MARGIN);
         wildcardBox_->setAlpha(0);
         // Fades as one piece: the arrow under the card does not show through it.
         wildcardBox_->setFilter(std::make_shared<display::FragmentFilter>());
@@ -51,31 +47,53 @@ void TutorialLayer::build()
     }
     if (showPauseInfo_) {
         pauseBox_ = SwipeInfoBox::createWithDirectionRight(Config::getText("swipeRightToPause"));
-        pauseBox_->setPosition(m, m);
         pauseBox_->setAlpha(0);
         addChild(pauseBox_);
         clock_.add(pauseBox_);
     }
     if (showSkipInfo_) {
         skipBox_ = SwipeInfoBox::createWithDirectionLeft(Config::getText("swipeLeftToSkip"));
-        skipBox_->setPosition(width_ - m - skipBox_->width(), m);
         skipBox_->setAlpha(0);
         addChild(skipBox_);
         clock_.add(skipBox_);
     }
+
+    startHint_ = makeTextField(width_ - 2 * MARGIN, 0, Config::getText("touchAnyWhereToStart"),
+                               Config::TEXT_FORMAT_SMALL_REGULAR, display::HorizontalAlign::Center,
+                               display::VerticalAlign::Center, display::Color::WHITE);
+    startHint_->setAutoSize(display::TextAutoSize::Vertical);
+    startHint_->setAlpha(0);
+    addChild(startHint_);
+    place();
+}
+
+void TutorialLayer::setSize(double width, double height)
+{
+    width_ = width;
+    height_ = height;
+    if (backdrop_)
+        place();
+}
+
+void TutorialLayer::place()
+{
+    const double m = MARGIN;
+    // Just below the middle of the level, where its bar runs.
+    const double y0 = height_ / 2 + 40;
+    backdrop_->resize(width_, height_);
+    if (wildcardBox_)
+        wildcardBox_->setPosition(m, y0);
+    if (pauseBox_)
+        pauseBox_->setPosition(m, m);
+    if (skipBox_)
+        skipBox_->setPosition(width_ - m - skipBox_->width(), m);
     if (pauseBox_ && skipBox_) {
         double gap = (y0 - pauseBox_->height() - skipBox_->height()) / 3;
         pauseBox_->setY(gap);
         skipBox_->setY(pauseBox_->y() + pauseBox_->height() + gap);
     }
-
-    startHint_ = makeTextField(width_ - 2 * m, 0, Config::getText("touchAnyWhereToStart"),
-                               Config::TEXT_FORMAT_SMALL_REGULAR, display::HorizontalAlign::Center,
-                               display::VerticalAlign::Center, display::Color::WHITE);
-    startHint_->setAutoSize(display::TextAutoSize::Vertical);
+    startHint_->setWidth(width_ - 2 * m);
     startHint_->setPosition(m, height_ - m - startHint_->height());
-    startHint_->setAlpha(0);
-    addChild(startHint_);
 }
 
 void TutorialLayer::fadeIn(std::function<void()> onComplete)

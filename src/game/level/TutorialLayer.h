@@ -22,6 +22,13 @@ namespace game {
 class PointingBox;
 class SwipeInfoBox;
 
+// Which tips a tutorial shows.
+struct TutorialTips {
+    bool pause = false;     // swipe right to pause
+    bool skip = false;      // swipe left to skip
+    bool wildcard = false;  // tap a card
+};
+
 class TutorialLayer : public display::Container {
 public:
     static constexpr double MARGIN = 35;
@@ -29,12 +36,15 @@ public:
     static constexpr double FADE_STAGGER = 0.1;
     static constexpr double BACKDROP_ALPHA = 0.5;
 
-    TutorialLayer(double width, double height, bool showPauseInfo, bool showSkipInfo, bool showWildcardInfo);
+    TutorialLayer(double width, double height, const TutorialTips& tips);
     ~TutorialLayer() override;
 
     void fadeIn(std::function<void()> onComplete);
     void fadeOut(std::function<void()> onComplete);
     void advanceTime(double passedSeconds) { clock_.advanceTime(passedSeconds); }
+    // The level changed size: the boxes keep to their places (the wildcard tip keeps
+    // the width it was made with).
+    void setSize(double width, double height);
 
     // Null for the boxes not shown (and before the layer is built).
     const std::shared_ptr<SwipeInfoBox>& pauseBox() const { return pauseBox_; }
@@ -47,6 +57,7 @@ public:
 
 private:
     void build();
+    void place();
 
     double width_;
     double height_;

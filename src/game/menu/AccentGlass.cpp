@@ -2,13 +2,14 @@
 
 #include "game/base/Helpers.h"
 #include "game/data/Config.h"
+#include "game/kit/KitHelpers.h"
 #include "platform/display/scene/Image.h"
 
 namespace game {
 
 AccentGlass::AccentGlass(double width, double height)
     : MilkGlass(width, height),
-      bar_(Helpers::createQuad(width, Config::ACCENT_THICKNESS, Config::ACCENT_COLOR))
+      bar_(KitHelpers::createQuad(width, Config::ACCENT_THICKNESS, Config::ACCENT_COLOR))
 {
     bar_->setY(-Config::ACCENT_THICKNESS);
     addChild(bar_);

@@ -13,7 +13,7 @@ namespace {
 constexpr double kLayoutSize = 12;
 }
 
-Logo::Logo(double width, double overdraw, double safeAreaTop) : safeAreaTop_(safeAreaTop)
+Logo::Logo(double width, double overdraw, double safeAreaTop) : overdraw_(overdraw), safeAreaTop_(safeAreaTop)
 {
     display::TextFormat format{.font = FONT,
                                .size = kLayoutSize,
@@ -23,6 +23,22 @@ Logo::Logo(double width, double overdraw, double safeAreaTop) : safeAreaTop_(saf
     title_ = std::make_shared<display::TextField>(0, 0, TITLE, format);
     title_->setWordWrap(false);
     title_->setAutoSize(display::TextAutoSize::Both);
+    auto glow = std::make_shared<display::DropShadowFilter>(0, 0, display::Color::WHITE, 0.5, 1);
+    glow->cache();
+    title_->setFilter(glow);
+    glass_ = addChild(std::make_shared<MilkGlass>(width, overdraw));
+    glass_->setY(-overdraw);
+    addChild(title_);
+    layOut(width, safeAreaTop);
+    addEventListener(display::Event::ADDED_TO_STAGE, [this](display::Event&) { updateVisibility(); });
+}
+
+void Logo::layOut(double width, double safeAreaTop)
+{
+    safeAreaTop_ = safeAreaTop;
+    display::TextFormat format = title_->format();
+    format.size = kLayoutSize;
+    title_->setFormat(format);
     double naturalWidth = title_->width();
     double titleWidth = std::min(0.9 * width, MAX_TITLE_WIDTH);
     if (naturalWidth > 0) {
@@ -33,15 +49,12 @@ Logo::Logo(double width, double overdraw, double safeAreaTop) : safeAreaTop_(saf
     double margin = (width - title_->width()) / 2;
     double gap = std::min(MAX_MARGIN, margin);
     title_->setPosition(margin, gap);
-    auto glow = std::make_shared<display::DropShadowFilter>(0, 0, display::Color::WHITE, 0.5, 1);
-    glow->cache();
-    title_->setFilter(glow);
-
+    // The cached glow is of the old size.
+    if (const auto& glow = title_->filter())
+        glow->clearCache();
     logoHeight_ = title_->y() + title_->height() + gap;
-    glass_ = addChild(std::make_shared<MilkGlass>(width, overdraw + logoHeight_));
-    glass_->setY(-overdraw);
-    addChild(title_);
-    addEventListener(display::Event::ADDED_TO_STAGE, [this](display::Event&) { updateVisibility(); });
+    glass_->setWidth(width);
+    glass_->setHeight(overdraw_ + logoHeight_);
 }
 
 void Logo::updateVisibility()

@@ -39,6 +39,9 @@ public:
     // safeAreaTop: the top of the safe area in stage coordinates.
     Logo(double width, double overdraw, double safeAreaTop = 0);
 
+    // Lays the title and its glass out again for a menu of that width.
+    void layOut(double width, double safeAreaTop);
+
     double logoHeight() const { return logoHeight_; }
     void updateVisibility();
 
@@ -46,6 +49,7 @@ public:
     const MilkGlass& glass() const { return *glass_; }
 
 private:
+    double overdraw_;
     double safeAreaTop_;
     double logoHeight_ = 0;
     std::shared_ptr<MilkGlass> glass_;

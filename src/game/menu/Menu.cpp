@@ -61,7 +61,7 @@ void Menu::start(Player& player)
     glass_ = std::make_shared<AccentGlass>(kGlassStartWidth, height_ + OVERDRAW);
     glass_->setPivotX(kGlassStartWidth / 2);
     glass_->setPosition(width_ / 2, height_);
-    removeChild(startupIndicator_, true);
+    removeChild(startupIndicator_, display::Dispose::Yes);
     startupIndicator_.reset();
     addChild(glass_);
     navigateTo(START_PANEL);
@@ -106,7 +106,7 @@ void Menu::navigateTo(const std::string& name)
     if (panels_.empty())
         fitGlass(*panel);
     else
-        transition(panels_.back(), panel, false);
+        transition(panels_.back(), panel, display::Dispose::No);
     panels_.push_back(panel);
 }
 
@@ -117,10 +117,11 @@ void Menu::navigateBack()
     std::shared_ptr<Panel> popped = panels_.back();
     panels_.pop_back();
     addChild(panels_.back());
-    transition(popped, panels_.back(), true);
+    transition(popped, panels_.back(), display::Dispose::Yes);
 }
 
-void Menu::transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to, bool disposeFrom)
+void Menu::transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to,
+                      display::Dispose disposeFrom)
 {
     from->setTouchable(false);
     to->setTouchable(false);
@@ -168,6 +169,7 @@ void Menu::keepLogoAboveGlass(double limit)
 
 void Menu::moveOut(std::function<void()> onComplete)
 {
+    movedOut_ = true;
     setTouchable(false);
     Assets::playSound("woosh");
     juggler_.tween(logo_, MOVE_TIME, display::Transitions::EASE_IN_BACK)
@@ -189,6 +191,7 @@ void Menu::moveIn(const std::optional<std::string>& targetPanelName)
 {
     if (panels_.empty())
         return;
+    movedOut_ = false;
     if (std::shared_ptr<Panel> target = createPanel(targetPanelName.value_or(""))) {
         Panel& covered = *panels_.back();
         covered.setY(restingY(covered));
@@ -215,6 +218,38 @@ void Menu::moveIn(const std::optional<std::string>& targetPanelName)
             if (auto panel = weakCurrent.lock())
                 panel->onFadedIn();
         });
+}
+
+void Menu::setSize(double width, double height, double safeAreaTop)
+{
+    // A move on its way would end where the old size wanted it: it ends now, and
+    // everything then stands where the new size puts it.
+    // (A transition's end takes its old panel off the display: the list is copied.)
+    const std::vector<std::shared_ptr<display::DisplayObject>> moving = children();
+    for (const auto& child : moving)
+        juggler_.completeTweens(child.get());
+    width_ = width;
+    height_ = height;
+    logo_->layOut(width, safeAreaTop);
+    if (startupIndicator_) {
+        int index = childIndex(startupIndicator_.get());
+        removeChild(startupIndicator_, display::Dispose::Yes);
+        startupIndicator_ = std::make_shared<StartupIndicator>(width, kStartupIndicatorHeight, loggingInText());
+        startupIndicator_->setY(height - kStartupIndicatorHeight);
+        addChildAt(startupIndicator_, index);
+    }
+    for (const std::shared_ptr<Panel>& panel : panels_)
+        panel->setPosition((width_ - panel->width()) / 2, movedOut_ ? height_ : restingY(*panel));
+    if (glass_) {
+        glass_->setHeight(height_ + OVERDRAW);
+        glass_->setPosition(width_ / 2, panels_.empty() || movedOut_ ? height_ : restingY(*panels_.back()));
+    }
+    if (movedOut_) {
+        logo_->setY(-logoHeight());
+        logo_->updateVisibility();
+    } else if (glass_) {
+        keepLogoAboveGlass(0);
+    }
 }
 
 void Menu::advanceTime(double passedSeconds)

@@ -60,6 +60,9 @@ public:
     // An empty name, or one without a panel, returns to the panel that was current.
     void moveIn(const std::optional<std::string>& targetPanelName = std::nullopt);
     void advanceTime(double passedSeconds);
+    // The safe area changed: logo, glass and panels stand where they would have at this
+    // size; a move or a transition on its way ends at once.
+    void setSize(double width, double height, double safeAreaTop);
 
     double menuWidth() const { return width_; }
     double menuHeight() const { return height_; }
@@ -84,7 +87,7 @@ private:
     void navigateBack();
     // Logs the warning for a name without a panel.
     std::shared_ptr<Panel> createPanel(const std::string& name);
-    void transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to, bool disposeFrom);
+    void transition(const std::shared_ptr<Panel>& from, const std::shared_ptr<Panel>& to, display::Dispose disposeFrom);
     void fitGlass(const Panel& panel);
     double restingY(const Panel& panel) const;
     void setGlassWidth(double width);
@@ -93,6 +96,8 @@ private:
 
     double width_;
     double height_;
+    // Between moveOut and moveIn.
+    bool movedOut_ = false;
     display::Juggler juggler_;
     Player* player_ = nullptr;
     std::shared_ptr<Logo> logo_;

@@ -1,5 +1,6 @@
 #include "game/menu/Panel.h"
 
+#include "game/kit/KitHelpers.h"
 #include "game/menu/Menu.h"
 #include "game/data/Config.h"
 #include "game/data/Player.h"
@@ -57,9 +58,9 @@ display::Rectangle Panel::bounds(const display::DisplayObject* targetSpace) cons
     return transformationMatrixTo(targetSpace).transformRect({0, 0, width_, currentY_});
 }
 
-void Panel::addRow(const std::shared_ptr<display::DisplayObject>& contents, bool alignToCenter)
+void Panel::addRow(const std::shared_ptr<display::DisplayObject>& contents, RowAlign align)
 {
-    if (alignToCenter)
+    if (align == RowAlign::Centre)
         contents->setX((width_ - contents->width()) / 2);
     contents->setY(currentY_);
     addChild(contents);
@@ -76,12 +77,12 @@ void Panel::addRowWithTwoObjects(const std::shared_ptr<display::DisplayObject>& 
     row->addChild(left);
     row->addChild(right);
     row->setX(OUTER_MARGIN);
-    addRow(row, false);
+    addRow(row, RowAlign::KeepX);
 }
 
 std::shared_ptr<TextButton> Panel::addRowWithTextButton(const std::string& text, std::function<void()> onTriggered)
 {
-    auto button = Helpers::createTextButton(innerWidth(), text, std::move(onTriggered));
+    auto button = KitHelpers::createTextButton(innerWidth(), text, std::move(onTriggered));
     addRow(button);
     return button;
 }
@@ -116,7 +117,7 @@ std::shared_ptr<BackButton> Panel::addBackButton(std::function<void()> onTrigger
     button->setFormat(format);
     button->setColor(Config::LINK_COLOR);
     if (!onTriggered)
-        onTriggered = [this] { dispatchEventWith(Menu::NAVIGATE_BACK, true); };
+        onTriggered = [this] { dispatchEventWith(Menu::NAVIGATE_BACK, display::Bubbles::Yes); };
     listen(*button, std::move(onTriggered));
     double margin = (BACK_BUTTON_HEIGHT - format.size) / 2;
     addVerticalSpace(margin);

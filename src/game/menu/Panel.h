@@ -66,9 +66,10 @@ public:
     double panelWidth() const { return width_; }
 
 protected:
-    // Places contents at the current y (centred across the panel, unless asked not
-    // to), adds them and moves the current y past them and the spacing.
-    void addRow(const std::shared_ptr<display::DisplayObject>& contents, bool alignToCenter = true);
+    // Places contents at the current y (centred across the panel, or at the x they
+    // have), adds them and moves the current y past them and the spacing.
+    enum class RowAlign { Centre, KeepX };
+    void addRow(const std::shared_ptr<display::DisplayObject>& contents, RowAlign align = RowAlign::Centre);
     // The standard text button across the panel less its margins.
     std::shared_ptr<TextButton> addRowWithTextButton(const std::string& text, std::function<void()> onTriggered);
     std::shared_ptr<RoundButton> addRowWithRoundButton(const std::string& text, std::function<void()> onTriggered);

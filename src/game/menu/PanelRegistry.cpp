@@ -1,25 +1,13 @@
 #include "game/menu/PanelRegistry.h"
 
-#include "game/panels/GameModePanel.h"
-#include "game/panels/StartPanel.h"
-
 #include <map>
 
 namespace game {
 
 namespace {
-template <typename PanelClass>
-PanelRegistry::Factory factory()
-{
-    return [](Player* player) { return std::make_shared<PanelClass>(player); };
-}
-
 std::map<std::string, PanelRegistry::Factory, std::less<>>& table()
 {
-    static std::map<std::string, PanelRegistry::Factory, std::less<>> panels = {
-        {"Start", factory<StartPanel>()},
-        {"GameMode", factory<GameModePanel>()},
-    };
+    static std::map<std::string, PanelRegistry::Factory, std::less<>> panels;
     return panels;
 }
 } // namespace

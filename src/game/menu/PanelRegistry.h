@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
-// Which panel the menu makes for a name. The game's own panels are rows of one table
-// (PanelRegistry.cpp): "Start" and "GameMode" now; "Settings", "Info", "Debug",
-// "Leaderboard" and "Album" join it as they are built. registerPanel adds a name at
-// run time (tests use it for panels of their own) or replaces one.
+// Which panel the menu makes for a name. It starts empty: the game's own panels come
+// from above (GamePanels::registerAll, called by the root); tests add panels of their
+// own. registerPanel adds a name or replaces one.
 //
 // Class-level; loop thread only.
 

@@ -2,6 +2,7 @@
 
 #include "game/base/Helpers.h"
 #include "game/data/Config.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/TextButton.h"
 #include "platform/display/scene/Image.h"
 
@@ -38,7 +39,7 @@ std::shared_ptr<display::DisplayObject> PickerDialog::createContents(double widt
     for (std::size_t i = 0; i < options_.size(); ++i) {
         double y = double(i) * rowHeight;
         if (i % 2 == 0) {
-            auto band = list->addChild(Helpers::createQuad(width, rowHeight, display::Color::WHITE));
+            auto band = list->addChild(KitHelpers::createQuad(width, rowHeight, display::Color::WHITE));
             band->setAlpha(BAND_ALPHA);
             band->setTouchable(false);
             band->setY(y);

@@ -3,6 +3,7 @@
 #include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
+#include "game/kit/KitHelpers.h"
 #include "platform/display/particles/ParticleSystem.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/text/TextField.h"
@@ -54,7 +55,7 @@ void TriumphDialog::init(double width, double height)
 
 std::shared_ptr<display::DisplayObject> TriumphDialog::createFrame(double width, double height)
 {
-    frame_ = Helpers::createRoundedQuad(width, height);
+    frame_ = KitHelpers::createRoundedQuad(width, height);
     showFrameColor();
     return frame_;
 }

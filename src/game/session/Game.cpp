@@ -10,8 +10,10 @@
 #include "game/data/ImageData.h"
 #include "game/data/Player.h"
 #include "game/kit/Background.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/MilkGlass.h"
 #include "game/level/Level.h"
+#include "game/modals/ModalHost.h"
 #include "game/modals/WaitModal.h"
 #include "game/session/LevelPreparation.h"
 #include "platform/display/framework/Framework.h"
@@ -66,7 +68,7 @@ Game::Game(double width, double height, GameMode& mode, Player& player)
     backdrop_ = glass;
     addChild(backdrop_);
 
-    startFlasher_ = Helpers::createQuad(width, height + 2 * OVERLAP);
+    startFlasher_ = KitHelpers::createQuad(width, height + 2 * OVERLAP);
     startFlasher_->setPosition(0, -OVERLAP);
     startFlasher_->setAlpha(0);
     addChild(startFlasher_);
@@ -92,6 +94,31 @@ Game::Game(double width, double height, GameMode& mode, Player& player)
     lifecycleListener_ = platform::AppLifecycle::addListener(
         {.onActivate = {}, .onDeactivate = lifetime_.guard([this] { onDeactivate(); })});
     setSessionX(targetX(Phase::Init));
+}
+
+void Game::setSize(double width, double height)
+{
+    // The strip's slide would end where the old width wanted it: it ends now.
+    if (isPhaseTweenRunning())
+        phaseTween_->complete();
+    width_ = width;
+    height_ = height;
+    backdrop_->setWidth(3 * width);
+    backdrop_->setHeight(height + 2 * OVERLAP);
+    startFlasher_->setWidth(width);
+    startFlasher_->setHeight(height + 2 * OVERLAP);
+    double board = boardWidth(width);
+    pauseBoard_->setSize(board, height);
+    pauseBoard_->setX(-width - Level::OUTER_MARGIN + (width - board));
+    if (!movingIn_)
+        backdrop_->setX(pauseBoard_->x());
+    levelContainer_->setPosition(width / 2, height / 2);
+    for (int i = 0; i < levelContainer_->numChildren(); ++i) {
+        auto& level = static_cast<Level&>(*levelContainer_->childAt(i));
+        level.setSize(width, height);
+        placeLevel(level, i);
+    }
+    setSessionX(targetX(phase_));
 }
 
 Game::~Game()
@@ -153,8 +180,9 @@ double Game::targetX(Phase phase) const
     return 0;
 }
 
-Game::Phase Game::nextPhase(bool right) const
+Game::Phase Game::nextPhase(Swipe swipe) const
 {
+    const bool right = swipe == Swipe::Right;
     switch (phase_) {
     case Phase::Play:
         if (right)
@@ -240,8 +268,12 @@ void Game::waitForDownloads(std::function<void(Level& level)> onReady)
         Helpers::logWarning("No album to download images from");
         return;
     }
-    waitDialog_ = std::make_shared<WaitModal>(Config::getText("downloadInProgress..."));
-    Helpers::showModal(waitDialog_);
+    waitDialog_ = std::make_shared<WaitModal>(Config::getText("downloadInProgress..."), WaitModal::BackKey::GivesUp);
+    waitDialog_->addEventListener(Modal::CLOSED, lifetime_.guard([this](display::Event& e) {
+        if (e.data().isString() && e.data().toString() == WaitModal::CANCELLED)
+            leaveDownloadWait();
+    }));
+    ModalHost::showModal(waitDialog_);
     auto arrived = std::make_shared<int>(0);
     downloadListener_ = album->addEventListener(Album::IMAGE_DOWNLOADED, [this, arrived, onReady](display::Event&) {
         if (++*arrived < kDownloadsToWaitFor)
@@ -256,6 +288,17 @@ void Game::waitForDownloads(std::function<void(Level& level)> onReady)
         dialog->dismiss(lifetime_.guard([this, imageIndex, onReady] { loadLevel(imageIndex, onReady); }));
     });
     album->downloadImages(player_.albumStats()->getOwnedImageIndices());
+}
+
+void Game::leaveDownloadWait()
+{
+    // The images may never come (none of the mode's is owned, or the network is gone):
+    // the player goes back to the menu rather than wait for ever.
+    downloadListener_.reset();
+    waitDialog_.reset();
+    preparing_ = false;
+    exitTarget_.reset();
+    moveToPhase(Phase::Exit);
 }
 
 void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
@@ -275,8 +318,7 @@ void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
         preparing_ = false;
         auto level = LevelPreparation::build(width_, height_, imageIndex, data, mode_, *player_.albumStats());
         int index = levelContainer_->numChildren() ? currentLevel()->index() + 1 : 0;
-        level->setPosition(-width_ / 2 + (width_ + Level::OUTER_MARGIN) * levelContainer_->numChildren(),
-                           -level->levelHeight() / 2);
+        placeLevel(*level, levelContainer_->numChildren());
         setUpLevel(*level, index);
         levelContainer_->addChild(level);
         if (onReady)
@@ -298,7 +340,8 @@ void Game::startCurrentLevel()
     clock_.tween(startFlasher_, FLASH_TIME, display::Transitions::EASE_OUT)->fadeTo(0);
     prepareNextLevel([this](Level&) {
         Level* current = currentLevel();
-        Helpers::enableScreenDimming(false);
+        // Left during the slide in, the session already waits on the pause board.
+        Helpers::enableScreenDimming(phase_ != Phase::Play);
         LevelPreparation::start(*current, *player_.albumStats(), player_.numGameOvers());
         listeningForSwipes_ = true;
         movingIn_ = false;
@@ -373,7 +416,7 @@ void Game::completeMove()
     switch (phase_) {
     case Phase::Exit: {
         display::EventData target = exitTarget_ ? display::EventData(*exitTarget_) : display::EventData();
-        dispatchEventWith(EXIT_GAME, true, target);
+        dispatchEventWith(EXIT_GAME, display::Bubbles::Yes, target);
         break;
     }
     case Phase::Skip: {
@@ -415,9 +458,15 @@ void Game::completeMove()
 void Game::shiftLevels()
 {
     if (levelContainer_->numChildren() == 2)
-        levelContainer_->removeChildAt(0, true);
+        levelContainer_->removeChildAt(0, display::Dispose::Yes);
     if (Level* current = currentLevel())
-        current->setX(-width_ / 2);
+        placeLevel(*current, 0);
+}
+
+// The current level in the middle, the next one a screen and a margin to its right.
+void Game::placeLevel(Level& level, int slot)
+{
+    level.setPosition(-width_ / 2 + (width_ + Level::OUTER_MARGIN) * slot, -level.levelHeight() / 2);
 }
 
 void Game::prepareNextSession()
@@ -473,7 +522,7 @@ void Game::onTouch(display::TouchEvent& event)
                 current->abortTouches();
         }
         if (swipe_) {
-            double left = targetX(nextPhase(false)), right = targetX(nextPhase(true));
+            double left = targetX(nextPhase(Swipe::Left)), right = targetX(nextPhase(Swipe::Right));
             double moved = touch->globalX() - touch->previousGlobalX();
             setSessionX(std::clamp(sessionX() + moved, std::min(left, right), std::max(left, right)));
         }
@@ -495,7 +544,7 @@ void Game::onTouch(display::TouchEvent& event)
             moveToPhase(phase_, display::Transitions::EASE_OUT_ELASTIC);
             return;
         }
-        Phase next = nextPhase(dx > 0);
+        Phase next = nextPhase(dx > 0 ? Swipe::Right : Swipe::Left);
         if (next == Phase::Pause)
             Config::setHasSwipedToPause(true);
         else if (next == Phase::Skip)
@@ -517,7 +566,7 @@ void Game::onBackKey(display::KeyboardEvent& event)
         return;
     if (phase_ == Phase::Exit || phase_ == Phase::Init || phase_ == Phase::Pause)
         return;
-    if (nextPhase(true) == Phase::Pause) {
+    if (nextPhase(Swipe::Right) == Phase::Pause) {
         swipe_ = false;
         moveToPhase(Phase::Pause);
     }
@@ -537,6 +586,14 @@ void Game::onDeactivate()
     if (phaseTween_) {
         clock_.remove(phaseTween_.get());
         phaseTween_.reset();
+        // A slide that starts the level on arrival (the slide in, play again) arrives
+        // at once instead: dropped, it would leave no level started, the board hidden
+        // and the swipes off for good.
+        Level* current = currentLevel();
+        if (current && !current->isActive() && !current->isComplete()) {
+            setSessionX(targetX(phase_));
+            completeMove();
+        }
     }
     setSessionX(targetX(Phase::Pause));
     moveToPhase(Phase::Pause);

@@ -36,7 +36,9 @@ class TouchEvent;
 // ever set through setSessionX. A level completes inside its own event dispatch, so
 // levels go only from the session's own tween completions. Preparing a level may wait
 // for downloads behind a wait dialog; while a dialog is open the root does not
-// advance the session.
+// advance the session. The back key gives that wait up and leaves the game, even
+// before the session is on the display: "exitGame" then reaches only the session's
+// own listeners.
 //
 // Owned by the root (the tests own one too); the player and the game mode must outlive
 // it. Loop thread only; loads and downloads that complete after it has gone do nothing.
@@ -77,6 +79,9 @@ public:
     // From the init position into play; the first level starts on arrival.
     void moveIn();
     void advanceTime(double passedSeconds);
+    // The safe area changed: board, levels and strip are laid out for the new size
+    // where they stand (a slide on its way ends at once); play goes on as it was.
+    void setSize(double width, double height);
 
     // The application background this session moves; the root's by default (through
     // the frosted glass's registration).
@@ -85,8 +90,9 @@ public:
     double sessionX() const { return x(); }
     void setSessionX(double value);
     double targetX(Phase phase) const;
-    // The phase a swipe to the right (or left) leads to from the current one.
-    Phase nextPhase(bool right) const;
+    // The phase a swipe leads to from the current one.
+    enum class Swipe { Left, Right };
+    Phase nextPhase(Swipe swipe) const;
     void moveToPhase(Phase phase, std::string_view transition = display::Transitions::EASE_OUT);
 
     static const char* phaseName(Phase phase);
@@ -119,12 +125,14 @@ private:
     bool canBuyImagePack() const;
     void prepareNextLevel(std::function<void(Level& level)> onReady);
     void waitForDownloads(std::function<void(Level& level)> onReady);
+    void leaveDownloadWait();
     void loadLevel(int imageIndex, std::function<void(Level& level)> onReady);
     int chooseImage() const;
     void setUpLevel(Level& level, int index);
     void startCurrentLevel();
     void completeMove();
     void shiftLevels();
+    void placeLevel(Level& level, int slot);
     void prepareNextSession();
 
     void onTouch(display::TouchEvent& event);

@@ -18,10 +18,16 @@ std::shared_ptr<Level> LevelPreparation::build(double sessionWidth, double sessi
                                                std::shared_ptr<ImageData> imageData, GameMode& mode, AlbumStats& stats)
 {
     int numDiffsFoundBefore = stats.getImageStats(imageIndex).numDiffsFound();
-    auto level = std::make_shared<Level>(sessionWidth, levelHeight(sessionWidth, sessionHeight), imageIndex,
-                                         std::move(imageData), mode.numDiffsToFind(),
-                                         mode.getMinNumberOfEasyDiffsToFind(numDiffsFoundBefore),
-                                         mode.getNumPlayableImages(stats), mode.getNumWildcards());
+    auto level = std::make_shared<Level>(Level::Definition{
+        .width = sessionWidth,
+        .height = levelHeight(sessionWidth, sessionHeight),
+        .imageIndex = imageIndex,
+        .imageData = std::move(imageData),
+        .numDiffs = mode.numDiffsToFind(),
+        .numEasyDiffs = mode.getMinNumberOfEasyDiffsToFind(numDiffsFoundBefore),
+        .numPlayableImages = mode.getNumPlayableImages(stats),
+        .numWildcards = mode.getNumWildcards(),
+    });
     stats.startLevel(imageIndex);
     return level;
 }
@@ -30,8 +36,9 @@ void LevelPreparation::setUp(Level& level, int index, GameMode& mode)
 {
     level.setup(index, mode);
     if (index == 0)
-        level.addTutorialBoxes(!Config::hasSwipedToPause(), !Config::hasSwipedToSkip() && mode.canLevelsBeSkipped(),
-                               !Config::hasUsedWildcard());
+        level.addTutorialBoxes({.pause = !Config::hasSwipedToPause(),
+                                .skip = !Config::hasSwipedToSkip() && mode.canLevelsBeSkipped(),
+                                .wildcard = !Config::hasUsedWildcard()});
 }
 
 void LevelPreparation::start(Level& level, const AlbumStats& stats, int numGameOvers)

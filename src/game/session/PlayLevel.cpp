@@ -38,6 +38,20 @@ PlayLevel::PlayLevel(const Request& request, Player& player, const display::Rect
 
 PlayLevel::~PlayLevel() = default;
 
+void PlayLevel::setSafeArea(const display::Rectangle& safeArea)
+{
+    area_ = safeArea;
+    if (!level_)
+        return;
+    level_->setSize(area_.width, area_.height);
+    placeLevel();
+}
+
+void PlayLevel::placeLevel()
+{
+    level_->setPosition(area_.x, area_.y + (area_.height - level_->levelHeight()) / 2);
+}
+
 void PlayLevel::dispose()
 {
     lifetime_.end();
@@ -77,7 +91,7 @@ void PlayLevel::startLevel(std::shared_ptr<ImageData> data)
 {
     AlbumStats& stats = *player_.albumStats();
     level_ = LevelPreparation::build(area_.width, area_.height, request_.imageIndex, std::move(data), mode_, stats);
-    level_->setPosition(area_.x, area_.y + (area_.height - level_->levelHeight()) / 2);
+    placeLevel();
     addChild(level_);
     LevelPreparation::setUp(*level_, 0, mode_);
     listenToLevel();
@@ -131,7 +145,7 @@ void PlayLevel::finish()
         // The level's event is still being dispatched: it goes once that is over.
         std::shared_ptr<Level> done = std::move(level_);
         done->setVisible(false);
-        platform::RunLoop::main().setTimeout(0, [done] { done->removeFromParent(true); });
+        platform::RunLoop::main().setTimeout(0, [done] { done->removeFromParent(display::Dispose::Yes); });
     }
     Helpers::enableScreenDimming(true);
     platform::RunLoop::main().setTimeout(0, lifetime_.guard([this] { dispatchEventWith(display::Event::COMPLETE); }));

@@ -43,6 +43,9 @@ public:
     PlayLevel(const Request& request, Player& player, const display::Rectangle& safeArea);
     ~PlayLevel() override;
 
+    // The screen changed size: the level is laid out for the new safe area.
+    void setSafeArea(const display::Rectangle& safeArea);
+
     void advanceTime(double passedSeconds);
     // Null while the image's data loads, and once the level is over.
     Level* level() const { return level_.get(); }
@@ -51,6 +54,7 @@ public:
 private:
     void loadImage();
     void startLevel(std::shared_ptr<ImageData> data);
+    void placeLevel();
     void listenToLevel();
     void finish();
 

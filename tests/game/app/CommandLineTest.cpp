@@ -59,6 +59,8 @@ TEST(CommandLine, DefaultsAreADesktopInRealTimeWithoutServices)
     EXPECT_FALSE(o.autoplaySkill);
     EXPECT_EQ(parse({"--autoplay"}).autoplaySkill, 1);
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_FALSE(o.checkOnly);
+    EXPECT_TRUE(parse({"--check-options", "--dpi", "320"}).checkOnly);
 }
 
 TEST(CommandLine, RefusesBadOptionsAndValuesWithAMessage)
@@ -115,6 +117,6 @@ TEST(CommandLine, UsageListsEveryOption)
                                "--device phone|tablet|ipad|desktop", "--game-services none|folder:DIR",
                                "--player ID[:ALIAS]", "--headless", "--virtual-time[=FPS]", "--exit-after SECONDS",
                                "--script FILE", "--log FILE", "--play-level IMAGE_INDEX", "--mode classic|zen|bonus",
-                               "--autoplay[=SKILL]", "--help"})
+                               "--autoplay[=SKILL]", "--check-options", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

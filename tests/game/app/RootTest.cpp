@@ -11,6 +11,7 @@
 #include "game/modals/ConfirmDialog.h"
 #include "game/menu/Menu.h"
 #include "game/menu/Panel.h"
+#include "game/modals/ModalHost.h"
 #include "game/panels/StartPanel.h"
 #include "game/kit/TextButton.h"
 #include "game/base/Helpers.h"
@@ -171,7 +172,7 @@ TEST_F(RootTest, ASecondDialogReplacesTheFirstWhichNeverReportsClosing)
     auto second = std::make_shared<game::ConfirmDialog>("second", std::vector<std::string>{"ok"});
     std::string closedWith;
     second->addEventListener(game::Modal::CLOSED, [&](display::Event& e) { closedWith = e.data().toString(); });
-    game::Helpers::showModal(second);
+    game::ModalHost::showModal(second);
     EXPECT_EQ(root.modal(), second.get());
     EXPECT_EQ(first->parent(), nullptr);
 

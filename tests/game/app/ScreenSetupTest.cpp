@@ -72,3 +72,26 @@ TEST(ScreenSetup, SafeAreaLeavesOutTheCutoutExceptOnAndroid)
     screen.update(phone);
     EXPECT_EQ(screen.safeArea(), display::Rectangle(10, 0, 345, 812));
 }
+
+TEST(ScreenSetup, AShrunkWindowKeepsTheDevicesStageAndScaleInASmallerViewport)
+{
+    // An iPad's 1536 x 2048 screen in a 768 x 1024 window, with the iPad's cutout.
+    ScreenInfo iPad{.widthPixels = 768, .heightPixels = 1024, .zoom = 0.5, .dpi = 264, .iPad = true,
+                    .cutoutInsets = platform::ScreenInsets{48, 40, 0, 0}};
+    ScreenSetup screen(iPad, kAssetScales);
+    EXPECT_EQ(screen.scale(), 2);
+    EXPECT_EQ(screen.assetScale(), 2);
+    EXPECT_EQ(screen.stageWidth(), 768);
+    EXPECT_EQ(screen.stageHeight(), 1024);
+    EXPECT_EQ(screen.deviceHeightPixels(), 2048);
+    EXPECT_EQ(screen.viewPort(), display::Rectangle(0, 0, 768, 1024));
+    EXPECT_EQ(screen.safeArea(), display::Rectangle(0, 24, 768, 1024 - 24 - 20));
+
+    // Resized, the window shows more or fewer points at the same size each.
+    iPad.widthPixels = 450;
+    iPad.heightPixels = 350;
+    screen.update(iPad);
+    EXPECT_EQ(screen.stageWidth(), 450);
+    EXPECT_EQ(screen.stageHeight(), 350);
+    EXPECT_EQ(screen.viewPort(), display::Rectangle(0, 0, 450, 350));
+}

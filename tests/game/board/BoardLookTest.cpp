@@ -15,6 +15,7 @@
 #include "game/base/Helpers.h"
 #include "game/kit/BackButton.h"
 #include "game/kit/DirectionalButton.h"
+#include "game/kit/KitHelpers.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/text/TextField.h"
 
@@ -48,7 +49,7 @@ protected:
         const Screen& s = GetParam();
         auto& kit = stage(kStageWidth, kStageHeight, testsupport::KitStage::Screen::Headless);
         auto screen = std::make_shared<display::Container>();
-        screen->setMask(game::Helpers::createQuad(s.width, s.height));
+        screen->setMask(game::KitHelpers::createQuad(s.width, s.height));
         kit.layer().addChild(screen);
         auto backdrop = std::make_shared<display::Image>(game::Assets::getTexture("title-blurred"));
         backdrop->setHeight(s.height);

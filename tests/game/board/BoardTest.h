@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         if (board)
-            board->removeFromParent(true);
+            board->removeFromParent(display::Dispose::Yes);
         board.reset();
         stage_.reset();
         platform::RunLoop::resetMain();

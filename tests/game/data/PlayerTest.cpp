@@ -98,11 +98,12 @@ TEST_F(PlayerTest, ANewPlayerGetsTwentyStandardImagesChosenByTheirID)
     // The same choice on any device of the player: seeded from the ID.
     AlbumStats elsewhere("default", player->id(), "elsewhere");
     game::Random random = game::Random::fromString(player->id());
-    EXPECT_EQ(elsewhere.getRandomMissingImageIndices(20, {0, 50}, true, &random), images);
+    const auto ascending = game::AlbumStats::Order::Ascending;
+    EXPECT_EQ(elsewhere.getRandomMissingImageIndices(20, {0, 50}, ascending, &random), images);
     // And every guest gets the same first images.
     AlbumStats guest("default", "guest", "d");
     game::Random guestRandom = game::Random::fromString("guest");
-    EXPECT_NE(guest.getRandomMissingImageIndices(20, {0, 50}, true, &guestRandom), images);
+    EXPECT_NE(guest.getRandomMissingImageIndices(20, {0, 50}, ascending, &guestRandom), images);
 }
 
 TEST_F(PlayerTest, TheInitialImagesTopUpToTwentyAndNoFurther)

@@ -53,7 +53,7 @@ TEST_F(ControlsTest, ToggleSwitchSettlesByTapFlickOrDrag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kit.layer().removeChildren(0, -1, true);
+        kit.layer().removeChildren(0, -1, display::Dispose::Yes);
         kit.clearSounds();
         changes.clear();
         auto toggle = kit.layer().addChild(std::make_shared<game::ToggleSwitch>());

@@ -1,6 +1,6 @@
-#include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
+#include "game/kit/KitHelpers.h"
 #include "game/kit/TextButton.h"
 #include "game/kit/TextFieldEx.h"
 
@@ -17,7 +17,7 @@
 using display::Event;
 using display::Rectangle;
 using game::Config;
-using game::Helpers;
+using game::KitHelpers;
 using testsupport::KitStage;
 
 namespace {
@@ -29,13 +29,13 @@ protected:
 
 TEST_F(KitHelpersTest, QuadsAndLinesStretchOnlyTheirMiddles)
 {
-    auto quad = Helpers::createQuad(30, 20, 0x123456);
+    auto quad = KitHelpers::createQuad(30, 20, 0x123456);
     EXPECT_EQ(quad->width(), 30);
     EXPECT_EQ(quad->height(), 20);
     EXPECT_EQ(quad->color(), 0x123456u);
     EXPECT_EQ(quad->texture(), game::Assets::getWhiteTexture());
 
-    auto box = Helpers::createRoundedQuad(200, 100, Config::DIALOG_COLOR);
+    auto box = KitHelpers::createRoundedQuad(200, 100, Config::DIALOG_COLOR);
     EXPECT_EQ(box->width(), 200);
     EXPECT_EQ(box->height(), 100);
     EXPECT_EQ(box->scale(), 1);  // sized, not scaled
@@ -48,7 +48,7 @@ TEST_F(KitHelpersTest, QuadsAndLinesStretchOnlyTheirMiddles)
         double pivotY;
     } lines[] = {{"1.5pt", 2, 1}, {"2pt", 2, 1}, {"3pt", 3, 2}};
     for (const Line& l : lines) {
-        auto line = Helpers::createLine(240, l.type, 0xFFFFFF);
+        auto line = KitHelpers::createLine(240, l.type, 0xFFFFFF);
         EXPECT_EQ(line->width(), 240) << l.type;
         EXPECT_EQ(line->quadHeight(), l.thickness) << l.type;
         EXPECT_EQ(line->scale9Grid(), Rectangle(2, 0, 2, l.thickness)) << l.type;  // the middle third of 6
@@ -56,13 +56,13 @@ TEST_F(KitHelpersTest, QuadsAndLinesStretchOnlyTheirMiddles)
         EXPECT_TRUE(line->pixelSnapping()) << l.type;
         EXPECT_EQ(line->color(), 0xFFFFFFu) << l.type;
     }
-    EXPECT_EQ(Helpers::createLine(10)->color(), 0x000000u);
+    EXPECT_EQ(KitHelpers::createLine(10)->color(), 0x000000u);
 }
 
 TEST_F(KitHelpersTest, TheRowOfButtonsOfADialog)
 {
     std::vector<std::string> fired;
-    auto row = Helpers::createRowOfButtons({"cancel", "retry"}, [&](const std::string& name) { fired.push_back(name); });
+    auto row = KitHelpers::createRowOfButtons({"cancel", "retry"}, [&](const std::string& name) { fired.push_back(name); });
     ASSERT_EQ(row->numChildren(), 2);
     auto cancel = std::dynamic_pointer_cast<game::TextButton>(row->childAt(0));
     auto retry = std::dynamic_pointer_cast<game::TextButton>(row->childAt(1));
@@ -82,14 +82,14 @@ TEST_F(KitHelpersTest, TheRowOfButtonsOfADialog)
     kit.tap(r.x + 5, r.y + 10);
     EXPECT_EQ(fired, std::vector<std::string>{"retry"});
 
-    auto plain = Helpers::createRowOfButtons({"ok"}, {}, false);
+    auto plain = KitHelpers::createRowOfButtons({"ok"}, {}, false);
     EXPECT_EQ(std::dynamic_pointer_cast<game::TextButton>(plain->childAt(0))->format().font, "Ubuntu-L");
 }
 
 TEST_F(KitHelpersTest, TheStandardTextButtonShrinksLongTexts)
 {
     int fired = 0;
-    auto button = Helpers::createTextButton(200, "Leaderboard", [&] { ++fired; });
+    auto button = KitHelpers::createTextButton(200, "Leaderboard", [&] { ++fired; });
     EXPECT_EQ(button->width(), 200);
     EXPECT_EQ(button->height(), 36);
     EXPECT_EQ(button->format().font, "Ubuntu-L");
@@ -110,7 +110,7 @@ TEST_F(KitHelpersTest, BounceHopsOnItsClockUntilTheClockIsCleared)
     auto target = std::make_shared<display::Quad>(10, 10);
     target->setY(100);
     display::Juggler clock;
-    Helpers::bounce(target, clock);
+    KitHelpers::bounce(target, clock);
     struct At {
         double t, y, scaleX, scaleY;
     } expected[] = {
@@ -156,9 +156,9 @@ TEST_F(KitHelpersTest, IntValueShowsTheNumberAndCanBeTweened)
 TEST_F(KitHelpersTest, TheScrollBarIsTheThreePointLineTurnedUpright)
 {
     auto scroller = kit.layer().addChild(std::make_shared<ui::ScrollContainer>(200, 300));
-    scroller->content().addChild(Helpers::createQuad(200, 1200));
+    scroller->content().addChild(KitHelpers::createQuad(200, 1200));
     scroller->layoutContent();
-    scroller->setScrollBarFactory([] { return Helpers::createScrollbar(); });
+    scroller->setScrollBarFactory([] { return KitHelpers::createScrollbar(); });
     ui::ScrollBar* bar = scroller->scrollBar();
     ASSERT_NE(bar, nullptr);
     auto& thumb = static_cast<display::Image&>(bar->thumb());

@@ -1,6 +1,5 @@
 #include "game/level/LevelCover.h"
 
-#include "game/board/RingCounter.h"
 #include "game/data/Config.h"
 #include "game/kit/Ring.h"
 #include "game/level/PointingBox.h"
@@ -115,6 +114,41 @@ TEST_F(LevelCoverTest, ResultLinesNewestOnTopAndShrunkToFit)
     EXPECT_GT(field.textBounds().width, cover.contentWidth() - 65);
 }
 
+TEST_F(LevelCoverTest, ResultLinesKeepALeadingsGapBelowTheMotivationText)
+{
+    using game::Config;
+    std::string lines;
+    for (const char* id : {"foundAllDifferences", "bonusDaily", "bonusForSpeed", "bonusNoWildcardUsed"})
+        lines = Config::getText(id) + "\n" + lines;
+    struct Case {
+        double width, height;
+        bool fullSize;
+    };
+    // The lower images of a tablet's level, a small phone's (640 x 1136 at 326 dpi) and a
+    // 320 x 480 phone's.
+    for (const Case& c : {Case{768, 511, true}, Case{320, 283, false}, Case{320, 239, false}}) {
+        SCOPED_TRACE(c.height);
+        LevelCover cover(c.width, c.height, 0xE6E0D8);
+        cover.setTitle("Image #1");
+        cover.setSubTitle("Perfect!");
+        cover.setBonusInfo(lines);
+        display::TextField& bonus = cover.bonusInfoField();
+        EXPECT_EQ(bonus.format().size == 16 && bonus.format().leading == 15, c.fullSize);
+        display::TextField& subTitle = *std::dynamic_pointer_cast<display::TextField>(cover.childAt(2));
+        ASSERT_EQ(subTitle.text(), "Perfect!");
+        double gap = bonus.y() + bonus.textBounds().y - (subTitle.y() + subTitle.textBounds().bottom());
+        EXPECT_GE(gap, 15);
+        // Shrunk no more than it takes.
+        if (!c.fullSize) {
+            EXPECT_LT(gap, 15 + 2 * 5 * (1 + 15.0 / 16));
+            EXPECT_LE(bonus.textBounds().width, cover.contentWidth() - 65);
+        }
+        // A longer motivation text takes the lines along.
+        cover.setSubTitle("Perfect!\nPerfect!");
+        EXPECT_GE(bonus.y() + bonus.textBounds().y - (subTitle.y() + subTitle.textBounds().bottom()), 15);
+    }
+}
+
 TEST_F(LevelCoverTest, RingStackSitsInTheContentCorner)
 {
     LevelCover cover(320, 239, 0xE6E0D8);
@@ -129,20 +163,6 @@ TEST_F(LevelCoverTest, RingStackSitsInTheContentCorner)
     EXPECT_EQ(stack.numChildren(), 2);
 }
 
-TEST_F(LevelCoverTest, RingCounterPutsTheNumberLeftOfItsOrigin)
-{
-    game::RingCounter counter(120);
-    auto label = std::dynamic_pointer_cast<display::TextField>(counter.childAt(1));
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "120");
-    EXPECT_NEAR(label->x() + label->width(), -2, 1e-9);
-    EXPECT_DOUBLE_EQ(counter.rightWidth(), counter.childAt(0)->width() + 2);
-    counter.setFormatter("x {0}");
-    counter.setNumRings(3);
-    EXPECT_EQ(label->text(), "x 3");
-    EXPECT_DOUBLE_EQ(counter.leftWidth(), label->width() + 2);
-}
-
 TEST_F(LevelCoverTest, TutorialFadesInItsBoxesInTurn)
 {
     struct Case {
@@ -151,7 +171,7 @@ TEST_F(LevelCoverTest, TutorialFadesInItsBoxesInTurn)
     } cases[] = {{true, true, true, 0.3}, {false, false, true, 0.1}, {true, false, false, 0.1}};
     for (const Case& c : cases) {
         auto holder = std::make_shared<display::Container>();
-        auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, c.pause, c.skip, c.wildcard));
+        auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, game::TutorialTips{c.pause, c.skip, c.wildcard}));
         EXPECT_EQ(bool(layer->pauseBox()), c.pause);
         EXPECT_EQ(bool(layer->skipBox()), c.skip);
         EXPECT_EQ(bool(layer->wildcardBox()), c.wildcard);
@@ -175,7 +195,7 @@ TEST_F(LevelCoverTest, TutorialFadesInItsBoxesInTurn)
 
     // Both swipe boxes share the room above the level's middle.
     auto holder = std::make_shared<display::Container>();
-    auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, true, true, false));
+    auto layer = holder->addChild(std::make_shared<TutorialLayer>(320, 480, game::TutorialTips{.pause = true, .skip = true}));
     double gap = (280 - layer->pauseBox()->height() - layer->skipBox()->height()) / 3;
     EXPECT_DOUBLE_EQ(layer->pauseBox()->y(), gap);
     EXPECT_DOUBLE_EQ(layer->skipBox()->y(), gap + layer->pauseBox()->height() + gap);

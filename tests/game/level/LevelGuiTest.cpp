@@ -19,7 +19,7 @@ protected:
     {
         holder = std::make_shared<display::Container>();
         auto hud = holder->addChild(std::make_shared<LevelGui>(width));
-        for (const char* type : {TimeBar::TIME_UP, TimeBar::TIME_LOW, LevelGui::WILDCARD_TRIGGERED, LevelGui::SCORE_CHANGED})
+        for (const char* type : {LevelGui::WILDCARD_TRIGGERED, LevelGui::SCORE_CHANGED})
             holder->addEventListener(type, [this](display::Event& e) {
                 events.push_back(e.type());
                 if (e.type() == LevelGui::SCORE_CHANGED)
@@ -166,32 +166,6 @@ TEST_F(LevelGuiTest, TimeBarSpansBetweenTheEndBars)
     EXPECT_EQ(hud->timeBar(), nullptr);
     EXPECT_TRUE(hud->infiniteTime());
     EXPECT_EQ(hud->restTime(), -1);
-}
-
-TEST_F(LevelGuiTest, TimeLowAndTimeUpOncePerCrossing)
-{
-    auto hud = makeHud();
-    hud->setTotalTime(10);
-    hud->setRestTime(3.2);
-    hud->advanceTimeBar(0.3);
-    EXPECT_EQ(events, std::vector<std::string>{"timeLow"});
-    hud->advanceTimeBar(0.3);
-    EXPECT_EQ(events.size(), 1u);
-    hud->advanceTimeBar(5);
-    EXPECT_EQ(events, (std::vector<std::string>{"timeLow", "timeUp"}));
-    hud->advanceTimeBar(1);
-    EXPECT_EQ(events.size(), 2u);
-
-    // A penalty straight from 10 s to nothing is time up only; setting the rest time
-    // directly raises nothing.
-    events.clear();
-    auto other = makeHud();
-    other->setTotalTime(10);
-    other->setRestTime(2);
-    other->setRestTime(10);
-    other->advanceTimeBar(12);
-    EXPECT_EQ(events, std::vector<std::string>{"timeUp"});
-    EXPECT_EQ(other->restTime(), 0);
 }
 
 TEST_F(LevelGuiTest, CardPressUsesAWildcardUnlessDraggedAway)

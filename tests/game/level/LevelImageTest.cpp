@@ -253,7 +253,7 @@ TEST_F(LevelImageTest, ThePicturesComeBackAfterALostContextWhateverBecameOfTheFi
         EXPECT_TRUE(after.pixels == before.pixels) << int(change);
         const std::uint8_t* green = after.pixel(after.width / 10, after.height / 10);
         EXPECT_EQ((std::array<int, 3>{green[0], green[1], green[2]}), (std::array<int, 3>{0, 255, 0})) << int(change);
-        framework.stop(true);
+        framework.stop(display::Framework::Rendering::Suspend);
         data->dispose();
     }
 }

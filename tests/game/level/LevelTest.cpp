@@ -54,14 +54,19 @@ protected:
     void TearDown() override
     {
         if (level)
-            level->removeFromParent(true);
+            level->removeFromParent(display::Dispose::Yes);
         level.reset();
         ViewTest::TearDown();
     }
 
+    static Level::Definition definition(std::shared_ptr<game::ImageData> data, int imageIndex, int numWildcards)
+    {
+        return {.width = 320, .height = 480, .imageIndex = imageIndex, .imageData = std::move(data), .numDiffs = 4,
+                .numPlayableImages = 20, .numWildcards = numWildcards};
+    }
     Level& makeLevel(GameMode& mode, int index, const std::vector<Diff>& diffs = apart(), int numWildcards = 3)
     {
-        level = std::make_shared<Level>(320, 480, 6, imageData(480, 360, 240, diffs), 4, 0, 20, numWildcards);
+        level = std::make_shared<Level>(definition(imageData(480, 360, 240, diffs), 6, numWildcards));
         level->setup(index, mode);
         root->addChild(level);
         return *level;
@@ -253,33 +258,22 @@ TEST_F(LevelTest, ATapFindsTheLowestOverlappingDifferenceNotYetFound)
     EXPECT_EQ(sounds().size(), soundsBefore);
 }
 
-TEST_F(LevelTest, AMissCostsAFifthOfTheLevelTime)
+TEST_F(LevelTest, AMissSoundsShakesAndShowsItsPenaltyOnTheTimeBar)
 {
-    struct Case {
-        GameMode* mode;
-        double penalty;
-    } cases[] = {{&GameMode::classic(), 18}, {&GameMode::zen(), 0}};
-    for (const Case& c : cases) {
-        Level& lvl = makeLevel(*c.mode, 0);
-        play();
-        double elapsed = lvl.elapsedTime(), rest = lvl.hud().restTime();
-        int id = ++fingers;
-        touch(id, display::TouchPhase::Began, 150, 361);
-        touch(id, display::TouchPhase::Ended, 150, 361);
-        EXPECT_EQ(soundCount("error"), 1);
-        // Two frames pass with the touch.
-        EXPECT_NEAR(lvl.elapsedTime() - elapsed, c.penalty + 2.0 / 60, 1e-9);
-        if (c.mode->getLevelTime(0) > 0)
-            EXPECT_NEAR(rest - lvl.hud().restTime(), c.penalty + 2.0 / 60, 1e-9);
-        else
-            EXPECT_EQ(lvl.hud().restTime(), -1);
-        // The images, markers, cover and HUD shake together and come back.
-        EXPECT_GT(std::abs(lvl.content().x()), 0.1);
-        run(0.35);
-        EXPECT_NEAR(lvl.content().x(), 0, 1e-9);
-        level->removeFromParent(true);
-        clearSounds();
-    }
+    Level& lvl = makeLevel(GameMode::classic(), 0);
+    play();
+    double elapsed = lvl.elapsedTime(), rest = lvl.hud().restTime();
+    int id = ++fingers;
+    touch(id, display::TouchPhase::Began, 150, 361);
+    touch(id, display::TouchPhase::Ended, 150, 361);
+    EXPECT_EQ(soundCount("error"), 1);
+    // Two frames pass with the touch.
+    EXPECT_NEAR(lvl.elapsedTime() - elapsed, 18 + 2.0 / 60, 1e-9);
+    EXPECT_NEAR(rest - lvl.hud().restTime(), 18 + 2.0 / 60, 1e-9);
+    // The images, markers, cover and HUD shake together and come back.
+    EXPECT_GT(std::abs(lvl.content().x()), 0.1);
+    run(0.35);
+    EXPECT_NEAR(lvl.content().x(), 0, 1e-9);
 }
 
 TEST_F(LevelTest, AMissWithLessTimeLeftThanItsPenaltyEndsTheLevelAtOnce)
@@ -308,73 +302,48 @@ TEST_F(LevelTest, AMissWithLessTimeLeftThanItsPenaltyEndsTheLevelAtOnce)
     EXPECT_NEAR(waitForSound("level-lost") - decided, 6000, 40);
 }
 
-TEST_F(LevelTest, AutomaticWildcardsAtTimeUp)
+TEST_F(LevelTest, AutomaticWildcardsAtTimeUpShowTheirMarkersAndCards)
 {
     Config::setAutoWildcardEnabled(true);
-    struct Case {
-        int wildcards;
-        bool won;
-    } cases[] = {{3, true}, {4, true}, {2, false}};
-    for (const Case& c : cases) {
-        raised.clear();
-        clearSounds();
-        Level& lvl = makeLevel(GameMode::classic(), 22, apart(), c.wildcards);
-        play();
-        tapDiff(0);
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return lvl.isDecided(); }, 5000));
-        EXPECT_EQ(lvl.isCompleteWithSuccess(), c.won) << c.wildcards;
-        EXPECT_EQ(lvl.numWildcardsUsed(), std::min(3, c.wildcards)) << c.wildcards;
-        EXPECT_EQ(lvl.numWildcards(), c.wildcards - std::min(3, c.wildcards)) << c.wildcards;
-        EXPECT_EQ(markers(game::DiffMarker::TYPE_WILDCARD), std::min(3, c.wildcards));
-        EXPECT_TRUE(Config::hasUsedWildcard());
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_DECIDED) > 0; }, 5000));
-        double decided = first(Level::LEVEL_DECIDED)->ms;
-        EXPECT_NEAR(waitForSound(c.won ? "level-won" : "level-lost") - decided, c.won ? 4500 : 6000, 40) << c.wildcards;
-        level->removeFromParent(true);
-    }
+    Level& lvl = makeLevel(GameMode::classic(), 22, apart(), 4);
+    play();
+    tapDiff(0);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return lvl.isDecided(); }, 5000));
+    EXPECT_TRUE(lvl.isCompleteWithSuccess());
+    EXPECT_EQ(markers(game::DiffMarker::TYPE_WILDCARD), 3);
+    EXPECT_EQ(lvl.hud().numWildcards(), 1);
+    // A win by wildcard waits 4.5 s before the cover comes down.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_DECIDED) > 0; }, 5000));
+    double decided = first(Level::LEVEL_DECIDED)->ms;
+    EXPECT_NEAR(waitForSound("level-won") - decided, 4500, 40);
 }
 
-TEST_F(LevelTest, HintsComeAfterAFifthOfTheLevelTimeThenEveryHalfOfThat)
+TEST_F(LevelTest, HintsSparkleOnADifferenceWhileThePlayerSearches)
 {
-    struct Case {
-        GameMode* mode;
-        int index;
-        double first, then;
-    } cases[] = {{&GameMode::classic(), 0, 18, 9}, {&GameMode::classic(), 3, 12, 6}, {&GameMode::zen(), 0, 20, 10}};
-    for (const Case& c : cases) {
-        Level& lvl = makeLevel(*c.mode, c.index);
-        play();
-        // Play began during the last frame, which already counted.
-        EXPECT_NEAR(lvl.timeUntilNextHint(), c.first - 1.0 / 60, 1e-9);
-        run(c.first - 0.1);
-        EXPECT_NEAR(lvl.timeUntilNextHint(), 0.1, 0.02) << c.first;
-        EXPECT_EQ(lvl.sparkleLayer().numChildren(), 0);
-        run(0.2);
-        EXPECT_NEAR(lvl.timeUntilNextHint(), c.then - 0.1, 0.02) << c.first;
-        // Two emitters, dark and light, at the centre of a difference on either image.
-        ASSERT_EQ(lvl.sparkleLayer().numChildren(), 2);
-        auto emitter = std::dynamic_pointer_cast<display::ParticleSystem>(lvl.sparkleLayer().childAt(0));
-        ASSERT_TRUE(emitter);
-        EXPECT_GT(emitter->numParticles(), 0);
-        bool onADifference = false;
-        for (int i = 0; i < 4; ++i) {
-            display::Rectangle area = lvl.lowerImage().getDifferenceBoundsAt(i);
-            for (double imageY : {0.0, lvl.lowerImage().y()})
-                onADifference |= emitter->emitterX() == area.x + area.width / 2 &&
-                                 std::abs(emitter->emitterY() - (imageY + area.y + area.height / 2)) < 1e-9;
-        }
-        EXPECT_TRUE(onADifference);
-        // They emit for 2 s and go once their last particle is gone.
-        run(3.2);
-        EXPECT_EQ(lvl.sparkleLayer().numChildren(), 0);
-        run(c.then - 3.2);
-        EXPECT_NEAR(lvl.timeUntilNextHint(), c.then - 0.1, 0.02) << c.first;
-        EXPECT_EQ(lvl.sparkleLayer().numChildren(), 2);
-        // A find by tap starts the full wait again; one by wildcard does not.
-        tapDiff(0);
-        EXPECT_NEAR(lvl.timeUntilNextHint(), c.first - 1.0 / 60, 1e-9);
-        level->removeFromParent(true);
+    // Classic's first level: the first hint after 18 s, then every 9 s.
+    Level& lvl = makeLevel(GameMode::classic(), 0);
+    play();
+    run(18 - 0.1);
+    EXPECT_EQ(lvl.sparkleLayer().numChildren(), 0);
+    run(0.2);
+    // Two emitters, dark and light, at the centre of a difference on either image.
+    ASSERT_EQ(lvl.sparkleLayer().numChildren(), 2);
+    auto emitter = std::dynamic_pointer_cast<display::ParticleSystem>(lvl.sparkleLayer().childAt(0));
+    ASSERT_TRUE(emitter);
+    EXPECT_GT(emitter->numParticles(), 0);
+    bool onADifference = false;
+    for (int i = 0; i < 4; ++i) {
+        display::Rectangle area = lvl.lowerImage().getDifferenceBoundsAt(i);
+        for (double imageY : {0.0, lvl.lowerImage().y()})
+            onADifference |= emitter->emitterX() == area.x + area.width / 2 &&
+                             std::abs(emitter->emitterY() - (imageY + area.y + area.height / 2)) < 1e-9;
     }
+    EXPECT_TRUE(onADifference);
+    // They emit for 2 s and go once their last particle is gone.
+    run(3.2);
+    EXPECT_EQ(lvl.sparkleLayer().numChildren(), 0);
+    run(9 - 3.2);
+    EXPECT_EQ(lvl.sparkleLayer().numChildren(), 2);
 }
 
 TEST_F(LevelTest, ASwipeFromTheLeftEdgeAnAbortedTouchOrATapWhileTheAppIsInactiveIsNoTap)
@@ -421,7 +390,7 @@ TEST_F(LevelTest, SetUpAgainForANewSessionAndDisposedWithItsImageData)
     EXPECT_EQ(lvl.cover().modeInfo(), "No time limit");
 
     std::shared_ptr<game::ImageData> data = imageData(480, 360, 240, apart());
-    auto owner = std::make_shared<Level>(320, 480, 1, data, 4, 0, 20, 3);
+    auto owner = std::make_shared<Level>(definition(data, 1, 3));
     ASSERT_TRUE(data->origTexture());
     owner->dispose();
     EXPECT_FALSE(data->isLoaded());
@@ -447,7 +416,7 @@ TEST_F(LevelTest, TouchingDuringTheRingDropHurriesIt)
         }
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return count(Level::LEVEL_COMPLETE) > 0; }, 20000));
         double complete = first(Level::LEVEL_COMPLETE)->ms;
-        level->removeFromParent(true);
+        level->removeFromParent(display::Dispose::Yes);
         return (complete - down) / 1000;
     };
     // Zen: 4 rings found, speed bonus 4, no wildcard 1; 0.75 s to fold the cover down,
@@ -477,7 +446,7 @@ TEST_F(LevelTest, WildcardsFromTheHud)
 TEST_F(LevelTest, TheTutorialWaitsForATouchOrTenSeconds)
 {
     Level& lvl = makeLevel(GameMode::zen(), 0);
-    lvl.addTutorialBoxes(true, true, true);
+    lvl.addTutorialBoxes({.pause = true, .skip = true, .wildcard = true});
     ASSERT_TRUE(lvl.tutorialLayer());
     lvl.activate();
     run(4.1 + 0.75 + 0.6 + 0.3);  // start cover, fold, fade-in
@@ -491,7 +460,7 @@ TEST_F(LevelTest, TheTutorialWaitsForATouchOrTenSeconds)
     EXPECT_FALSE(lvl.tutorialLayer());
 
     Level& other = makeLevel(GameMode::zen(), 0);
-    other.addTutorialBoxes(false, false, false);
+    other.addTutorialBoxes({});
     EXPECT_FALSE(other.tutorialLayer());
 }
 
@@ -533,4 +502,61 @@ TEST_F(LevelTest, HidesWhileWhollyRightOfTheScreen)
     lvl.setX(320 + Level::OUTER_MARGIN - 1.5);
     run(0.05);
     EXPECT_TRUE(lvl.visible());
+}
+
+TEST_F(LevelTest, ResizedInPlayItKeepsClockFindsAndScoreAndItsDifferencesMoveWithThePicture)
+{
+    Level& lvl = makeLevel(GameMode::classic(), 0);
+    play();
+    tapDiff(0);
+    run(2);
+    const double elapsed = lvl.elapsedTime(), rest = lvl.hud().restTime();
+    const int score = lvl.score();
+    // Where difference 1 lies in the 480 x 360 picture, shown whole at 320 x 239.
+    const display::Point before = diffCentre(1);
+    const display::Point inPicture(before.x * 480 / 320, (before.y - lvl.lowerImage().y()) * 360 / lvl.imageHeight());
+
+    // Narrower and shorter: the picture shows whole in 300 x 199 point images.
+    lvl.setSize(300, 400);
+    const double h = lvl.imageHeight(), lowerY = lvl.lowerImage().y();
+    EXPECT_EQ(lvl.elapsedTime(), elapsed);
+    EXPECT_EQ(lvl.hud().restTime(), rest);
+    EXPECT_EQ(lvl.score(), score);
+    EXPECT_EQ(lvl.foundIndices(), std::vector<int>{0});
+    EXPECT_DOUBLE_EQ(lowerY, (400 + Config::GAP_BETWEEN_IMAGES) / 2);
+    EXPECT_EQ(lvl.hud().hudWidth(), 300);
+    EXPECT_EQ(lvl.hud().y(), 200);
+    EXPECT_EQ(lvl.cover().coverWidth(), 300);
+    EXPECT_EQ(lvl.cover().coverHeight(), h);
+
+    display::Point centre = diffCentre(1);
+    EXPECT_NEAR(centre.x, inPicture.x * 300 / 480, 1e-6);
+    EXPECT_NEAR(centre.y, lowerY + inPicture.y * h / 360, 1e-6);
+    // The marker of difference 0 stands on it again, at its size for the new height.
+    const display::DisplayObject& marker = *lvl.markerLayer().childAt(0);
+    EXPECT_NEAR(marker.x(), diffCentre(0).x, 1e-6);
+    EXPECT_NEAR(marker.y() + lowerY, diffCentre(0).y, 1e-6);
+    EXPECT_NEAR(marker.width(), 400.0 / 14, 1e-6);
+
+    tapDiff(1);
+    EXPECT_EQ(lvl.foundIndices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(markers(game::DiffMarker::TYPE_FOUND), 2);
+    run(1);
+    EXPECT_NEAR(lvl.elapsedTime(), elapsed + 1 + 2.0 / 60, 1e-6);
+}
+
+TEST_F(LevelTest, ResizedWhileItsCoverFoldsAwayTheFoldGoesOnOverTheNewCover)
+{
+    Level& lvl = makeLevel(GameMode::zen(), 0);
+    lvl.activate();
+    tap(160, 100);
+    run(0.3);
+    const double before = lvl.imageHeight();
+    lvl.setSize(300, 400);
+    const display::DisplayObject& fold = *lvl.cover().mask();
+    EXPECT_NEAR(fold.scaleX(), 300.0 / 320, 1e-9);
+    EXPECT_NEAR(fold.scaleY(), lvl.imageHeight() / before, 1e-9);
+    run(0.6);
+    EXPECT_EQ(lvl.cover().mask(), nullptr);
+    EXPECT_FALSE(lvl.isPaused());
 }

@@ -441,3 +441,53 @@ TEST(MilkGlass, ShowsTheBlurredBackgroundInRegisterWhereverGlassAndPhotoStand)
     }
     game::MilkGlass::setBackground(nullptr);
 }
+
+TEST_F(MenuTest, ResizedItEndsAMoveOnItsWayAndStandsWhereTheNewSizePutsIt)
+{
+    MenuStage stage;
+    stage.start();
+    Menu& menu = stage.menu();
+    stage.navigateTo("Probe");
+    stage.frames(0.3);
+    menu.setSize(500, 800, 0);
+    ProbePanel* probe = MenuTest::probe(menu);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(menu.isGlassMoving());
+    EXPECT_EQ(probe->fadedIn, 1);
+    EXPECT_EQ(probe->alpha(), 1);
+    EXPECT_TRUE(probe->touchable());
+    EXPECT_EQ(stage.panelsShown(), std::vector<Panel*>{probe});
+    EXPECT_EQ(probe->x(), (500 - probe->width()) / 2);
+    EXPECT_EQ(probe->y(), 800 - 120);
+    EXPECT_EQ(menu.glass()->x(), 250);
+    EXPECT_EQ(menu.glass()->y(), 800 - 120);
+    EXPECT_EQ(menu.logo().y(), 0);
+    EXPECT_NEAR(menu.logo().title().width(), 450, 0.5);
+
+    // Out of the way during a game it stays out at the new size, and comes back to it.
+    menu.moveOut();
+    stage.frames(0.75 + KitStage::FRAME);
+    menu.setSize(400, 600, 0);
+    EXPECT_EQ(probe->y(), 600);
+    EXPECT_EQ(menu.glass()->y(), 600);
+    EXPECT_DOUBLE_EQ(menu.logo().y(), -menu.logoHeight());
+    menu.moveIn();
+    stage.frames(0.75 + KitStage::FRAME);
+    EXPECT_EQ(probe->x(), (400 - probe->width()) / 2);
+    EXPECT_EQ(probe->y(), 600 - 120);
+    EXPECT_EQ(menu.glass()->y(), 600 - 120);
+    EXPECT_EQ(menu.logo().y(), 0);
+}
+
+TEST_F(MenuTest, ALogoLaidOutAgainIsTheLogoMadeForThatWidth)
+{
+    MenuStage stage;
+    game::Logo resized(375, Menu::OVERDRAW);
+    resized.layOut(1024, 20);
+    game::Logo made(1024, Menu::OVERDRAW, 20);
+    EXPECT_DOUBLE_EQ(resized.title().width(), made.title().width());
+    EXPECT_DOUBLE_EQ(resized.title().x(), made.title().x());
+    EXPECT_DOUBLE_EQ(resized.title().y(), made.title().y());
+    EXPECT_DOUBLE_EQ(resized.logoHeight(), made.logoHeight());
+    EXPECT_EQ(resized.glass().boundsInParent(), made.glass().boundsInParent());
+}

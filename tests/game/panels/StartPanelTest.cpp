@@ -154,6 +154,25 @@ TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)
     EXPECT_TRUE(Config::hasSeenBonusGameMode());
 }
 
+TEST(StartPanel, AStoredModeWithoutAnOwnedImageShowsAndStaysClassic)
+{
+    MenuStage stage;
+    Config::setGameMode(game::GameMode::bonus());
+    stage.start();
+    StartPanel& panel = startPanel(stage);
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Classic");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::classic());
+
+    // Once a Bonus image is owned, the choice stands.
+    stage.ownBonusImage();
+    Config::setGameMode(game::GameMode::bonus());
+    stage.navigateTo("GameMode");
+    stage.frames(kTransition);
+    stage.navigateBack();
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Lost Levels");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::bonus());
+}
+
 TEST(StartPanel, AsksForARatingEachTimeItHasAppearedWhileTheServiceSaysSo)
 {
     testsupport::TempDir storage;

@@ -29,8 +29,8 @@ struct InputFixture : testsupport::ControlFixture {
     void TearDown() override { Font::reset(); }
     void key(int code, bool shift = false)
     {
-        framework.dispatchKey(Event::KEY_DOWN, code, 0, false, shift);
-        framework.dispatchKey(Event::KEY_UP, code, 0, false, shift);
+        framework.dispatchKey(Event::KEY_DOWN, code, 0, {.shift = shift});
+        framework.dispatchKey(Event::KEY_UP, code, 0, {.shift = shift});
     }
 };
 } // namespace

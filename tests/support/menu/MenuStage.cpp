@@ -10,6 +10,7 @@
 #include "game/data/Player.h"
 #include "game/data/FakeAlbum.h"
 #include "game/menu/Panel.h"
+#include "game/panels/GamePanels.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/AppRatingService.h"
@@ -53,6 +54,7 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     background_ = std::make_shared<game::Background>(options_.width, options_.height);
     kit_.layer().addChild(background_);
     game::MilkGlass::setBackground(background_);
+    game::GamePanels::registerAll();
     menu_ = std::make_shared<game::Menu>(options_.width, options_.height - options_.safeAreaTop, options_.safeAreaTop);
     menu_->setY(options_.safeAreaTop);
     kit_.layer().addChild(menu_);
@@ -65,7 +67,7 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
 MenuStage::~MenuStage()
 {
     frameListener_.reset();
-    kit_.layer().removeChildren(0, -1, true);
+    kit_.layer().removeChildren(0, -1, display::Dispose::Yes);
     menu_.reset();
     background_.reset();
     player_.reset();
@@ -88,12 +90,12 @@ void MenuStage::ownBonusImage()
 
 void MenuStage::navigateTo(const std::string& name)
 {
-    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_TO, true, name);
+    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_TO, display::Bubbles::Yes, name);
 }
 
 void MenuStage::navigateBack()
 {
-    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_BACK, true);
+    menu_->currentPanel()->dispatchEventWith(game::Menu::NAVIGATE_BACK, display::Bubbles::Yes);
 }
 
 void MenuStage::tapOn(const display::DisplayObject& object)

@@ -67,6 +67,19 @@ void Juggler::removeTweens(const void* target)
         std::erase(objects_, nullptr);
 }
 
+void Juggler::completeTweens(const void* target)
+{
+    if (!target)
+        return;
+    // A completion may change the clock: it runs on a copy of what was there.
+    std::vector<std::shared_ptr<Tween>> tweens;
+    for (auto& o : objects_)
+        if (auto t = std::dynamic_pointer_cast<Tween>(o); t && t->target() == target && !t->isFinished())
+            tweens.push_back(t);
+    for (auto& t : tweens)
+        t->complete();
+}
+
 bool Juggler::containsTweens(const void* target) const
 {
     return std::any_of(objects_.begin(), objects_.end(), [&](const auto& o) {

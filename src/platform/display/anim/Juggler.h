@@ -45,6 +45,8 @@ public:
 
     // Removes every tween of target (what remains of them never runs).
     void removeTweens(const void* target);
+    // Jumps every tween of target to its end: end values set, onComplete run.
+    void completeTweens(const void* target);
     bool containsTweens(const void* target) const;
     // Removes everything.
     void purge();

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace display {
@@ -34,6 +35,12 @@ std::pair<int, int> keyFromName(const std::string& name)
     for (auto& [n, code] : named)
         if (lower == n)
             return {code, code == Keyboard::SPACE ? ' ' : 0};
+    // Function keys: "F1" .. "F12".
+    if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f' && std::isdigit(static_cast<unsigned char>(lower[1]))) {
+        int number = std::atoi(lower.c_str() + 1);
+        if (number >= 1 && number <= 12 && std::to_string(number) == lower.substr(1))
+            return {Keyboard::F1 + number - 1, 0};
+    }
     if (name.size() == 1) {
         unsigned char c = static_cast<unsigned char>(name[0]);
         return {std::toupper(c), c};
@@ -158,8 +165,8 @@ void ScriptRunner::load(std::string_view script)
                 if (!value.is_number())
                     fail("\"seconds\" takes a number");
                 step.seconds = value.get<double>();
-            } else if (key == "ctrl" || key == "shift") {
-                (key == "ctrl" ? step.ctrl : step.shift) = value.is_boolean() && value.get<bool>();
+            } else if (key == "ctrl" || key == "shift" || key == "alt") {
+                (key == "ctrl" ? step.ctrl : key == "shift" ? step.shift : step.alt) = value.is_boolean() && value.get<bool>();
             } else {
                 ++actions;
                 if (key == "tap") {
@@ -358,10 +365,12 @@ void ScriptRunner::run(const Step& step)
         framework_.dispatchKey(Event::KEY_DOWN, Keyboard::BACK);
         framework_.dispatchKey(Event::KEY_UP, Keyboard::BACK);
         break;
-    case Action::Key:
-        framework_.dispatchKey(Event::KEY_DOWN, step.keyCode, step.charCode, step.ctrl, step.shift);
-        framework_.dispatchKey(Event::KEY_UP, step.keyCode, step.charCode, step.ctrl, step.shift);
+    case Action::Key: {
+        KeyModifiers modifiers{.ctrl = step.ctrl, .shift = step.shift, .alt = step.alt};
+        framework_.dispatchKey(Event::KEY_DOWN, step.keyCode, step.charCode, modifiers);
+        framework_.dispatchKey(Event::KEY_UP, step.keyCode, step.charCode, modifiers);
         break;
+    }
     case Action::Text:
         framework_.dispatchTextInput(step.text);
         break;

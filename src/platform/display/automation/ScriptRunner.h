@@ -24,7 +24,8 @@
 //   {"at": 4, "drag": [[10, 10], [50, 80], [90, 90]], "seconds": 0.5}
 //   {"at": 5, "pinch": [160, 240, 100, 200, 0.4]}          centre, distances, seconds
 //   {"at": 6, "back": true}
-//   {"at": 7, "key": "Enter"}    a name, one character, or a key code; "ctrl", "shift"
+//   {"at": 7, "key": "Enter"}    a name ("F11" too), one character, or a key code;
+//                                "ctrl", "shift", "alt"
 //   {"at": 8, "text": "Anna"}
 //   {"at": 9, "screenshot": "pause.png"}
 //   {"at": 9, "texts": "pause.txt"}
@@ -92,7 +93,7 @@ private:
         double seconds = 0;
         std::string text;                          // key, text, screenshot, texts
         int keyCode = 0, charCode = 0;
-        bool ctrl = false, shift = false;
+        bool ctrl = false, shift = false, alt = false;
     };
 
     void schedule();

@@ -19,6 +19,9 @@ namespace display {
 
 class EventDispatcher;
 
+// Whether an event goes on from its target up through the target's parents.
+enum class Bubbles : bool { No, Yes };
+
 class Event {
 public:
     // Types the framework itself dispatches.
@@ -39,8 +42,8 @@ public:
     static constexpr const char* TRIGGERED = "triggered";
     static constexpr const char* CHANGE = "change";
 
-    explicit Event(std::string type, bool bubbles = false, EventData data = {})
-        : type_(std::move(type)), data_(std::move(data)), bubbles_(bubbles)
+    explicit Event(std::string type, Bubbles bubbles = Bubbles::No, EventData data = {})
+        : type_(std::move(type)), data_(std::move(data)), bubbles_(bubbles == Bubbles::Yes)
     {
     }
     virtual ~Event() = default;

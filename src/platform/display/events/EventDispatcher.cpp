@@ -187,7 +187,7 @@ void EventDispatcher::dispatchEvent(Event& event)
     invokeListeners(event);
 }
 
-void EventDispatcher::dispatchEventWith(std::string type, bool bubbles, EventData data)
+void EventDispatcher::dispatchEventWith(std::string type, Bubbles bubbles, EventData data)
 {
     Event event(std::move(type), bubbles, std::move(data));
     dispatchEvent(event);

@@ -96,7 +96,7 @@ public:
 
     // Display objects bubble events that ask for it; other dispatchers have no parents.
     virtual void dispatchEvent(Event& event);
-    void dispatchEventWith(std::string type, bool bubbles = false, EventData data = {});
+    void dispatchEventWith(std::string type, Bubbles bubbles = Bubbles::No, EventData data = {});
 
 protected:
     // Calls this object's listeners for the event with currentTarget = this; returns

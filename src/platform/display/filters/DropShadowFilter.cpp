@@ -27,7 +27,7 @@ TextureSource* DropShadowFilter::process(Painter& painter, TextureSource& input,
     TextureSource* shape = blur_.apply(painter, input, pixelsPerPoint, target(1, w, h), target(2, w, h));
     TextureSource& out = target(3, w, h);
     double dx = std::cos(angle_) * distance_ * pixelsPerPoint, dy = std::sin(angle_) * distance_ * pixelsPerPoint;
-    painter.pushRenderTarget(out, w, h, true);
+    painter.pushRenderTarget(out, w, h, Clear::Yes);
     painter.drawTexturedQuad({dx, dy, double(w), double(h)}, shape, {0, 0, 1, 1}, color_, alpha_, &shadowStyle_);
     painter.drawTexturedQuad({0, 0, double(w), double(h)}, &input, {0, 0, 1, 1}, Color::WHITE, 1);
     painter.popRenderTarget();

@@ -76,12 +76,12 @@ void Framework::start()
     stage_->setRequiresRedraw();
 }
 
-void Framework::stop(bool suspendRendering)
+void Framework::stop(Rendering rendering)
 {
     started_ = false;
-    renderingSuspended_ = suspendRendering;
+    renderingSuspended_ = rendering == Rendering::Suspend;
     touches_.reset();
-    if (suspendRendering && frameListener_) {
+    if (renderingSuspended_ && frameListener_) {
         loop_.removeFrameListener(frameListener_);
         frameListener_ = 0;
     }
@@ -108,12 +108,17 @@ Point Framework::drawableToStage(double x, double y) const
     return {(x - viewport_.x) / w * stage_->stageWidth(), (y - viewport_.y) / h * stage_->stageHeight()};
 }
 
-bool Framework::dispatchKey(const std::string& type, int keyCode, int charCode, bool ctrl, bool shift, bool alt)
+bool Framework::dispatchKey(const std::string& type, int keyCode, int charCode, KeyModifiers modifiers)
 {
-    touches_.setModifiers(shift, ctrl);
+    touches_.setModifiers(modifiers.shift, modifiers.ctrl);
     if (!started_)
         return false;
-    KeyboardEvent event(type, keyCode, charCode, ctrl, shift, alt);
+    if (keyCode == Keyboard::F11 || (modifiers.alt && keyCode == Keyboard::ENTER)) {
+        if (type == Event::KEY_DOWN)
+            setFullScreen(!isFullScreen());
+        return true;
+    }
+    KeyboardEvent event(type, keyCode, charCode, modifiers);
     stage_->dispatchEvent(event);
     if (type == Event::KEY_DOWN && event.isBackKey() && !event.isDefaultPrevented() && window_)
         window_->performBackKeyDefault();
@@ -123,7 +128,7 @@ bool Framework::dispatchKey(const std::string& type, int keyCode, int charCode, 
 void Framework::dispatchTextInput(const std::string& text)
 {
     if (started_)
-        stage_->dispatchEventWith(Event::TEXT_INPUT, false, text);
+        stage_->dispatchEventWith(Event::TEXT_INPUT, Bubbles::No, text);
 }
 
 void Framework::dispatchTextEditing(const std::string& text, int start, int length)
@@ -143,6 +148,17 @@ void Framework::onDrawableResized()
     }
     stage_->setRequiresRedraw();
     stage_->dispatchEventWith(Event::RESIZE);
+}
+
+bool Framework::isFullScreen() const
+{
+    return window_ && window_->isFullScreen();
+}
+
+void Framework::setFullScreen(bool fullScreen)
+{
+    if (window_)
+        window_->setFullScreen(fullScreen);
 }
 
 void Framework::advanceTime(double passedSeconds)
@@ -166,15 +182,15 @@ void Framework::onFrame(double passedSeconds)
         ++statistics_.skippedFrames;
         return;
     }
-    renderFrame(true);
+    renderFrame(Present::Yes);
 }
 
 void Framework::render()
 {
-    renderFrame(true);
+    renderFrame(Present::Yes);
 }
 
-void Framework::renderFrame(bool present)
+void Framework::renderFrame(Present present)
 {
     RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
     if (!device) {
@@ -187,10 +203,10 @@ void Framework::renderFrame(bool present)
     painter_.setMaxTextureSize(device->maxTextureSize());
     painting_ = true;
     paint([this] {
-        painter_.beginPass(viewport_, stage_->stageWidth(), stage_->stageHeight(), true, stage_->color());
+        painter_.beginPass(viewport_, stage_->stageWidth(), stage_->stageHeight(), Clear::Yes, stage_->color());
         painter_.renderRoot(*stage_);
         if (overlay_->numChildren() > 0) {
-            painter_.beginPass(viewport_, overlay_->stageWidth(), overlay_->stageHeight(), false);
+            painter_.beginPass(viewport_, overlay_->stageWidth(), overlay_->stageHeight(), Clear::No);
             painter_.renderRoot(*overlay_);
         }
     });
@@ -201,7 +217,7 @@ void Framework::renderFrame(bool present)
     ++statistics_.renderedFrames;
     stage_->clearRequiresRedraw();
     overlay_->clearRequiresRedraw();
-    if (present)
+    if (present == Present::Yes)
         window_->present();
 }
 
@@ -210,7 +226,7 @@ platform::Bitmap Framework::screenshot()
     RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
     if (!device)
         return {};
-    renderFrame(false);
+    renderFrame(Present::No);
     platform::Bitmap shot = device->readPixels();
     // The back buffer now holds the frame; show it, so what is on screen matches.
     window_->present();
@@ -232,7 +248,7 @@ void Framework::paint(const std::function<void()>& paintOnce)
     }
 }
 
-bool Framework::drawIntoTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
+bool Framework::drawIntoTarget(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
                                double clearAlpha, const std::function<void(Painter&)>& draw)
 {
     RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
@@ -241,7 +257,8 @@ bool Framework::drawIntoTarget(TextureSource& target, double width, double heigh
     painting_ = true;
     painter_.setMaxTextureSize(device->maxTextureSize());
     paint([&] {
-        painter_.beginTargetPass(target, width, height, clear, clearColor, clearAlpha, target.keepsCopy());
+        painter_.beginTargetPass(target, width, height, clear, clearColor, clearAlpha,
+                                 target.keepsCopy() ? ReadBack::Yes : ReadBack::No);
         draw(painter_);
     });
     device->render(painter_.renderList());
@@ -271,7 +288,7 @@ void Framework::setShowStats(bool show)
         stats_->setScale(std::max(1.0, std::round(contentScaleFactor() * 1.5)));
         overlay_->addChild(stats_);
     } else {
-        stats_->removeFromParent(true);
+        stats_->removeFromParent(Dispose::Yes);
         stats_.reset();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/display/anim/Juggler.h"
 #include "platform/display/events/EventDispatcher.h"
 #include "platform/display/framework/Window.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/input/TouchProcessor.h"
 #include "platform/display/scene/Painter.h"
 #include "platform/display/scene/Stage.h"
@@ -77,8 +78,11 @@ public:
 
     static Framework* current();
 
+    // Suspend: no more frames are drawn either (the program is ending).
+    enum class Rendering { Keep, Suspend };
+
     void start();
-    void stop(bool suspendRendering = false);
+    void stop(Rendering rendering = Rendering::Keep);
     bool isStarted() const { return started_; }
 
     Stage& stage() { return *stage_; }
@@ -108,14 +112,19 @@ public:
 
     // Input from the back ends and the script runner. Keys return whether a listener
     // prevented the default; an unprevented back key goes to the window's default.
-    bool dispatchKey(const std::string& type, int keyCode, int charCode = 0, bool ctrl = false,
-                     bool shift = false, bool alt = false);
+    // F11 and Alt+Enter are the desktop's full-screen keys: they toggle the window's
+    // full screen and reach no listener.
+    bool dispatchKey(const std::string& type, int keyCode, int charCode = 0, KeyModifiers modifiers = {});
     void dispatchTextInput(const std::string& text);
     // The input method's composition so far ("textEditing" on the stage).
     void dispatchTextEditing(const std::string& text, int start, int length);
     // The window's drawable changed size: the viewport follows, the stage hears
     // "resize".
     void onDrawableResized();
+    // The window's full screen (a desktop's; a phone's screen is always whole). The
+    // window's new size arrives as a resize.
+    bool isFullScreen() const;
+    void setFullScreen(bool fullScreen);
 
     // One frame by hand (tests; the run loop's frames call the same).
     void advanceTime(double passedSeconds);
@@ -126,7 +135,7 @@ public:
     // Draws into a render target now, outside the frame (render textures): draw draws
     // with the painter, whose pass into target shows (0, 0, width, height). False
     // without a GPU, or while a frame is being drawn.
-    bool drawIntoTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
+    bool drawIntoTarget(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
                         double clearAlpha, const std::function<void(Painter&)>& draw);
     // The GPU context was lost: a new one, every texture restored, "texturesRestored".
     // False when the window cannot make a new context.
@@ -146,7 +155,8 @@ private:
     // Paints until no text field grew the glyph atlas under what was painted before it.
     void paint(const std::function<void()>& paintOnce);
     void onFrame(double passedSeconds);
-    void renderFrame(bool present);
+    enum class Present { No, Yes };
+    void renderFrame(Present present);
     void updateScale();
 
     RootFactory rootFactory_;

@@ -24,7 +24,7 @@ bool RenderTexture::draw(DisplayObject& object, const std::optional<Matrix>& mat
     Framework* framework = Framework::current();
     if (!framework)
         return false;
-    return framework->drawIntoTarget(*sourcePtr(), width(), height(), false, 0, 0, [&](Painter& painter) {
+    return framework->drawIntoTarget(*sourcePtr(), width(), height(), Clear::No, 0, 0, [&](Painter& painter) {
         painter.renderRoot(object, matrix, alpha);
     });
 }
@@ -34,7 +34,7 @@ bool RenderTexture::clear(Rgb color, double alpha)
     Framework* framework = Framework::current();
     if (!framework)
         return false;
-    return framework->drawIntoTarget(*sourcePtr(), width(), height(), true, color, alpha, [](Painter&) {});
+    return framework->drawIntoTarget(*sourcePtr(), width(), height(), Clear::Yes, color, alpha, [](Painter&) {});
 }
 
 } // namespace display

@@ -24,6 +24,9 @@ public:
     virtual int drawableHeight() const = 0;
     // Dots per inch of the screen the window is on.
     virtual double dpi() const = 0;
+    // Drawable pixels per pixel of the screen the game is laid out for: 1, unless a
+    // desktop window shows a device's screen larger than the desktop, shrunk to fit.
+    virtual double pixelZoom() const { return 1; }
     // Shows the frame just rendered.
     virtual void present() = 0;
 
@@ -34,6 +37,10 @@ public:
     // A phone's or tablet's screen follows the mode; a desktop window keeps the frame
     // and size its user gave it.
     virtual void setDisplayMode(DisplayMode mode) = 0;
+    // A desktop window can take the whole screen and give it back (its drawable then
+    // changes size); a phone's or tablet's screen is always whole.
+    virtual bool isFullScreen() const { return false; }
+    virtual void setFullScreen(bool) {}
     // Typed text ("textInput") and an on-screen keyboard where there is one, while a
     // text input has the focus.
     virtual void setTextInputActive(bool active) = 0;

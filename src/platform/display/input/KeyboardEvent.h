@@ -32,16 +32,23 @@ constexpr int RIGHT = 39;
 constexpr int DOWN = 40;
 constexpr int DELETE = 46;
 constexpr int F1 = 112;  // F2 .. F12 follow
+constexpr int F11 = F1 + 10;
 constexpr int BACK = 16777238;
 constexpr int MENU = 16777234;
 } // namespace Keyboard
 
+// The modifier keys held with a key.
+struct KeyModifiers {
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+};
+
 class KeyboardEvent : public Event {
 public:
-    KeyboardEvent(std::string type, int keyCode, int charCode = 0, bool ctrlKey = false, bool shiftKey = false,
-                  bool altKey = false)
-        : Event(std::move(type)), keyCode_(keyCode), charCode_(charCode), ctrl_(ctrlKey), shift_(shiftKey),
-          alt_(altKey)
+    KeyboardEvent(std::string type, int keyCode, int charCode = 0, KeyModifiers modifiers = {})
+        : Event(std::move(type)), keyCode_(keyCode), charCode_(charCode), ctrl_(modifiers.ctrl),
+          shift_(modifiers.shift), alt_(modifiers.alt)
     {
     }
 

@@ -20,7 +20,7 @@ namespace display {
 class TouchEvent : public Event {
 public:
     TouchEvent(const std::vector<std::shared_ptr<Touch>>& touches, double timestamp, bool shiftKey, bool ctrlKey)
-        : Event(Event::TOUCH, true), touches_(touches), timestamp_(timestamp), shiftKey_(shiftKey), ctrlKey_(ctrlKey)
+        : Event(Event::TOUCH, Bubbles::Yes), touches_(touches), timestamp_(timestamp), shiftKey_(shiftKey), ctrlKey_(ctrlKey)
     {
     }
 

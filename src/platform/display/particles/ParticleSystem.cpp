@@ -67,11 +67,11 @@ void ParticleSystem::start(double duration)
     frameTime_ = 0;
 }
 
-void ParticleSystem::stop(bool clearParticles)
+void ParticleSystem::stop(Particles particles)
 {
     emitting_ = false;
     emissionLeft_ = 0;
-    if (clearParticles) {
+    if (particles == Particles::Clear) {
         particles_.clear();
         completionDue_ = false;
         rebuildMesh();

@@ -38,8 +38,9 @@ public:
     // Emits for duration seconds (negative: FOREVER); without one, for the
     // configuration's duration (negative there too: FOREVER).
     void start(double duration = std::numeric_limits<double>::quiet_NaN());
-    // Stops emitting; with clearParticles, the living ones go too (no "complete").
-    void stop(bool clearParticles = false);
+    // Stops emitting; with Particles::Clear the living ones go too (no "complete").
+    enum class Particles { Keep, Clear };
+    void stop(Particles particles = Particles::Keep);
     bool isEmitting() const { return emitting_; }
     int numParticles() const { return int(particles_.size()); }
 

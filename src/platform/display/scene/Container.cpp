@@ -41,7 +41,7 @@ void Container::insertChild(std::shared_ptr<DisplayObject> child, int index)
     setRequiresRedraw();
 }
 
-std::shared_ptr<DisplayObject> Container::removeChild(DisplayObject* child, bool dispose)
+std::shared_ptr<DisplayObject> Container::removeChild(DisplayObject* child, Dispose dispose)
 {
     int index = childIndex(child);
     if (index < 0)
@@ -49,7 +49,7 @@ std::shared_ptr<DisplayObject> Container::removeChild(DisplayObject* child, bool
     return removeChildAt(index, dispose);
 }
 
-std::shared_ptr<DisplayObject> Container::removeChildAt(int index, bool dispose)
+std::shared_ptr<DisplayObject> Container::removeChildAt(int index, Dispose dispose)
 {
     if (index < 0)
         index += numChildren();
@@ -72,12 +72,12 @@ std::shared_ptr<DisplayObject> Container::removeChildAt(int index, bool dispose)
         child->setStage(nullptr);
         child->markTransformChanged();
     }
-    if (dispose)
+    if (dispose == Dispose::Yes)
         child->dispose();
     return child;
 }
 
-void Container::removeChildren(int begin, int end, bool dispose)
+void Container::removeChildren(int begin, int end, Dispose dispose)
 {
     if (end < 0 || end > numChildren())
         end = numChildren();
@@ -225,7 +225,7 @@ void Container::broadcastEvent(const std::string& type, const EventData& data,
     targets.clear();
     collectListeners(type, targets);
     for (auto& target : targets) {
-        Event event(type, false, data);
+        Event event(type, Bubbles::No, data);
         target->dispatchEvent(event);
     }
     targets.clear();

@@ -40,14 +40,14 @@ public:
 
     // Returns the removed child (nullptr when it was not a child); with dispose, the
     // child is disposed after it left.
-    std::shared_ptr<DisplayObject> removeChild(DisplayObject* child, bool dispose = false);
-    std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child, bool dispose = false)
+    std::shared_ptr<DisplayObject> removeChild(DisplayObject* child, Dispose dispose = Dispose::No);
+    std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child, Dispose dispose = Dispose::No)
     {
         return removeChild(child.get(), dispose);
     }
-    std::shared_ptr<DisplayObject> removeChildAt(int index, bool dispose = false);
+    std::shared_ptr<DisplayObject> removeChildAt(int index, Dispose dispose = Dispose::No);
     // Removes the children from begin up to (not including) end; end < 0 means all.
-    void removeChildren(int begin = 0, int end = -1, bool dispose = false);
+    void removeChildren(int begin = 0, int end = -1, Dispose dispose = Dispose::No);
 
     int numChildren() const { return int(children_.size()); }
     std::shared_ptr<DisplayObject> childAt(int index) const;

@@ -248,11 +248,11 @@ DisplayObject* DisplayObject::base()
     return o;
 }
 
-void DisplayObject::removeFromParent(bool dispose)
+void DisplayObject::removeFromParent(Dispose dispose)
 {
     if (parent_)
         parent_->removeChild(this, dispose);
-    else if (dispose)
+    else if (dispose == Dispose::Yes)
         this->dispose();
 }
 

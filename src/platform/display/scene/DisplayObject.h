@@ -38,6 +38,9 @@ class Matrix3D;
 class Painter;
 class Stage;
 
+// Whether an object taken off its parent is disposed at once (it is done with).
+enum class Dispose : bool { No, Yes };
+
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
 public:
     DisplayObject();
@@ -108,7 +111,7 @@ public:
     bool isOnStage() const { return stage_ != nullptr; }
     // The topmost ancestor (the stage, when on stage).
     DisplayObject* base();
-    void removeFromParent(bool dispose = false);
+    void removeFromParent(Dispose dispose = Dispose::No);
     std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
     // A shared_ptr that keeps the object alive while events run; for an object not
     // owned by a shared_ptr (a stage on a test's stack) one that does not own it.

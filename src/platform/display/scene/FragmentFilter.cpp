@@ -74,7 +74,7 @@ void FragmentFilter::render(Painter& painter, DisplayObject& object)
     int h = std::max(1, int(std::ceil(area.height * resolution)));
 
     TextureSource& input = target(0, w, h);
-    painter.pushRenderTarget(input, w / resolution, h / resolution, true);
+    painter.pushRenderTarget(input, w / resolution, h / resolution, Clear::Yes);
     painter.renderContent(object, Matrix::translation(-area.x, -area.y));
     painter.popRenderTarget();
     output_ = process(painter, input, pixelsPerPoint);

@@ -40,7 +40,7 @@ void Painter::beginFrame(const Stage* environment)
     }
 }
 
-void Painter::beginPass(const Rectangle& viewport, double width, double height, bool clear, Rgb clearColor,
+void Painter::beginPass(const Rectangle& viewport, double width, double height, Clear clear, Rgb clearColor,
                         double clearAlpha)
 {
     closePass();
@@ -48,29 +48,29 @@ void Painter::beginPass(const Rectangle& viewport, double width, double height, 
     setup.viewport = viewport;
     setup.width = width;
     setup.height = height;
-    setup.clear = clear;
+    setup.clear = clear == Clear::Yes;
     setup.clearColor = clearColor;
     setup.clearAlpha = clearAlpha;
     startWith(setup);
 }
 
-RenderPass Painter::targetSetup(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
-                                double clearAlpha, bool readBack)
+RenderPass Painter::targetSetup(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
+                                double clearAlpha, ReadBack readBack)
 {
     RenderPass setup;
     setup.target = &target;
     setup.viewport = {0, 0, double(target.width()), double(target.height())};
     setup.width = width;
     setup.height = height;
-    setup.clear = clear;
+    setup.clear = clear == Clear::Yes;
     setup.clearColor = clearColor;
     setup.clearAlpha = clearAlpha;
-    setup.readBack = readBack;
+    setup.readBack = readBack == ReadBack::Yes;
     return setup;
 }
 
-void Painter::beginTargetPass(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
-                              double clearAlpha, bool readBack)
+void Painter::beginTargetPass(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
+                              double clearAlpha, ReadBack readBack)
 {
     closePass();
     startWith(targetSetup(target, width, height, clear, clearColor, clearAlpha, readBack));
@@ -109,8 +109,8 @@ void Painter::closePass()
         list_.passes.pop_back();
 }
 
-void Painter::pushRenderTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
-                               double clearAlpha, bool readBack)
+void Painter::pushRenderTarget(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
+                               double clearAlpha, ReadBack readBack)
 {
     assert(!passStack_.empty() && "Painter::pushRenderTarget: no pass is open");
     if (passStack_.empty())
@@ -374,7 +374,7 @@ void Painter::drawTexturedQuad(const Rectangle& rect, TextureSource* texture, co
     appendQuad(s.modelview, rect, texCoords, Color::premultiplied(color, float(alpha * s.alpha)));
 }
 
-void Painter::drawIntoTarget(TextureSource& target, TextureSource& source, const MeshStyle* style, bool clear,
+void Painter::drawIntoTarget(TextureSource& target, TextureSource& source, const MeshStyle* style, Clear clear,
                              double offsetX, double offsetY, Rgb color, double alpha)
 {
     double w = target.width(), h = target.height();

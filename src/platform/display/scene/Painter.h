@@ -32,6 +32,12 @@ class FragmentFilter;
 class Mesh;
 class Stage;
 
+// Whether a pass starts by clearing its target, and whether the drawn pixels are read
+// back into the target's source afterwards (render textures keep them for a lost
+// context).
+enum class Clear : bool { No, Yes };
+enum class ReadBack : bool { No, Yes };
+
 class Painter {
 public:
     struct State {
@@ -59,12 +65,12 @@ public:
     void beginFrame(const Stage* environment = nullptr);
     // Starts drawing into the back buffer: viewport in pixels shows (0, 0, width, height)
     // of the space that follows.
-    void beginPass(const Rectangle& viewport, double width, double height, bool clear, Rgb clearColor = 0,
+    void beginPass(const Rectangle& viewport, double width, double height, Clear clear, Rgb clearColor = 0,
                    double clearAlpha = 1);
     // Starts drawing into a render target instead (render textures): its whole size in
     // pixels shows (0, 0, width, height); readBack keeps the drawn pixels in its source.
-    void beginTargetPass(TextureSource& target, double width, double height, bool clear, Rgb clearColor = 0,
-                         double clearAlpha = 0, bool readBack = false);
+    void beginTargetPass(TextureSource& target, double width, double height, Clear clear, Rgb clearColor = 0,
+                         double clearAlpha = 0, ReadBack readBack = ReadBack::No);
     // Draws root into the current pass with its own transform (or matrix in its place)
     // and its alpha times alpha.
     void renderRoot(DisplayObject& root, const std::optional<Matrix>& matrix = std::nullopt, double alpha = 1);
@@ -82,8 +88,8 @@ public:
     // Draws into target (its whole size in pixels) showing (0, 0, width, height) of a
     // new space, from the identity state, until popRenderTarget resumes the pass that
     // was open. readBack keeps the drawn pixels in the target's source.
-    void pushRenderTarget(TextureSource& target, double width, double height, bool clear, Rgb clearColor = 0,
-                          double clearAlpha = 0, bool readBack = false);
+    void pushRenderTarget(TextureSource& target, double width, double height, Clear clear, Rgb clearColor = 0,
+                          double clearAlpha = 0, ReadBack readBack = ReadBack::No);
     void popRenderTarget();
     // Draws what object draws itself (its content, without its own transform, alpha,
     // mask and filter) through modelview into the current pass.
@@ -97,7 +103,7 @@ public:
 
     // A filter's pass: draws source over all of target (both in pixels) through style,
     // moved by offset pixels, tinted and faded.
-    void drawIntoTarget(TextureSource& target, TextureSource& source, const MeshStyle* style, bool clear = true,
+    void drawIntoTarget(TextureSource& target, TextureSource& source, const MeshStyle* style, Clear clear = Clear::Yes,
                         double offsetX = 0, double offsetY = 0, Rgb color = Color::WHITE, double alpha = 1);
 
     // Whether a container should draw child now (visible, and not transparent unless
@@ -121,8 +127,8 @@ private:
     };
 
     void startWith(const RenderPass& setup);
-    static RenderPass targetSetup(TextureSource& target, double width, double height, bool clear, Rgb clearColor,
-                                  double clearAlpha, bool readBack);
+    static RenderPass targetSetup(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
+                                  double clearAlpha, ReadBack readBack);
     void openPass(const RenderPass& setup);
     void closePass();
     void beginMask(DisplayObject& object);

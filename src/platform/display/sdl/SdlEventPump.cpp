@@ -4,6 +4,7 @@
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/runtime/AppLifecycle.h"
+#include "platform/runtime/Log.h"
 
 #include <SDL2/SDL.h>
 
@@ -23,8 +24,13 @@ SdlEventPump::~SdlEventPump()
 void SdlEventPump::poll()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (!window_.isDisplayLost() && SDL_PollEvent(&event))
         handle(event);
+    if (window_.isDisplayLost() && !displayLost_) {
+        displayLost_ = true;
+        platform::Log::write("[Warning] The display went away: quitting");
+        quit();
+    }
 }
 
 void SdlEventPump::quit()
@@ -132,8 +138,8 @@ void SdlEventPump::handle(const SDL_Event& event)
         int charCode = key.sym >= 32 && key.sym < 127 ? key.sym : 0;
         if (shift && charCode >= 'a' && charCode <= 'z')
             charCode -= 32;
-        framework_.dispatchKey(event.type == SDL_KEYDOWN ? Event::KEY_DOWN : Event::KEY_UP, code, charCode, ctrl,
-                               shift, alt);
+        framework_.dispatchKey(event.type == SDL_KEYDOWN ? Event::KEY_DOWN : Event::KEY_UP, code, charCode,
+                               {.ctrl = ctrl, .shift = shift, .alt = alt});
         break;
     }
     case SDL_TEXTINPUT:

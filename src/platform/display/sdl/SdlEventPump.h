@@ -23,7 +23,8 @@ union SDL_Event;
 //    cancelled;
 //  - quitting (closing the window, Ctrl+Q, SIGTERM or SIGINT) first deactivates the
 //    app, so what is saved on deactivation is saved on a desktop too, then calls onQuit
-//    (by default it stops the run loop).
+//    (by default it stops the run loop); the display going away (the X server ended)
+//    quits the same way, once, and the pump reads no more events.
 //
 // Loop thread only; the framework and the window must outlive the pump.
 
@@ -61,6 +62,7 @@ private:
     platform::ListenerId poller_;
     std::function<void()> onQuit_;
     bool mouseDown_ = false;
+    bool displayLost_ = false;
     std::map<long long, int> fingers_;
     int nextFinger_ = 1;
 };

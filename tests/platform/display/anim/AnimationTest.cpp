@@ -153,6 +153,20 @@ TEST(Tween, CompleteJumpsToTheEndAndGoneTargetsStopQuietly)
     EXPECT_DOUBLE_EQ(quad->alpha(), 0);
     EXPECT_TRUE(completed);
 
+    // Every tween of one target at once; another target's goes on.
+    auto moved = std::make_shared<Quad>(10, 10);
+    int ends = 0;
+    juggler.tween(moved, 1.0)->moveTo(40, 0).onComplete([&] { ++ends; });
+    juggler.tween(moved, 3.0)->scaleTo(2).onComplete([&] { ++ends; });
+    juggler.tween(quad, 1.0)->fadeTo(1);
+    juggler.completeTweens(moved.get());
+    EXPECT_EQ(moved->x(), 40);
+    EXPECT_EQ(moved->scaleX(), 2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_FALSE(juggler.containsTweens(moved.get()));
+    EXPECT_TRUE(juggler.containsTweens(quad.get()));
+    juggler.purge();
+
     auto other = std::make_shared<Quad>(10, 10);
     bool called = false;
     juggler.tween(other, 1.0)->moveTo(5, 5).onUpdate([&] { called = true; });

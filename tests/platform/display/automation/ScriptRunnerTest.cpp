@@ -86,7 +86,7 @@ TEST_F(ScriptFixture, WaitsForLogLinesAndSendsKeysAndText)
     std::vector<std::string> keys;
     framework.stage().addEventListener(Event::KEY_DOWN, [&](Event& e) {
         auto& k = static_cast<KeyboardEvent&>(e);
-        keys.push_back(std::to_string(k.keyCode()) + (k.ctrlKey() ? "+ctrl" : ""));
+        keys.push_back(std::to_string(k.keyCode()) + (k.ctrlKey() ? "+ctrl" : "") + (k.altKey() ? "+alt" : ""));
     });
     framework.stage().addEventListener(Event::TEXT_INPUT, [&](Event& e) { keys.push_back(e.data().toString()); });
     // The line the script waits for comes at 2 s; an earlier one does not count twice.
@@ -95,9 +95,11 @@ TEST_F(ScriptFixture, WaitsForLogLinesAndSendsKeysAndText)
     run("{\"wait\": \"Activated level\", \"key\": \"x\", \"ctrl\": true}\n"
         "{\"wait\": \"Activated level\", \"back\": true}\n"
         "{\"at\": 0, \"text\": \"Anna\"}\n"
-        "{\"at\": 0, \"key\": 13}\n",
+        "{\"at\": 0, \"key\": 13}\n"
+        "{\"at\": 0, \"key\": \"F5\", \"alt\": true}\n",
         3000);
-    EXPECT_EQ(keys, (std::vector<std::string>{"88+ctrl", std::to_string(Keyboard::BACK), "Anna", "13"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"88+ctrl", std::to_string(Keyboard::BACK), "Anna", "13",
+                                              std::to_string(Keyboard::F1 + 4) + "+alt"}));
 }
 
 TEST_F(ScriptFixture, AfterCountsFromThePreviousStepOrTheLineWaitedFor)
@@ -187,6 +189,7 @@ TEST_F(ScriptFixture, BadLinesAreRefusedWithTheirNumber)
         "{\"at\": 1, \"jump\": true}",           // unknown action
         "{\"at\": \"soon\"}",
         "{\"at\": 1, \"key\": \"NoSuchKey\"}",
+        "{\"at\": 1, \"key\": \"F13\"}",
         "{\"after\": -1, \"back\": true}",
         "{\"at\": 1, \"after\": 1, \"back\": true}",
         "not json",

@@ -32,12 +32,12 @@ TEST(Events, BubbleFromTargetToStageUnlessStopped)
     listen(*t.child, "child");
     listen(*t.parent, "parent");
     listen(*t.stage, "stage");
-    t.child->dispatchEventWith("ringsEarned", true, 1);
+    t.child->dispatchEventWith("ringsEarned", display::Bubbles::Yes, 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"child:1", "parent:1", "stage:1"}));
 
     // Not bubbling: the target alone.
     heard.clear();
-    t.child->dispatchEventWith("ringsEarned", false, 2);
+    t.child->dispatchEventWith("ringsEarned", display::Bubbles::No, 2);
     EXPECT_EQ(heard, (std::vector<std::string>{"child:2"}));
 
     // stopPropagation lets the object's other listeners run, stops at that object.
@@ -45,14 +45,14 @@ TEST(Events, BubbleFromTargetToStageUnlessStopped)
     t.parent->removeEventListeners("ringsEarned");
     listen(*t.parent, "first", [](Event& e) { e.stopPropagation(); });
     listen(*t.parent, "second");
-    t.child->dispatchEventWith("ringsEarned", true, 3);
+    t.child->dispatchEventWith("ringsEarned", display::Bubbles::Yes, 3);
     EXPECT_EQ(heard, (std::vector<std::string>{"child:3", "first:3", "second:3"}));
 
     heard.clear();
     t.parent->removeEventListeners();
     listen(*t.parent, "first", [](Event& e) { e.stopImmediatePropagation(); });
     listen(*t.parent, "second");
-    t.child->dispatchEventWith("ringsEarned", true, 4);
+    t.child->dispatchEventWith("ringsEarned", display::Bubbles::Yes, 4);
     EXPECT_EQ(heard, (std::vector<std::string>{"child:4", "first:4"}));
 }
 

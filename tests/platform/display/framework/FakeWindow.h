@@ -3,8 +3,8 @@
 #include "platform/display/framework/Window.h"
 
 // A window without a GPU that records what the framework asks of it: how often a
-// frame was rendered and presented, the last frame's draw calls, the idle mode and the
-// back key's default action.
+// frame was rendered and presented, the last frame's draw calls, the idle mode, full
+// screen and the back key's default action.
 
 namespace testsupport {
 
@@ -39,6 +39,8 @@ public:
     void setScreenSaverEnabled(bool enabled) override { screenSaver = enabled; }
     bool isScreenSaverEnabled() const override { return screenSaver; }
     void setDisplayMode(display::DisplayMode mode) override { displayMode = mode; }
+    bool isFullScreen() const override { return fullScreen; }
+    void setFullScreen(bool value) override { fullScreen = value; }
     void setTextInputActive(bool active) override { textInput = active; }
     void performBackKeyDefault() override { ++backDefaults; }
 
@@ -47,6 +49,7 @@ public:
     int backDefaults = 0;
     bool screenSaver = true;
     bool textInput = false;
+    bool fullScreen = false;
     display::DisplayMode displayMode = display::DisplayMode::Normal;
 };
 

@@ -74,7 +74,7 @@ TEST_F(FrameworkFixture, StoppedFrameworkFreezesAndDropsInput)
     double x = quad->x();
     EXPECT_GT(x, 0);
 
-    framework->stop(true);
+    framework->stop(display::Framework::Rendering::Suspend);
     int renders = window.device.renders;
     framework->touchProcessor().enqueue(1, TouchPhase::Began, 200, 10);
     loop.runFor(500);
@@ -116,6 +116,28 @@ TEST_F(FrameworkFixture, BackKeyListenersByPriorityAndTheDefaultAction)
     EXPECT_FALSE(framework->dispatchKey(Event::KEY_DOWN, Keyboard::BACK));
     EXPECT_EQ(heard.back(), "panel");
     EXPECT_EQ(window.backDefaults, 1);  // nobody prevented it: the system may act
+}
+
+TEST_F(FrameworkFixture, F11AndAltEnterToggleTheWindowsFullScreenAndReachNoListener)
+{
+    make();
+    framework->start();
+    std::vector<int> heard;
+    framework->stage().addEventListener(Event::KEY_DOWN,
+                                        [&](Event& e) { heard.push_back(static_cast<KeyboardEvent&>(e).keyCode()); });
+    framework->dispatchKey(Event::KEY_DOWN, Keyboard::F11);
+    framework->dispatchKey(Event::KEY_UP, Keyboard::F11);
+    EXPECT_TRUE(window.fullScreen);
+    EXPECT_TRUE(framework->isFullScreen());
+    framework->dispatchKey(Event::KEY_DOWN, Keyboard::ENTER, 0, {.alt = true});
+    EXPECT_FALSE(window.fullScreen);
+    EXPECT_TRUE(heard.empty());
+
+    framework->dispatchKey(Event::KEY_DOWN, Keyboard::ENTER);  // a plain Enter is the game's
+    EXPECT_EQ(heard, std::vector<int>{Keyboard::ENTER});
+    EXPECT_FALSE(window.fullScreen);
+    framework->setFullScreen(true);  // the same switch for the game's own controls
+    EXPECT_TRUE(window.fullScreen);
 }
 
 TEST_F(FrameworkFixture, ScreenDimmingAndRenderProfileGoThroughTheWindow)

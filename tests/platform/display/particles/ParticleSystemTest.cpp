@@ -72,7 +72,7 @@ TEST(ParticleSystem, EmitsAtItsRateForItsDurationAndCompletesOnce)
     system.start(-1);
     run(system, 10);
     EXPECT_TRUE(system.isEmitting());
-    system.stop(true);
+    system.stop(display::ParticleSystem::Particles::Clear);
     run(system, 1);
     EXPECT_EQ(system.numParticles(), 0);
     EXPECT_EQ(completions, 1);

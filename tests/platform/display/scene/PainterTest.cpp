@@ -18,7 +18,7 @@ struct PainterFixture : ::testing::Test {
     const RenderList& paint()
     {
         painter.beginFrame();
-        painter.beginPass({0, 0, 100, 100}, 100, 100, true);
+        painter.beginPass({0, 0, 100, 100}, 100, 100, display::Clear::Yes);
         painter.renderRoot(stage);
         painter.finishFrame();
         return painter.renderList();
@@ -114,7 +114,7 @@ TEST_F(PainterFixture, PixelSnappingMovesUnrotatedMeshesToWholePixels)
     line->setPosition(10.3, 20.8);
     line->setPixelSnapping(true);
     painter.beginFrame();
-    painter.beginPass({0, 0, 200, 200}, 100, 100, true);  // two pixels per point
+    painter.beginPass({0, 0, 200, 200}, 100, 100, display::Clear::Yes);  // two pixels per point
     painter.renderRoot(stage);
     painter.finishFrame();
     EXPECT_FLOAT_EQ(painter.renderList().vertices[0].x, 10.5f);
