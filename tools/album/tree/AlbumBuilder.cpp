@@ -82,7 +82,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     // Made before the threads write into them.
     for (int dimension : options.dimensions)
         for (const char* format : AlbumLayout::kFormats)
-            for (const char* file : {AlbumLayout::kThumbTexture, AlbumLayout::imagePath("").c_str()})
+            for (const std::string& file : {std::string(AlbumLayout::kThumbTexture), AlbumLayout::imagePath("")})
                 FileSystem::createDirectories((staging / AlbumLayout::folder(dimension, format) / file).parent_path());
 
     std::map<int, ThumbAtlas> atlases;
