@@ -45,33 +45,37 @@ TEST(BuildQueue, StartedImagesAreFinishedFirstAndNoMoreThanAllowedAreInFlight)
 
 TEST(BuildQueue, TheFirstFailureStopsWhatHasNotStartedAndIsRethrown)
 {
-    std::atomic<int> starts{0};
-    auto failing = [&](std::size_t image) {
-        ++starts;
-        if (image == 3)
-            throw std::runtime_error("image 3 is broken");
-        return std::vector<BuildQueue::Task>{[image] {
-            if (image == 5)
-                throw std::logic_error("never thrown: image 3 fails first on one thread");
-        }};
-    };
-    try {
-        BuildQueue::run(100, 1, 4, failing);
-        FAIL() << "no failure";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "image 3 is broken");
+    // One thread, so that what has started when the failure comes is known exactly.
+    struct Case {
+        std::size_t failingStart, failingTask;
+        const char* message;
+        int starts;
+    } cases[] = {{3, 100, "start 3", 4}, {100, 2, "task 2", 3}};
+    for (const Case& c : cases) {
+        int starts = 0;
+        try {
+            BuildQueue::run(100, 1, 4, [&](std::size_t image) {
+                ++starts;
+                if (image == c.failingStart)
+                    throw std::runtime_error("start " + std::to_string(image));
+                return std::vector<BuildQueue::Task>{[image, &c] {
+                    if (image == c.failingTask)
+                        throw std::runtime_error("task " + std::to_string(image));
+                }};
+            });
+            ADD_FAILURE() << "no failure";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(starts, c.starts) << c.message;
     }
-    EXPECT_EQ(starts, 4);
-
-    starts = 0;
+    // Many threads: the failure still reaches the caller once all have stopped.
     EXPECT_THROW(BuildQueue::run(100, 4, 4,
-                                 [&](std::size_t image) {
-                                     ++starts;
+                                 [](std::size_t image) {
                                      return std::vector<BuildQueue::Task>{[image] {
                                          if (image == 2)
                                              throw std::runtime_error("a file could not be written");
                                      }};
                                  }),
                  std::runtime_error);
-    EXPECT_LT(starts, 100);
 }
