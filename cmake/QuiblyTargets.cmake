@@ -45,19 +45,26 @@ function(quibly_add_game_library name)
   target_include_directories(${name} BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/forbidden-headers)
 endfunction()
 
-# quibly_add_test_suite(NAME [FOLDERS dir...] [DEPS target...])
+# quibly_add_test_suite(NAME [FOLDERS dir...] [DEPS target...] [LABELS label...])
 # Builds every .cpp of the calling folder (or of FOLDERS) into the GoogleTest binary
-# NAME, registered with CTest test by test.
+# NAME, registered with CTest test by test, each test carrying LABELS ("slow": left out
+# by ctest -LE slow).
 function(quibly_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;LABELS" ${ARGN})
   quibly_glob_sources(sources ${ARG_FOLDERS})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${QUIBLY_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quibly_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE QUIBLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # LABELS first: the discovery script splits the environment's list into words.
+  set(properties)
+  if(ARG_LABELS)
+    set(properties LABELS "${ARG_LABELS}")
+  endif()
   # NO_PRETTY_VALUES: a parameter is named by its suite's name generator, not by its bytes.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # quibly_add_benchmark(NAME [DEPS target...])

@@ -9,13 +9,16 @@
 
 #include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
+#include "game/app/Root.h"
 #include "game/app/Startup.h"
+#include "game/panels/GamePanels.h"
 #include "game/session/PlayLevel.h"
 #include "game/data/GameMode.h"
 #include "game/data/Assets.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/Tallyhawk.h"
+#include "game/base/Helpers.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
 #include "platform/display/automation/ScriptRunner.h"
@@ -27,6 +30,7 @@
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UrlOpener.h"
 #include "platform/services/GameServicePlatform.h"
 
 #include <algorithm>
@@ -71,9 +75,17 @@ std::string configure(const game::CommandLineOptions& options)
     game::GameKit::usePlatform(services);
     if (options.playLevel)
         game::PlayLevel::request({*options.playLevel, options.mode ? game::GameMode::fromID(*options.mode) : nullptr});
+    if (options.panel)
+        game::Root::requestPanel(*options.panel);
     // A run without a screen needs no sound card either; tests choose their own driver.
-    if (options.headless)
+    // Nor does it hand addresses to a browser or mail program: it says what it would open.
+    if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        platform::UrlOpener::setHandler([](const std::string& url) {
+            game::Helpers::logInfo("Headless, not opening " + url);
+            return true;
+        });
+    }
     return {};
 }
 
@@ -81,6 +93,8 @@ std::string configure(const game::CommandLineOptions& options)
 
 int main(int argc, char** argv)
 {
+    // The game's panels are what --panel may name.
+    game::GamePanels::registerAll();
     game::CommandLineOptions options;
     try {
         options = game::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), [](std::string_view key) {

@@ -1,8 +1,8 @@
 // Built as a game file with a game header only: it must compile, so that the failure of
 // its neighbours is theirs.
-#include "game/base/Helpers.h"
+#include "game/base/IndexRange.h"
 
 int gameFileControl()
 {
-    return int(game::Helpers::escapeHtml(" a ").size());
+    return game::IndexRange(2, 3).startIndex();
 }

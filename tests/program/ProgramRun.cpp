@@ -83,6 +83,16 @@ std::filesystem::path ProgramRun::served(const std::string& ownPath, int dimensi
     return SmallAlbum::folder(site_.path(), "etc2", dimension) / ownPath;
 }
 
+std::filesystem::path ProgramRun::servedAlbum() const
+{
+    return site_ / "media/quibly/albums" / SmallAlbum::kName;
+}
+
+std::string ProgramRun::serverUrl(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
 std::vector<std::string> ProgramRun::takeServerRequests()
 {
     std::lock_guard lock(mutex_);

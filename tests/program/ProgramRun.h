@@ -60,6 +60,10 @@ public:
     // dimension.
     std::filesystem::path served(const std::string& ownPath, int dimension) const;
     std::filesystem::path scratch(const std::string& name) const { return work_ / name; }
+    // The album's folder on the server (every dimension and format below it), and the
+    // address the server answers a path of it at.
+    std::filesystem::path servedAlbum() const;
+    std::string serverUrl(const std::string& path) const;
     // Requests the album server answered since the last call.
     std::vector<std::string> takeServerRequests();
 

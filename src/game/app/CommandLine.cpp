@@ -1,6 +1,8 @@
 #include "game/app/CommandLine.h"
 
 #include "game/app/AutoPlayer.h"
+#include "game/menu/Menu.h"
+#include "game/menu/PanelRegistry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +20,7 @@ struct Option {
     const char* name;
     Value value;
     const char* argument;  // as the usage shows it
-    const char* help;
+    std::string help;
     std::function<void(CommandLineOptions& options, const std::string& value, const KnownSetting& isKnownSetting)> apply;
 };
 
@@ -69,6 +71,23 @@ void requireText(const char* option, const std::string& value, const char* what)
 {
     if (value.empty())
         fail(std::string(option) + " takes " + what);
+}
+
+// The panels a developer may open from the command line: every panel of the registry
+// but the start panel, which is there anyway.
+std::vector<std::string> panelNames()
+{
+    std::vector<std::string> names = PanelRegistry::names();
+    std::erase(names, Menu::START_PANEL);
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 const std::vector<Option>& table()
@@ -160,6 +179,13 @@ const std::vector<Option>& table()
                  }
              fail("--mode takes classic, zen or bonus, not \"" + v + "\"");
          }},
+        {"--panel", Value::Required, "NAME", "open this menu panel after start-up: " + joined(panelNames()),
+         [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
+             std::vector<std::string> names = panelNames();
+             if (std::find(names.begin(), names.end(), v) == names.end())
+                 fail("--panel takes one of " + joined(names) + ", not \"" + v + "\"");
+             o.panel = v;
+         }},
         {"--autoplay", Value::OnlyAfterEquals, "[=SKILL]", "a test player plays game after game (skill 0.1 to 3, 1: a good player)",
          [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
              o.autoplaySkill = v.empty() ? AutoPlayer::DEFAULT_SKILL
@@ -204,6 +230,8 @@ CommandLineOptions CommandLine::parse(const std::vector<std::string>& args, cons
         fail("--player needs game services to sign in to: --game-services folder:DIR");
     if (result.mode && !result.playLevel)
         fail("--mode is the mode of a single level: --play-level IMAGE_INDEX");
+    if (result.panel && result.playLevel)
+        fail("--panel opens a menu panel, which a single level (--play-level) hides");
     return result;
 }
 

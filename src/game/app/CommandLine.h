@@ -49,6 +49,8 @@ struct CommandLineOptions {
     // ("modeClassic", "modeZen", "modeBonus"; the settings' mode when none).
     std::optional<int> playLevel;
     std::optional<std::string> mode;
+    // The menu panel to open once the menu has started, by its registry name.
+    std::optional<std::string> panel;
     // The skill of the automated player (AutoPlayer); none: a person plays.
     std::optional<double> autoplaySkill;
     // Nothing runs: the options were only to be checked (a script checks them before

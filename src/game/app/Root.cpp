@@ -18,7 +18,17 @@
 #include "platform/display/framework/Framework.h"
 #include "platform/runtime/Device.h"
 
+#include <utility>
+
 namespace game {
+
+namespace {
+std::optional<std::string>& requestedPanel()
+{
+    static std::optional<std::string> name;
+    return name;
+}
+} // namespace
 
 Root::Root(display::Framework& framework) : framework_(framework) {}
 
@@ -31,6 +41,11 @@ Root* Root::current()
 {
     display::Framework* framework = display::Framework::current();
     return framework ? framework->rootAs<Root>() : nullptr;
+}
+
+void Root::requestPanel(std::string name)
+{
+    requestedPanel() = std::move(name);
 }
 
 const display::Rectangle& Root::safeArea() const
@@ -146,6 +161,14 @@ void Root::onAlbumActivated()
     Helpers::logInfo("Starting with {0} images", player_->albumStats()->numOwnedImages());
     Helpers::logInfo("Album activated - started main menu.");
     startPlayLevel();
+    openRequestedPanel();
+}
+
+void Root::openRequestedPanel()
+{
+    std::optional<std::string> name = std::exchange(requestedPanel(), std::nullopt);
+    if (name && menu_->currentPanel())
+        menu_->currentPanel()->dispatchEventWith(Menu::NAVIGATE_TO, display::Bubbles::Yes, *name);
 }
 
 void Root::startPlayLevel()

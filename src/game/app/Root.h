@@ -35,7 +35,8 @@ class Framework;
 // music stays off, whatever the activation does.
 //
 // For development, the command line may ask for a single level (PlayLevel): it starts
-// once the album is activated and leaves an empty screen when it is over.
+// once the album is activated and leaves an empty screen when it is over; or for a
+// menu panel, which the menu opens as soon as it has started.
 //
 // Made by the framework, lives for the run; loop thread only. Its timers and service
 // completions are guarded by its lifetime.
@@ -59,6 +60,9 @@ public:
 
     // The root of the running framework; null before it exists.
     static Root* current();
+    // The command line's panel (--panel NAME): the menu goes there once it has started,
+    // as if the start panel had asked for it.
+    static void requestPanel(std::string name);
 
     // A second call logs a warning and does nothing.
     void start(const ScreenSetup& screen);
@@ -101,6 +105,7 @@ private:
     void checkPlayer();
     void advanceTime(double passedSeconds);
     void startPlayLevel();
+    void openRequestedPanel();
     void startGame();
     void exitGame(const std::optional<std::string>& targetPanel);
 

@@ -215,6 +215,8 @@ void Startup::createFramework()
     options.skipUnchangedFrames = true;
     // System gestures start at the edges: touches that begin there are the system's.
     options.discardMargins = {.top = 10, .bottom = 10, .left = 0, .right = 10};
+    // One finger at a time, but where a view needs two (the album's image viewer).
+    options.multitouchEnabled = false;
 #ifndef NDEBUG
     options.simulateMultitouch = true;
 #endif

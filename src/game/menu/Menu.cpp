@@ -23,6 +23,12 @@ constexpr double kFadeInDelay = Menu::MOVE_TIME - Menu::FADE_TIME;
 constexpr double kGlassStartWidth = 100;
 constexpr double kStartupIndicatorHeight = 60;
 
+Menu*& currentMenu()
+{
+    static Menu* menu = nullptr;
+    return menu;
+}
+
 // Names the service the player is being logged into; a device without game services
 // logs nobody in anywhere, so it names none.
 std::string loggingInText()
@@ -45,10 +51,13 @@ Menu::Menu(double width, double height, double safeAreaTop) : width_(width), hei
 
     addEventListener(NAVIGATE_TO, [this](display::Event& e) { navigateTo(e.data().toString()); });
     addEventListener(NAVIGATE_BACK, [this](display::Event&) { navigateBack(); });
+    currentMenu() = this;
 }
 
 Menu::~Menu()
 {
+    if (currentMenu() == this)
+        currentMenu() = nullptr;
     // Tweens hold plain pointers into the menu's children.
     juggler_.purge();
 }
@@ -65,6 +74,11 @@ void Menu::start(Player& player)
     startupIndicator_.reset();
     addChild(glass_);
     navigateTo(START_PANEL);
+}
+
+Menu* Menu::current()
+{
+    return currentMenu();
 }
 
 double Menu::logoHeight() const

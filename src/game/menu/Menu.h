@@ -54,6 +54,10 @@ public:
     Menu(double width, double height, double safeAreaTop = 0);
     ~Menu() override;
 
+    // The most recently made menu while it lives: a panel that sizes itself by the
+    // screen (the leaderboard's) reads it while it is made, before it stands in it.
+    static Menu* current();
+
     // Throws std::logic_error "Menu started multiple times!" when called again.
     void start(Player& player);
     void moveOut(std::function<void()> onComplete = {});

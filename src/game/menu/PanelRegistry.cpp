@@ -18,6 +18,14 @@ std::shared_ptr<Panel> PanelRegistry::create(const std::string& name, Player* pl
     return found == table().end() ? nullptr : found->second(player);
 }
 
+std::vector<std::string> PanelRegistry::names()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : table())
+        names.push_back(entry.first);
+    return names;
+}
+
 void PanelRegistry::registerPanel(const std::string& name, Factory factory)
 {
     table()[name] = std::move(factory);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Which panel the menu makes for a name. It starts empty: the game's own panels come
 // from above (GamePanels::registerAll, called by the root); tests add panels of their
@@ -24,6 +25,8 @@ public:
     // Null for a name without a panel.
     static std::shared_ptr<Panel> create(const std::string& name, Player* player);
     static void registerPanel(const std::string& name, Factory factory);
+    // Every name with a panel, in alphabetical order.
+    static std::vector<std::string> names();
 };
 
 } // namespace game

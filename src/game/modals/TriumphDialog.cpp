@@ -62,6 +62,9 @@ std::shared_ptr<display::DisplayObject> TriumphDialog::createFrame(double width,
 
 void TriumphDialog::advanceTime(double time)
 {
+    // The host lets a dialog go when its fade-out ends on this clock: the colour comes
+    // after that.
+    auto alive = retained();
     Dialog::advanceTime(time);
     showFrameColor();
 }

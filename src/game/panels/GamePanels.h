@@ -1,8 +1,8 @@
 #pragma once
 
-// The game's own panels under the names the menu asks for: "Start" and "GameMode" now;
-// "Settings", "Info", "Debug", "Leaderboard" and "Album" join the table (GamePanels.cpp)
-// as they are built. The menu knows panels only through the PanelRegistry; the root
+// The game's own panels under the names the menu asks for: "Start", "GameMode",
+// "Settings", "Info", "Debug", "Leaderboard" and "Album" (the table in GamePanels.cpp).
+// The menu knows panels only through the PanelRegistry; the root
 // fills it with these before it makes the menu (a test stage does the same), so the
 // menu never depends on a concrete panel.
 //

@@ -1,4 +1,7 @@
 #include "game/app/CommandLine.h"
+#include "game/menu/Panel.h"
+#include "game/menu/PanelRegistry.h"
+#include "game/panels/GamePanels.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,25 @@ TEST(CommandLine, UsageListsEveryOption)
                                "--device phone|tablet|ipad|desktop", "--game-services none|folder:DIR",
                                "--player ID[:ALIAS]", "--headless", "--virtual-time[=FPS]", "--exit-after SECONDS",
                                "--script FILE", "--log FILE", "--play-level IMAGE_INDEX", "--mode classic|zen|bonus",
-                               "--autoplay[=SKILL]", "--check-options", "--help"})
+                               "--panel NAME", "--autoplay[=SKILL]", "--check-options", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, OpensThePanelsOfTheRegistryButTheStartPanel)
+{
+    game::GamePanels::registerAll();
+    for (const char* name : {"Settings", "Info", "Debug", "Leaderboard", "GameMode", "Album"})
+        EXPECT_EQ(parse({"--panel", name}).panel, name);
+    EXPECT_FALSE(parse({}).panel);
+    EXPECT_NE(CommandLine::usage().find("Album, Debug, GameMode, Info, Leaderboard, Settings"), std::string::npos)
+        << CommandLine::usage();
+
+    // A panel joins the choice by registering.
+    EXPECT_THROW(parse({"--panel", "Probe"}), CommandLineError);
+    game::PanelRegistry::registerPanel("Probe", [](game::Player* player) { return std::make_shared<game::Panel>(player); });
+    EXPECT_EQ(parse({"--panel=Probe"}).panel, "Probe");
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--panel", "Start"}, {"--panel", "settings"}, {"--panel"}, {"--panel", "Info", "--play-level", "1"}})
+        EXPECT_THROW(parse(bad), CommandLineError) << bad.back();
 }

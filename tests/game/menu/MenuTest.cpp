@@ -187,7 +187,7 @@ TEST_F(MenuTest, APanelNameWithoutAPanelIsReportedAndChangesNothing)
     Menu& menu = stage.menu();
     int children = menu.numChildren();
     stage.kit().clearSounds();
-    for (const char* name : {"Album", "Leaderboard", "Settings", "Info", "Debug"}) {
+    for (const char* name : {"Nowhere", "settings"}) {
         stage.navigateTo(name);
         EXPECT_TRUE(stage.kit().log().contains(std::string("[Warning] Invalid panel class: ") + name));
     }

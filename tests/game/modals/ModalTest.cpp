@@ -357,6 +357,16 @@ TEST_F(ModalTest, TriumphDialogCelebratesOnItsOwnClock)
     EXPECT_EQ(confetti->numParticles(), particles);
 }
 
+TEST_F(ModalTest, TriumphDialogHeldOnlyByTheHostClosesCleanly)
+{
+    // Its fade-out ends on its own clock, where the host lets it go.
+    kit.modals().show(std::make_shared<game::TriumphDialog>("Lost Levels", 6));
+    kit.frames(game::Modal::ANIM_TIME);
+    EXPECT_TRUE(kit.back()) << "its one button answers the key";
+    kit.frames(game::Modal::ANIM_TIME + 0.1);
+    EXPECT_EQ(kit.modals().modal(), nullptr);
+}
+
 namespace {
 class InputDialogTest : public ModalTest {
 protected:

@@ -17,7 +17,9 @@
 #include "game/level/Level.h"
 #include "game/menu/Menu.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
+#include "game/panels/album/AlbumPanel.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
 #include "game/session/Game.h"
@@ -225,9 +227,8 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         std::optional<std::string> target;
         bool onModePanel;
     };
-    // The album panel is not built yet: the menu comes back onto the panel it left.
     // "GameMode" last, as the menu then stays on it.
-    for (const Case& c : {Case{std::nullopt, false}, Case{"Album", false}, Case{"GameMode", true}}) {
+    for (const Case& c : {Case{std::nullopt, false}, Case{"GameMode", true}}) {
         SCOPED_TRACE(c.target.value_or("none"));
         Game& session = tapStart(GameMode::classic());
         untilInPlay(session);
@@ -237,7 +238,6 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         ASSERT_EQ(session.phase(), Phase::Pause);
         int saved = log().count("[Info] Saved album stats.");
         int refreshed = log().count("[Info] Refreshed remote album stats.");
-        int invalid = log().count("[Warning] Invalid panel class: Album");
         int saves = services_->count(Op::SaveSavedGame);
         if (c.target)
             session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, display::Bubbles::No, *c.target);
@@ -254,7 +254,6 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         EXPECT_TRUE(left.expired()) << "disposed and let go";
         EXPECT_EQ(dynamic_cast<game::GameModePanel*>(menu().currentPanel()) != nullptr, c.onModePanel);
         EXPECT_EQ(startPanel() != nullptr, !c.onModePanel);
-        EXPECT_EQ(log().count("[Warning] Invalid panel class: Album"), invalid + (c.target == "Album"));
         EXPECT_TRUE(menu().touchable());
         EXPECT_DOUBLE_EQ(menu().currentPanel()->y(), menu().menuHeight() - menu().currentPanel()->height());
 
@@ -263,6 +262,36 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         EXPECT_EQ(log().count("[Info] Refreshed remote album stats."), refreshed + 1);
         EXPECT_EQ(services_->count(Op::SaveSavedGame), saves + 1);
     }
+}
+
+TEST_F(RootGameTest, LeavingForTheAlbumPutsTheAlbumPanelOnTheStartPanelAndItsBackReturns)
+{
+    Game& session = tapStart(GameMode::classic());
+    untilInPlay(session);
+    EXPECT_TRUE(back());
+    run(Game::PHASE_MOVE_TIME + 0.1);
+    session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, display::Bubbles::No, std::string("Album"));
+    ASSERT_TRUE(runUntil([&] { return root().game() == nullptr; }, 2));
+    run(Menu::MOVE_TIME + 0.1);
+    ASSERT_EQ(menu().panels().size(), 2u);
+    EXPECT_NE(dynamic_cast<game::StartPanel*>(menu().panels()[0].get()), nullptr);
+    auto* album = dynamic_cast<game::AlbumPanel*>(menu().currentPanel());
+    ASSERT_NE(album, nullptr);
+
+    // Arrived, it loads its grid; the guest owns every standard image of the level album,
+    // so the bonus images come with the triumph dialog, shown by the root.
+    ASSERT_TRUE(runUntil([&] { return album->grid() != nullptr && root().modal() != nullptr; }, 10));
+    EXPECT_NE(dynamic_cast<game::TriumphDialog*>(root().modal()), nullptr);
+    EXPECT_EQ(root().player()->albumStats()->numOwnedImages(),
+              testsupport::SmallAlbum::kLevelAlbumStandard + testsupport::SmallAlbum::kLevelAlbumBonus);
+    EXPECT_TRUE(back()) << "the dialog's OK";
+    run(game::Modal::ANIM_TIME + 0.1);
+    EXPECT_EQ(root().modal(), nullptr);
+
+    EXPECT_TRUE(back());
+    run(Menu::MOVE_TIME + 0.1);
+    EXPECT_EQ(menu().panels().size(), 1u);
+    EXPECT_NE(startPanel(), nullptr);
 }
 
 TEST_F(RootGameTest, ActivationLeavesTheMusicOffDuringAGame)

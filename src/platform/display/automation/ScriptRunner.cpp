@@ -178,6 +178,9 @@ void ScriptRunner::load(std::string_view script)
                 } else if (key == "pinch") {
                     step.action = Action::Pinch;
                     step.numbers = numbers(value, 5, "pinch");
+                } else if (key == "wheel") {
+                    step.action = Action::Wheel;
+                    step.numbers = numbers(value, 3, "wheel");
                 } else if (key == "drag") {
                     step.action = Action::Drag;
                     if (!value.is_array() || value.empty())
@@ -201,6 +204,11 @@ void ScriptRunner::load(std::string_view script)
                     } else {
                         fail("\"key\" takes a key name or code");
                     }
+                } else if (key == "tapText") {
+                    if (!value.is_string() || value.get<std::string>().empty())
+                        fail("\"tapText\" takes a text");
+                    step.action = Action::TapText;
+                    step.text = value.get<std::string>();
                 } else if (key == "text") {
                     if (!value.is_string())
                         fail("\"text\" takes a text");
@@ -305,27 +313,35 @@ std::filesystem::path ScriptRunner::outputPath(const std::string& name) const
     return screenshotFolder_.empty() ? std::filesystem::path(name) : screenshotFolder_ / name;
 }
 
+void ScriptRunner::visitShownTexts(const std::function<bool(const TextField&, const Rectangle&)>& visit) const
+{
+    std::function<bool(const DisplayObject&)> walk = [&](const DisplayObject& object) {
+        if (!object.visible() || object.alpha() <= 0)
+            return true;
+        if (auto* field = dynamic_cast<const TextField*>(&object))
+            return visit(*field, field->bounds(&framework_.stage()));
+        if (auto* container = dynamic_cast<const Container*>(&object))
+            for (const auto& child : container->children())
+                if (!walk(*child))
+                    return false;
+        return true;
+    };
+    walk(framework_.stage());
+}
+
 void ScriptRunner::writeTexts(const std::filesystem::path& path)
 {
     std::string lines;
-    std::function<void(const DisplayObject&)> visit = [&](const DisplayObject& object) {
-        if (!object.visible() || object.alpha() <= 0)
-            return;
-        if (auto* field = dynamic_cast<const TextField*>(&object)) {
-            Rectangle box = field->bounds(&framework_.stage());
-            std::string text = field->text();
-            for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
-                text.replace(at, 1, "\\n");
-            for (double n : {box.x, box.y, box.width, box.height})
-                lines += std::to_string(std::lround(n)) + ' ';
-            lines.back() = '\t';
-            lines += text + '\n';
-        } else if (auto* container = dynamic_cast<const Container*>(&object)) {
-            for (const auto& child : container->children())
-                visit(*child);
-        }
-    };
-    visit(framework_.stage());
+    visitShownTexts([&](const TextField& field, const Rectangle& box) {
+        std::string text = field.text();
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.replace(at, 1, "\\n");
+        for (double n : {box.x, box.y, box.width, box.height})
+            lines += std::to_string(std::lround(n)) + ' ';
+        lines.back() = '\t';
+        lines += text + '\n';
+        return true;
+    });
     try {
         platform::FileSystem::writeTextFileAtomic(path, lines);
     } catch (const std::exception& e) {
@@ -333,19 +349,36 @@ void ScriptRunner::writeTexts(const std::filesystem::path& path)
     }
 }
 
+void ScriptRunner::tap(double x, double y)
+{
+    int id = nextFingerId_++;
+    framework_.touchProcessor().enqueue(id, TouchPhase::Began, x, y);
+    loop_.setTimeout(kTapSeconds * 1000, lifetime_.guard([this, id, x, y] {
+        framework_.touchProcessor().enqueue(id, TouchPhase::Ended, x, y);
+    }));
+}
+
 void ScriptRunner::run(const Step& step)
 {
-    auto& touches = framework_.touchProcessor();
     const auto& n = step.numbers;
     switch (step.action) {
     case Action::None:
         break;
-    case Action::Tap: {
-        int id = nextFingerId_++;
-        touches.enqueue(id, TouchPhase::Began, n[0], n[1]);
-        loop_.setTimeout(kTapSeconds * 1000, lifetime_.guard([this, id, x = n[0], y = n[1]] {
-            framework_.touchProcessor().enqueue(id, TouchPhase::Ended, x, y);
-        }));
+    case Action::Tap:
+        tap(n[0], n[1]);
+        break;
+    case Action::TapText: {
+        bool found = false;
+        visitShownTexts([&](const TextField& field, const Rectangle& box) {
+            if (field.text() != step.text)
+                return true;
+            tap(box.x + box.width / 2, box.y + box.height / 2);
+            found = true;
+            return false;
+        });
+        if (!found)
+            platform::Log::write("[Warning] Script line " + std::to_string(step.line) + ": no text \"" + step.text +
+                                 "\" shows");
         break;
     }
     case Action::Swipe:
@@ -361,6 +394,9 @@ void ScriptRunner::run(const Step& step)
         gesture({{{cx - from, cy}, {cx - to, cy}}, {{cx + from, cy}, {cx + to, cy}}}, n[4]);
         break;
     }
+    case Action::Wheel:
+        framework_.dispatchWheel(n[0], n[1], 0, n[2]);
+        break;
     case Action::Back:
         framework_.dispatchKey(Event::KEY_DOWN, Keyboard::BACK);
         framework_.dispatchKey(Event::KEY_UP, Keyboard::BACK);

@@ -20,9 +20,11 @@
 // and doing at most one action:
 //
 //   {"at": 2.0, "tap": [160, 400]}
+//   {"at": 2.5, "tapText": "Leaderboard"}                 the centre of a text shown
 //   {"at": 3.5, "swipe": [40, 300, 260, 300, 0.3]}         x1 y1 x2 y2 seconds
 //   {"at": 4, "drag": [[10, 10], [50, 80], [90, 90]], "seconds": 0.5}
 //   {"at": 5, "pinch": [160, 240, 100, 200, 0.4]}          centre, distances, seconds
+//   {"at": 5, "wheel": [160, 240, -1]}                      pointer, notches (+ away)
 //   {"at": 6, "back": true}
 //   {"at": 7, "key": "Enter"}    a name ("F11" too), one character, or a key code;
 //                                "ctrl", "shift", "alt"
@@ -38,6 +40,10 @@
 // how a test that drives the program from outside says that the world has changed
 // (a server came up). The wait counts as I/O in flight, so in virtual time the clock
 // stands still meanwhile.
+//
+// "tapText" taps the centre of the first text field (in drawing order) that shows
+// exactly that text, as "texts" would list it; with none, the step logs a warning and
+// taps nothing.
 //
 // Steps run in order: a step waits for the one before it. Coordinates are stage
 // points, and touches go into the framework's touch queue as real input does. Lines
@@ -55,6 +61,8 @@
 namespace display {
 
 class Framework;
+class TextField;
+struct Rectangle;
 
 class ScriptError : public std::runtime_error {
 public:
@@ -79,7 +87,7 @@ public:
     std::size_t stepCount() const { return steps_.size(); }
 
 private:
-    enum class Action { None, Tap, Swipe, Drag, Pinch, Back, Key, Text, Screenshot, Texts, Quit };
+    enum class Action { None, Tap, TapText, Swipe, Drag, Pinch, Wheel, Back, Key, Text, Screenshot, Texts, Quit };
     struct Step {
         int line = 0;
         bool waits = false;
@@ -91,7 +99,7 @@ private:
         std::vector<double> numbers;               // tap, swipe, pinch
         std::vector<std::pair<double, double>> points;  // drag
         double seconds = 0;
-        std::string text;                          // key, text, screenshot, texts
+        std::string text;                          // key, text, tapText, screenshot, texts
         int keyCode = 0, charCode = 0;
         bool ctrl = false, shift = false, alt = false;
     };
@@ -101,7 +109,11 @@ private:
     // Moves fingers along paths over a time, one position per frame.
     void gesture(std::vector<std::vector<std::pair<double, double>>> paths, double seconds);
     void onLogLine(std::string_view line);
+    void tap(double x, double y);
     std::filesystem::path outputPath(const std::string& name) const;
+    // Every text field that shows, in drawing order, with its box on the stage; until
+    // visit returns false.
+    void visitShownTexts(const std::function<bool(const TextField& field, const Rectangle& box)>& visit) const;
     void writeTexts(const std::filesystem::path& path);
     // Polls for the file on a thread of its own and schedules again when it is there.
     void watchForFile(const std::filesystem::path& path);

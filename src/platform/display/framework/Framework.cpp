@@ -4,6 +4,7 @@
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/input/TextEditingEvent.h"
 #include "platform/display/text/GlyphAtlas.h"
+#include "platform/display/input/WheelEvent.h"
 #include "platform/runtime/Log.h"
 
 namespace display {
@@ -34,6 +35,7 @@ Framework::Framework(RootFactory rootFactory, Window* window, platform::RunLoop&
       touches_(*stage_), viewport_(initialViewport(window, options)),
       viewportFollowsDrawable_(options.viewport.isEmpty()), skipUnchangedFrames_(options.skipUnchangedFrames)
 {
+    touches_.setMultitouchEnabled(options.multitouchEnabled);
     touches_.setMultitouchSimulation(options.simulateMultitouch);
     touches_.setDiscardMargins(options.discardMargins);
     updateScale();
@@ -137,6 +139,17 @@ void Framework::dispatchTextEditing(const std::string& text, int start, int leng
         return;
     TextEditingEvent event(text, start, length);
     stage_->dispatchEvent(event);
+}
+
+void Framework::dispatchWheel(double x, double y, double deltaX, double deltaY)
+{
+    if (!started_)
+        return;
+    WheelEvent event(x, y, deltaX, deltaY);
+    DisplayObject* hit = stage_->hitTest({x, y});
+    // The target stays alive while its listeners run, even if one removes it.
+    std::shared_ptr<DisplayObject> target = hit ? hit->retained() : nullptr;
+    (target ? target.get() : stage_.get())->dispatchEvent(event);
 }
 
 void Framework::onDrawableResized()

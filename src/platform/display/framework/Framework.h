@@ -56,6 +56,8 @@ struct FrameworkOptions {
     // Viewport in pixels of the window's drawable; empty takes the whole drawable.
     Rectangle viewport;
     bool skipUnchangedFrames = false;
+    // Off: one finger at a time (TouchProcessor); views that need two switch it on.
+    bool multitouchEnabled = true;
     bool simulateMultitouch = false;
     TouchProcessor::Margins discardMargins;
 };
@@ -118,6 +120,9 @@ public:
     void dispatchTextInput(const std::string& text);
     // The input method's composition so far ("textEditing" on the stage).
     void dispatchTextEditing(const std::string& text, int start, int length);
+    // A turn of the mouse wheel with the pointer at (x, y) in stage points: "mouseWheel"
+    // (WheelEvent) bubbles from the object there, or goes to the stage.
+    void dispatchWheel(double x, double y, double deltaX, double deltaY);
     // The window's drawable changed size: the viewport follows, the stage hears
     // "resize".
     void onDrawableResized();

@@ -98,6 +98,13 @@ bool TouchProcessor::isInMargin(double x, double y) const
            x > stage_.stageWidth() - margins_.right;
 }
 
+bool TouchProcessor::anotherFingerIsDown(int id) const
+{
+    return std::any_of(touches_.begin(), touches_.end(), [id](const std::shared_ptr<Touch>& t) {
+        return t->id_ != id && t->phase_ != TouchPhase::Hover && t->phase_ != TouchPhase::Ended;
+    });
+}
+
 void TouchProcessor::advanceTime(double passedSeconds)
 {
     elapsed_ += passedSeconds;
@@ -139,7 +146,8 @@ void TouchProcessor::processRound(std::size_t count)
         if (!touch || (q.phase == TouchPhase::Began && touch->phase_ == TouchPhase::Hover)) {
             if (q.phase != TouchPhase::Began && q.phase != TouchPhase::Hover)
                 continue;  // a finger we never saw begin
-            if (q.phase == TouchPhase::Began && isInMargin(q.x, q.y)) {
+            if (q.phase == TouchPhase::Began &&
+                (isInMargin(q.x, q.y) || (!multitouchEnabled_ && anotherFingerIsDown(q.id)))) {
                 discarded_.push_back(q.id);
                 continue;
             }

@@ -16,6 +16,10 @@
 //    mouse is hit-tested again as it moves;
 //  - a touch that begins inside one of the discard margins (system gestures at the
 //    screen's edges) is dropped with all that follows of it;
+//  - with multi-touch off, only one finger at a time is a touch: one that goes down
+//    while another is down is dropped with all that follows of it (the game turns
+//    multi-touch on only where it needs two fingers, so a second finger cannot tap
+//    elsewhere meanwhile);
 //  - with multi-touch simulation on (debug runtimes), holding Ctrl adds a second finger
 //    mirrored about the stage's centre (pinch, rotate); Ctrl and Shift move it along
 //    with the mouse instead (two-finger swipes);
@@ -41,6 +45,9 @@ public:
 
     void setDiscardMargins(const Margins& margins) { margins_ = margins; }
     const Margins& discardMargins() const { return margins_; }
+    // On unless switched off.
+    void setMultitouchEnabled(bool enabled) { multitouchEnabled_ = enabled; }
+    bool multitouchEnabled() const { return multitouchEnabled_; }
     void setMultitouchSimulation(bool enabled) { simulateMultitouch_ = enabled; }
     bool multitouchSimulation() const { return simulateMultitouch_; }
     // The keyboard's modifier state; Ctrl drives the simulated finger.
@@ -71,11 +78,13 @@ private:
     void processRound(std::size_t count);
     void dispatchRound();
     bool isInMargin(double x, double y) const;
+    bool anotherFingerIsDown(int id) const;
     std::shared_ptr<Touch> find(int id) const;
     std::shared_ptr<DisplayObject> hitTest(double x, double y) const;
 
     Stage& stage_;
     Margins margins_;
+    bool multitouchEnabled_ = true;
     bool simulateMultitouch_ = false;
     bool shift_ = false;
     bool ctrl_ = false;
@@ -90,7 +99,7 @@ private:
     bool cancelRequested_ = false;
 
     std::vector<Queued> queue_;
-    std::vector<int> discarded_;  // fingers that began in a margin, until they end
+    std::vector<int> discarded_;  // fingers dropped since they began (margin, second finger), until they end
     std::vector<std::shared_ptr<Touch>> touches_;
     // Per round, reused.
     std::vector<std::shared_ptr<DisplayObject>> roundTargets_;

@@ -111,6 +111,16 @@ void SdlEventPump::handle(const SDL_Event& event)
             framework_.touchProcessor().enqueueMouse(mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, p.x, p.y);
         }
         break;
+    case SDL_MOUSEWHEEL:
+        // A touch screen's scrolling comes as fingers. The deltas keep the direction the
+        // user chose for the system (natural scrolling included).
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        {
+            Point p = toStage(event.wheel.mouseX, event.wheel.mouseY);
+            framework_.dispatchWheel(p.x, p.y, event.wheel.preciseX, event.wheel.preciseY);
+        }
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -9,7 +9,8 @@ union SDL_Event;
 
 // Reads SDL's events once per turn of the run loop and hands them to the framework:
 //  - the mouse is one finger (hovering while no button is down), SDL's touch fingers
-//    are fingers; positions become stage points;
+//    are fingers; positions become stage points; the wheel becomes "mouseWheel" at
+//    the pointer;
 //  - keys become "keyDown" / "keyUp" with desktop key codes; Escape and Android's back
 //    key are the back key; typed text becomes "textInput", the input method's
 //    composition "textEditing";

@@ -6,6 +6,7 @@
 #include "platform/display/text/TextField.h"
 #include "platform/display/automation/ScriptRunner.h"
 #include "platform/display/input/TouchEvent.h"
+#include "platform/display/input/WheelEvent.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Log.h"
 #include "support/LogCapture.h"
@@ -79,6 +80,17 @@ TEST_F(ScriptFixture, PinchMovesTwoFingersApart)
     EXPECT_TRUE(has("began 210,240"));
     EXPECT_TRUE(has("ended 60,240"));
     EXPECT_TRUE(has("ended 260,240"));
+}
+
+TEST_F(ScriptFixture, AWheelTurnsAtThePointer)
+{
+    std::vector<double> turns;
+    framework.stage().addEventListener(WheelEvent::MOUSE_WHEEL, [&](Event& e) {
+        auto& wheel = static_cast<WheelEvent&>(e);
+        turns.insert(turns.end(), {wheel.stageX(), wheel.stageY(), wheel.deltaY()});
+    });
+    run(R"({"at": 0.1, "wheel": [160, 240, -2]})", 1000);
+    EXPECT_EQ(turns, (std::vector<double>{160, 240, -2}));
 }
 
 TEST_F(ScriptFixture, WaitsForLogLinesAndSendsKeysAndText)
@@ -158,6 +170,24 @@ TEST_F(ScriptFixture, TextsListTheTextFieldsThatShowWithTheirBoxes)
     runner.start();
     loop.runFor(200);
     EXPECT_EQ(platform::FileSystem::readTextFile(dir / "texts.txt"), "10 25 100 30\tMode: Zen\n7 20 50 10\ttwo\\nlines\n");
+}
+
+TEST_F(ScriptFixture, TapTextTapsTheCentreOfTheFirstFieldThatShowsTheText)
+{
+    framework.stage().addChild(std::make_shared<TextField>(50, 10, "Leaderboard"))->setVisible(false);
+    auto shown = framework.stage().addChild(std::make_shared<TextField>(80, 20, "Leaderboard"));
+    shown->setPosition(100, 200);
+    framework.stage().addChild(std::make_shared<TextField>(80, 20, "Leaderboard"))->setPosition(0, 400);
+    std::vector<Point> taps;
+    framework.stage().addEventListener(Event::TOUCH, [&](Event& e) {
+        for (Touch* t : static_cast<TouchEvent&>(e).getTouches(&framework.stage(), TouchPhase::Began))
+            taps.push_back(t->location(&framework.stage()));
+    });
+    run("{\"at\": 0.1, \"tapText\": \"Leaderboard\"}\n{\"at\": 0.3, \"tapText\": \"Nowhere\"}", 500);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].x, 140);
+    EXPECT_EQ(taps[0].y, 210);
+    EXPECT_TRUE(log.contains("[Warning] Script line 2: no text \"Nowhere\" shows"));
 }
 
 TEST_F(ScriptFixture, AWaitForAFileHoldsTheVirtualClockUntilTheFileIsThere)

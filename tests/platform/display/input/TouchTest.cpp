@@ -148,6 +148,34 @@ TEST_F(TouchFixture, TouchesBeginningInTheMarginsAreDropped)
     EXPECT_EQ(log, (std::vector<std::string>{"left: 3began"}));
 }
 
+TEST_F(TouchFixture, WithMultitouchOffASecondFingerIsDroppedUntilItLifts)
+{
+    touches.setMultitouchEnabled(false);
+    // A hovering mouse that goes down is the first finger.
+    touches.enqueueMouse(TouchPhase::Hover, 150, 50);
+    frame();
+    log.clear();
+    touches.enqueueMouse(TouchPhase::Began, 150, 50);
+    frame();
+    touches.enqueue(2, TouchPhase::Began, 50, 50);
+    frame();
+    touches.enqueueMouse(TouchPhase::Ended, 150, 50);
+    frame();
+    // The second finger stays dropped although it is the only one now.
+    touches.enqueue(2, TouchPhase::Moved, 60, 50);
+    touches.enqueue(2, TouchPhase::Ended, 60, 50);
+    frame();
+    touches.enqueue(3, TouchPhase::Began, 50, 50);
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"right: 0began", "right: 0ended", "left: 3began"}));
+
+    // On again: two fingers at once.
+    touches.setMultitouchEnabled(true);
+    touches.enqueue(4, TouchPhase::Began, 150, 50);
+    frame();
+    EXPECT_EQ(log.back(), "right: 4began");
+}
+
 TEST_F(TouchFixture, SimulatedSecondFingerMirrorsTheMouse)
 {
     touches.setMultitouchSimulation(true);
