@@ -21,10 +21,12 @@ namespace {
 // the bounds would only grow by the faint tail of a soft mask.
 constexpr float kChangeVisibleAbove = 0.02f;
 
-Raster decodePhoto(const std::filesystem::path& path)
+// Kept in 8 bits: the resampler reads them as they are, so a photo is never held as
+// floats (four times its bytes again, for every image a thread works on).
+platform::Bitmap decodePhoto(const std::filesystem::path& path)
 {
     try {
-        return Raster::fromBitmap(platform::ImageCodec::decode(platform::FileSystem::readFile(path)));
+        return platform::ImageCodec::decode(platform::FileSystem::readFile(path));
     } catch (const platform::FileError& error) {
         throw SourceError(error.what());
     } catch (const platform::ImageCodecError& error) {
@@ -45,20 +47,24 @@ int PicturePair::workingHeight(double cropHeight)
 
 PicturePair PicturePair::make(const ImageSource& source, bool harder)
 {
-    Raster photo = decodePhoto(source.photo);
+    platform::Bitmap photo = decodePhoto(source.photo);
     PicturePair pair;
-    pair.crop = source.cropFor(photo.width(), photo.height());
-    if (!display::Rectangle{0, 0, double(photo.width()), double(photo.height())}.contains(pair.crop))
+    pair.crop = source.cropFor(photo.width, photo.height);
+    if (!display::Rectangle{0, 0, double(photo.width), double(photo.height)}.contains(pair.crop))
         throw SourceError(source.id + ": the crop lies outside the photo");
     int height = workingHeight(pair.crop.height), width = height * 3 / 2;
     pair.scale = height / pair.crop.height;
     pair.original = Resampler::resize(photo, pair.crop, width, height);
+    int photoWidth = photo.width, photoHeight = photo.height;
+    // From here on only the photo's size counts: its pixels go before the edits need
+    // their memory.
+    photo = platform::Bitmap();
     double safeX = source.safeX ? (*source.safeX - pair.crop.x) * pair.scale : width / 2.0;
     pair.safeXRatio = std::clamp(safeX / width, 0.0, 1.0);
 
     if (source.altered) {
-        Raster edited = decodePhoto(*source.altered);
-        if (edited.width() != photo.width() || edited.height() != photo.height())
+        platform::Bitmap edited = decodePhoto(*source.altered);
+        if (edited.width != photoWidth || edited.height != photoHeight)
             throw SourceError(source.id + ": the altered copy is not the size of the photo");
         pair.altered = Resampler::resize(edited, pair.crop, width, height);
         std::vector<display::Rectangle> bounds;
@@ -143,13 +149,16 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
             if (pair.differences[i].bounds.intersects(pair.differences[j].bounds))
                 throw SourceError(source.id + ": differences " + std::to_string(i) + " and " + std::to_string(j) + " overlap");
 
-    // What the game never shows of the altered copy is made the original.
-    Raster cleaned = pair.original;
+    // What the game never shows of the altered copy is made the original, in place: the
+    // shown parts are set aside, the original copied over, and the parts put back.
+    std::vector<Raster> shown;
     for (const PairDifference& difference : pair.differences) {
         const display::Rectangle& b = difference.bounds;
-        cleaned.paste(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)), int(b.x), int(b.y));
+        shown.push_back(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)));
     }
-    pair.altered = std::move(cleaned);
+    pair.altered = pair.original;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        pair.altered.paste(shown[i], int(pair.differences[i].bounds.x), int(pair.differences[i].bounds.y));
     return pair;
 }
 

@@ -6,9 +6,14 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include "platform/runtime/WorkerThread.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 using namespace display;
 using platform::FileSystem;
@@ -219,4 +224,70 @@ TEST_F(AssetFixture, XmlNestedTooDeepOrTooLargeFailsAndTheRestLoads)
     EXPECT_FALSE(assets.getTextureAtlas("deep"));
     EXPECT_FALSE(assets.getTexture("ring"));
     EXPECT_TRUE(assets.getTexture("star"));
+}
+
+namespace {
+// Holds every read until the test opens the gate, and counts the reads.
+class GatedReader : public AssetReader {
+public:
+    bool canRead(const AssetFile& file) const override { return file.extension == "gate"; }
+    Store read(const AssetFile& file) const override
+    {
+        std::unique_lock lock(mutex_);
+        ++reads_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        return [name = file.name](AssetManager& assets) { assets.addByteArray(name, {1}); };
+    }
+    void waitForReads(int count) const
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return reads_ >= count; });
+    }
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int reads() const
+    {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable int reads_ = 0;
+    bool open_ = false;
+};
+} // namespace
+
+TEST_F(AssetFixture, LoadersSharingAWorkerReadInTurnAndTheFilesOfAGoneOneAreNeverRead)
+{
+    FileSystem::writeTextFileAtomic(dir / "first.gate", "1");
+    FileSystem::writeTextFileAtomic(dir / "second.gate", "2");
+    auto worker = std::make_shared<platform::WorkerThread>();
+    auto reader = std::make_shared<GatedReader>();
+    AssetManager first(loop, worker);
+    auto second = std::make_unique<AssetManager>(loop, worker);
+    for (AssetManager* assets : {&first, second.get()})
+        assets->addReader(reader);
+    first.enqueue(dir / "first.gate");
+    second->enqueue(dir / "second.gate");
+    bool firstDone = false, secondDone = false;
+    first.loadQueue([&] { firstDone = true; });
+    second->loadQueue([&] { secondDone = true; });
+    reader->waitForReads(1);  // the first file is being read, the second waits its turn
+    second.reset();
+    reader->open();
+    ASSERT_TRUE(loop.runUntil([&] { return firstDone; }, 10000));
+    EXPECT_NE(first.getByteArray("first"), nullptr);
+    // Once the worker has got past the second file, it has not read it.
+    std::promise<void> past;
+    worker->run([&] { past.set_value(); });
+    past.get_future().wait();
+    EXPECT_EQ(reader->reads(), 1);
+    EXPECT_FALSE(secondDone);
 }
