@@ -1,5 +1,6 @@
 #include "album/diff/EditRenderer.h"
 
+#include "album/diff/PolygonMask.h"
 #include "album/imaging/Blur.h"
 #include "album/imaging/Colour.h"
 #include "album/imaging/Mask.h"
@@ -29,10 +30,8 @@ int rounded(double value)
     return int(std::lround(value));
 }
 
-void recolour(const Raster& original, Raster& altered, const Edit& edit)
+void recolour(const Raster& original, Raster& altered, const PixelBox& box, const Raster& mask, const Edit& edit)
 {
-    PixelBox box = pixelBox(edit.area);
-    Raster mask = EditRenderer::objectOf(original, edit.area, edit).tight;
     for (int j = 0; j < box.h; ++j)
         for (int i = 0; i < box.w; ++i) {
             int x = box.x + i, y = box.y + j;
@@ -48,6 +47,30 @@ void recolour(const Raster& original, Raster& altered, const Edit& edit)
             for (int c = 0; c < 3; ++c)
                 out[c] = source[c] + (std::clamp(changed[c], 0.0f, 1.0f) - source[c]) * m;
         }
+}
+
+// Lays a box-sized mask into an extent-sized one where the box lands (x, y: picture
+// pixels), keeping the larger value.
+void stamp(Raster& into, const display::Rectangle& extent, const Raster& mask, int x, int y)
+{
+    int ox = x - int(extent.x), oy = y - int(extent.y);
+    for (int j = 0; j < mask.height(); ++j)
+        for (int i = 0; i < mask.width(); ++i) {
+            int tx = ox + i, ty = oy + j;
+            if (tx < 0 || ty < 0 || tx >= into.width() || ty >= into.height())
+                continue;
+            float& value = *into.at(tx, ty);
+            value = std::max(value, *mask.at(i, j));
+        }
+}
+
+// The hard core of a soft outline, as the clone masks are grown from.
+Raster hardened(const Raster& soft)
+{
+    Raster hard = soft;
+    for (float& v : hard.data())
+        v = v >= 0.5f ? 1.0f : 0.0f;
+    return hard;
 }
 
 // The box's content scaled by (sx, sy) about (cx, cy) in box pixels; mask likewise.
@@ -82,6 +105,20 @@ FoundObject EditRenderer::objectOf(const Raster& original, const display::Rectan
         double dx = box.x - edit.area.x, dy = box.y - edit.area.y;
         return colourRegion(original, box, edit.tolerance, edit.seedX.value_or(edit.area.centerX()) + dx,
                             edit.seedY.value_or(edit.area.centerY()) + dy);
+    }
+    case EditMask::Polygon: {
+        std::vector<display::Point> points = edit.points;
+        for (display::Point& point : points)
+            point = point + display::Point(box.x - edit.area.x, box.y - edit.area.y);
+        FoundObject outline;
+        outline.tight = PolygonMask::coverage(points, box);
+        int w = outline.tight.width(), h = outline.tight.height();
+        outline.mask = ObjectMask::cloneMask(hardened(outline.tight), std::max(2.0, 0.03 * std::min(w, h)), 4);
+        double inside = 0;
+        for (float v : outline.tight.data())
+            inside += v;
+        outline.share = inside / double(std::max(1, w * h));
+        return outline;
     }
     case EditMask::Box:
         break;
@@ -146,10 +183,17 @@ FoundObject EditRenderer::colourRegion(const Raster& original, const display::Re
             stack.push_back(ny * w + nx);
         }
     }
-    // Grown by a pixel so the soft edge of the region goes with it.
-    connected = Blur::box(connected, 1);
-    for (std::size_t i = 0; i < similar.data().size(); ++i)
-        similar.data()[i] *= connected.data()[i] > 0 ? 1.0f : 0.0f;
+    // The region's own pixels, with the holes that grain leaves in it closed: a recolour
+    // covers the whole thing, texture and all, and ends where its colour ends.
+    Raster hard(w, h, 1);
+    for (std::size_t i = 0; i < hard.data().size(); ++i)
+        hard.data()[i] = connected.data()[i] > 0 && similar.data()[i] > 0.5f ? 1.0f : 0.0f;
+    hard = Blur::box(hard, 1);
+    for (float& v : hard.data())
+        v = v > 0.01f ? 1.0f : 0.0f;
+    hard = Blur::box(hard, 1);
+    for (float& v : hard.data())
+        v = v > 0.99f ? 1.0f : 0.0f;
 
     FoundObject found;
     int rim = std::max(3, rounded(std::min(w, h) * 0.08));
@@ -157,57 +201,80 @@ FoundObject EditRenderer::colourRegion(const Raster& original, const display::Re
     double covered = 0, touched = 0;
     for (int j = rim; j < h - rim; ++j)
         for (int i = rim; i < w - rim; ++i) {
-            float v = *similar.at(i, j);
+            float v = *hard.at(i, j);
             ++inside;
-            covered += v > 0.5f;
+            covered += v;
             if (i < rim + 2 || j < rim + 2 || i >= w - rim - 2 || j >= h - rim - 2) {
                 ++edge;
-                touched += v > 0.3f;
+                touched += v;
             }
         }
     found.share = inside ? covered / double(inside) : 0;
     found.rimContact = edge ? touched / double(edge) : 0;
-    Raster window = Mask::ellipse(w, h, 0.8, 0.97);
-    found.tight = ObjectMask::resized(Mask::product(similar, window), box.w, box.h);
-    // For clones: grown and softened like an object's mask, so no outline stays behind.
-    int grow = std::max(1, rounded(std::min(w, h) * 0.05));
-    Raster grown = Blur::box(connected, 2 * grow);
-    for (float& v : grown.data())
-        v = v > 0.02f ? 1.0f : 0.0f;
-    found.mask = ObjectMask::resized(Mask::product(Blur::gaussian(grown, grow * 0.8), window), box.w, box.h);
+    Raster edged = Blur::gaussian(hard, 0.6);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (std::min(std::min(i, j), std::min(w - 1 - i, h - 1 - j)) < 1)
+                *edged.at(i, j) = 0;
+    found.tight = ObjectMask::resized(edged, box.w, box.h);
+    found.mask = ObjectMask::resized(ObjectMask::cloneMask(hard, std::max(2 * factor, 0.03 * std::min(w, h)), rim), box.w, box.h);
     return found;
 }
 
-void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit)
+EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit)
 {
     PixelBox box = pixelBox(edit.area);
     int fromX = rounded(edit.fromX), fromY = rounded(edit.fromY);
+    EditFootprint footprint;
+    footprint.extent = edit.extent().roundedOut();
+    int ew = std::max(1, int(footprint.extent.width)), eh = std::max(1, int(footprint.extent.height));
+    footprint.weight = Raster(ew, eh, 1);
+    footprint.object = Raster(ew, eh, 1);
+    footprint.namedBox = {double(box.x), double(box.y), double(box.w), double(box.h)};
+    auto record = [&](const Raster& weight, const Raster& object, int x, int y) {
+        stamp(footprint.weight, footprint.extent, weight, x, y);
+        stamp(footprint.object, footprint.extent, object, x, y);
+    };
     switch (edit.kind) {
     case EditKind::Remove: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        record(object.mask, object.tight, box.x, box.y);
+        footprint.named = object.tight;
         break;
     }
     case EditKind::Add: {
         display::Rectangle source = edit.area.roundedOut().translated(fromX, fromY);
         FoundObject object = EditRenderer::objectOf(original, source, edit);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        record(object.mask, object.tight, box.x, box.y);
+        footprint.namedBox = source;
+        footprint.named = object.tight;
         break;
     }
     case EditKind::Move: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
+        int toX = box.x + rounded(edit.toX), toY = box.y + rounded(edit.toY);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
-        SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, box.x + rounded(edit.toX),
-                             box.y + rounded(edit.toY));
+        SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
+        record(object.mask, object.tight, box.x, box.y);
+        record(object.mask, object.tight, toX, toY);
+        footprint.named = object.tight;
         break;
     }
-    case EditKind::Recolour:
-        recolour(original, altered, edit);
+    case EditKind::Recolour: {
+        FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
+        recolour(original, altered, box, object.tight, edit);
+        record(object.tight, object.tight, box.x, box.y);
+        footprint.named = object.tight;
         break;
+    }
     case EditKind::Mirror: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         Raster mask = ObjectMask::maximum(object.mask, object.mask.mirroredHorizontally());
         SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h).mirroredHorizontally(), mask, box.x, box.y);
+        record(mask, ObjectMask::maximum(object.tight, object.tight.mirroredHorizontally()), box.x, box.y);
+        footprint.named = object.tight;
         break;
     }
     case EditKind::Stretch: {
@@ -216,9 +283,12 @@ void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& ed
         Raster content = original.region(box.x, box.y, box.w, box.h);
         Raster mask = ObjectMask::maximum(object.mask, scaledAbout(object.mask, cx, cy, edit.scaleX, edit.scaleY));
         SeamlessClone::blend(altered, scaledAbout(content, cx, cy, edit.scaleX, edit.scaleY), mask, box.x, box.y);
+        record(mask, ObjectMask::maximum(object.tight, scaledAbout(object.tight, cx, cy, edit.scaleX, edit.scaleY)), box.x, box.y);
+        footprint.named = object.tight;
         break;
     }
     }
+    return footprint;
 }
 
 } // namespace album

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "album/imaging/Raster.h"
+#include "platform/display/Point.h"
+#include "platform/display/Rectangle.h"
+
+#include <vector>
+
+// The outline a puzzle maker draws around a thing by hand, as the share of each pixel
+// of a box that lies inside it (four by four samples a pixel, even-odd rule), so the
+// outline's edge is smooth and exactly where it was drawn.
+
+namespace album {
+
+class PolygonMask {
+public:
+    // points and box in the same pixels; the result is the size of box.roundedOut().
+    static Raster coverage(const std::vector<display::Point>& points, const display::Rectangle& box);
+};
+
+} // namespace album
