@@ -1,6 +1,7 @@
 #include "album/diff/Edit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace album {
@@ -62,6 +63,7 @@ Edit Edit::mapped(double originX, double originY, double scale) const
         out.seedY = (*seedY - originY) * scale;
     for (display::Point& point : out.points)
         point = {(point.x - originX) * scale, (point.y - originY) * scale};
+    out.snap = snap * scale;
     return out;
 }
 
@@ -96,6 +98,8 @@ nlohmann::json Edit::toJson() const
         for (const display::Point& point : points)
             outline.push_back({std::lround(point.x), std::lround(point.y)});
         json["points"] = outline;
+        if (snap > 0)
+            json["snap"] = rounded(snap, 1);
     }
     if (mask == EditMask::Region) {
         json["mask"] = "region";
@@ -119,6 +123,8 @@ nlohmann::json Edit::toJson() const
         json["hue"] = rounded(hue, 0);
         json["saturation"] = rounded(saturation, 2);
         json["lightness"] = rounded(lightness, 2);
+        if (colour)
+            json["colour"] = *colour;
         break;
     case EditKind::Mirror:
         break;
@@ -149,8 +155,10 @@ Edit Edit::fromJson(const nlohmann::json& json)
         edit.mask = EditMask::Box;
     else
         throw EditError("an edit's mask is \"object\", \"region\", \"polygon\" or \"box\", not \"" + mask + "\"");
-    if (edit.mask == EditMask::Polygon)
+    if (edit.mask == EditMask::Polygon) {
         edit.points = outline(json);
+        edit.snap = std::max(0.0, number(json, "snap", 0));
+    }
     bool areaFromOutline = edit.mask == EditMask::Polygon && !json.contains("x") && !json.contains("y") &&
                            !json.contains("width") && !json.contains("height");
     if (areaFromOutline) {
@@ -173,6 +181,13 @@ Edit Edit::fromJson(const nlohmann::json& json)
     edit.hue = number(json, "hue", 0);
     edit.saturation = number(json, "saturation", 1);
     edit.lightness = number(json, "lightness", 0);
+    if (json.contains("colour")) {
+        if (!json.at("colour").is_string())
+            throw EditError("an edit's colour is not a \"#rrggbb\" text");
+        float rgb[3];
+        parseColour(json.at("colour").get<std::string>(), rgb);
+        edit.colour = json.at("colour").get<std::string>();
+    }
     edit.tolerance = number(json, "tolerance", 0.12);
     if (json.contains("seed_x") || json.contains("seed_y")) {
         edit.seedX = number(json, "seed_x", edit.area.centerX());
@@ -192,6 +207,16 @@ Edit Edit::fromJson(const nlohmann::json& json)
         if (!edit.area.contains(point))
             throw EditError("a " + kindName(edit.kind) + " edit's outline leaves its area");
     return edit;
+}
+
+void Edit::parseColour(const std::string& text, float* rgb)
+{
+    bool valid = text.size() == 7 && text[0] == '#' &&
+                 std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!valid)
+        throw EditError("an edit's colour is \"#rrggbb\", not \"" + text + "\"");
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = float(std::stoi(text.substr(std::size_t(1 + 2 * c), 2), nullptr, 16)) / 255.0f;
 }
 
 double Edit::polygonMargin(const display::Rectangle& bounds)

@@ -19,7 +19,8 @@
 //             (the box's centre unless given): a hull, a cloud, a cup's inside
 //   "polygon" the outline `points` drawn by hand around the object ([[x, y], ...], in
 //             the same pixels as the area; the area may be left out and is then the
-//             outline's bounds with a margin for the blend)
+//             outline's bounds with a margin for the blend); with `snap`, a quick
+//             outline tightens onto the object's edge within that many pixels
 //   "box"     the whole box, a soft-edged rounded rectangle. It names no object: a
 //             recolour through it fades out over the box like a smudge, so the judge
 //             rejects one; it stays readable for older sources.
@@ -29,7 +30,9 @@
 //   move      the object in `area` goes to the offset `to`; its old place is covered
 //             with what lies at `from`
 //   recolour  the object in `area` turns by `hue` degrees, its chroma is scaled by
-//             `saturation` and its lightness moved by `lightness`
+//             `saturation` and its lightness moved by `lightness`; or it takes the hue
+//             and chroma of `colour` ("#rrggbb"), keeping its own lightness, so a
+//             grey roof or a white boat can turn red with its shading and grain
 //   mirror    the object in `area` is flipped left to right
 //   stretch   the object in `area` grows by scale_x, scale_y, standing on its base
 // Every kind blends through a mask that is zero at its box's border: a recolour through
@@ -56,6 +59,7 @@ struct Edit {
     double hue = 0;
     double saturation = 1;
     double lightness = 0;
+    std::optional<std::string> colour;  // "#rrggbb"
     EditMask mask = EditMask::Object;
     double tolerance = 0.12;
     std::optional<double> seedX;
@@ -63,6 +67,7 @@ struct Edit {
     double scaleX = 1;
     double scaleY = 1;
     std::vector<display::Point> points;  // the outline of a polygon mask
+    double snap = 0;
 
     bool isClone() const { return kind == EditKind::Remove || kind == EditKind::Add || kind == EditKind::Move; }
     // Everything the edit may change: the area, and for a move the place it goes to.
@@ -80,6 +85,8 @@ struct Edit {
     // The margin around a polygon's bounds when its area is left out: room for the
     // blend's zero rim.
     static double polygonMargin(const display::Rectangle& bounds);
+    // The RGB of a "#rrggbb" text, 0..1; throws EditError for anything else.
+    static void parseColour(const std::string& text, float* rgb);
 };
 
 } // namespace album

@@ -18,17 +18,27 @@ constexpr double kMaxBorderChange = 0.012;
 constexpr double kLooserTolerance = 1.5;
 constexpr double kMaxRegionGrowth = 1.35;
 
+// Which sides of an edit's box lie on the picture's border: a thing may run out of the
+// picture there, which cuts nothing off.
+struct OpenSides {
+    bool left = false, top = false, right = false, bottom = false;
+};
+
 // Mean change along the outer two pixels of a change map: what an edit cut off shows.
-double borderChange(const Raster& change)
+double borderChange(const Raster& change, const OpenSides& open)
 {
     double sum = 0;
     long count = 0;
-    for (int y = 0; y < change.height(); ++y)
-        for (int x = 0; x < change.width(); ++x)
-            if (x < 2 || y < 2 || x >= change.width() - 2 || y >= change.height() - 2) {
+    int w = change.width(), h = change.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool onBorder = (x < 2 && !open.left) || (y < 2 && !open.top) || (x >= w - 2 && !open.right) ||
+                            (y >= h - 2 && !open.bottom);
+            if (onBorder) {
                 sum += *change.at(x, y);
                 ++count;
             }
+        }
     return count ? sum / double(count) : 0;
 }
 
@@ -186,7 +196,8 @@ Judgement EditJudge::judge(const Edit& edit, Scrutiny scrutiny)
         return reject("leaves the removed thing behind");
     if (!there)
         return reject("leaves no whole thing where it copies one to");
-    if (borderChange(change) > kMaxBorderChange)
+    OpenSides open{x <= 0, y <= 0, x + w >= original_.width(), y + h >= original_.height()};
+    if (borderChange(change, open) > kMaxBorderChange)
         return reject("is cut off: its change reaches the border of its box");
     if (!judgement.outline.fault.empty())
         return reject(judgement.outline.fault);

@@ -32,6 +32,12 @@ int rounded(double value)
 
 void recolour(const Raster& original, Raster& altered, const PixelBox& box, const Raster& mask, const Edit& edit)
 {
+    YCbCr tint;
+    if (edit.colour) {
+        float rgb[3];
+        Edit::parseColour(*edit.colour, rgb);
+        tint = Colour::toYCbCr(rgb);
+    }
     for (int j = 0; j < box.h; ++j)
         for (int i = 0; i < box.w; ++i) {
             int x = box.x + i, y = box.y + j;
@@ -43,6 +49,10 @@ void recolour(const Raster& original, Raster& altered, const PixelBox& box, cons
             const float* source = original.at(x, y);
             float changed[3] = {source[0], source[1], source[2]};
             Colour::adjust(changed, edit.hue, edit.saturation, edit.lightness);
+            if (edit.colour) {
+                YCbCr own = Colour::toYCbCr(changed);
+                Colour::fromYCbCr({own.y, tint.cb, tint.cr}, changed);
+            }
             float* out = altered.at(x, y);
             for (int c = 0; c < 3; ++c)
                 out[c] = source[c] + (std::clamp(changed[c], 0.0f, 1.0f) - source[c]) * m;
@@ -112,6 +122,10 @@ FoundObject EditRenderer::objectOf(const Raster& original, const display::Rectan
             point = point + display::Point(box.x - edit.area.x, box.y - edit.area.y);
         FoundObject outline;
         outline.tight = PolygonMask::coverage(points, box);
+        if (edit.snap > 0) {
+            display::Rectangle r = box.roundedOut();
+            outline.tight = PolygonMask::snapped(outline.tight, original.region(int(r.x), int(r.y), int(r.width), int(r.height)), edit.snap);
+        }
         int w = outline.tight.width(), h = outline.tight.height();
         outline.mask = ObjectMask::cloneMask(hardened(outline.tight), std::max(2.0, 0.03 * std::min(w, h)), 4);
         double inside = 0;

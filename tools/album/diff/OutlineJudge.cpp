@@ -66,6 +66,11 @@ double edgeContrast(const Raster& original, const display::Rectangle& box, const
             double length = std::hypot(gx, gy);
             if (length < 1e-4)
                 continue;
+            // Where the thing runs out of the picture its outline is the picture's border.
+            double reachOut = kReach + slack + 1;
+            double ox = box.x + x + 0.5 + gx / length * -reachOut, oy = box.y + y + 0.5 + gy / length * -reachOut;
+            if (ox < 0 || oy < 0 || ox >= original.width() || oy >= original.height())
+                continue;
             across += strongestStep(original, box.x + x + 0.5, box.y + y + 0.5, gx / length, gy / length, kReach, slack);
             ++outline;
         }

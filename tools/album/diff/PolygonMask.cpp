@@ -1,5 +1,8 @@
 #include "album/diff/PolygonMask.h"
 
+#include "album/imaging/Blur.h"
+#include "album/imaging/Colour.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +41,51 @@ Raster PolygonMask::coverage(const std::vector<display::Point>& points, const di
             }
         }
     return mask;
+}
+
+Raster PolygonMask::snapped(const Raster& coverage, const Raster& picture, double band)
+{
+    int w = coverage.width(), h = coverage.height(), radius = std::max(1, int(std::lround(band)));
+    Raster inside = coverage;
+    for (float& v : inside.data())
+        v = v >= 0.5f ? 1.0f : 0.0f;
+    // Sure inside and sure outside: farther than the band from the drawn line.
+    Raster near = Blur::box(inside, radius);
+    Raster sureIn(w, h, 1), sureOut(w, h, 1);
+    for (std::size_t i = 0; i < near.data().size(); ++i) {
+        sureIn.data()[i] = near.data()[i] >= 0.999f ? 1.0f : 0.0f;
+        sureOut.data()[i] = near.data()[i] <= 0.001f ? 1.0f : 0.0f;
+    }
+    // The mean colour of each side around every pixel.
+    auto weighted = [&](const Raster& side) {
+        Raster product = picture;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    product.at(x, y)[c] *= *side.at(x, y);
+        return Blur::box(product, 2 * radius);
+    };
+    Raster inSum = weighted(sureIn), outSum = weighted(sureOut);
+    Raster inCount = Blur::box(sureIn, 2 * radius), outCount = Blur::box(sureOut, 2 * radius);
+    Raster chosen = inside;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float ni = *inCount.at(x, y), no = *outCount.at(x, y);
+            if (*sureIn.at(x, y) > 0 || *sureOut.at(x, y) > 0 || ni <= 0 || no <= 0)
+                continue;
+            float meanIn[3], meanOut[3];
+            for (int c = 0; c < 3; ++c) {
+                meanIn[c] = inSum.at(x, y)[c] / ni;
+                meanOut[c] = outSum.at(x, y)[c] / no;
+            }
+            const float* p = picture.at(x, y);
+            *chosen.at(x, y) = Colour::difference(p, meanIn) < Colour::difference(p, meanOut) ? 1.0f : 0.0f;
+        }
+    // A pixel's majority smooths the speckle that grain leaves, and edges the outline.
+    Raster smooth = Blur::box(chosen, 1);
+    for (float& v : smooth.data())
+        v = v >= 0.5f ? 1.0f : 0.0f;
+    return Blur::box(smooth, 1);
 }
 
 } // namespace album
