@@ -54,8 +54,12 @@ std::vector<std::string> lintImage(const AlbumSources& sources, const std::strin
     display::Rectangle view = NarrowestView::region(width, height, safeX);
     int easy = 0;
     bool quarters[4] = {false, false, false, false};
-    for (const PairDifference& difference : pair.differences) {
+    for (std::size_t i = 0; i < pair.differences.size(); ++i) {
+        const PairDifference& difference = pair.differences[i];
         bool shown = NarrowestView::shows(difference.bounds, width, height, safeX);
+        if (report == AlbumSourceLinter::Report::Everything)
+            problem("difference " + std::to_string(i) + " (" + difference.kind + ") rating " + std::to_string(difference.rating) +
+                    (shown ? ", on the narrowest screen" : ", off the narrowest screen"));
         easy += shown && difference.rating == DifferenceRater::EASY;
         double cx = difference.bounds.centerX(), cy = difference.bounds.centerY();
         if (shown && view.contains(display::Point(cx, cy)))
