@@ -165,7 +165,7 @@ Edit Edit::fromJson(const nlohmann::json& json)
         display::BoundsBuilder bounds;
         for (const display::Point& point : edit.points)
             bounds.add(point);
-        edit.area = bounds.result().inflated(polygonMargin(bounds.result())).roundedOut();
+        edit.area = bounds.result().inflated(polygonMargin(bounds.result()) + edit.snap).roundedOut();
     } else {
         for (const char* key : {"x", "y", "width", "height"})
             if (!json.contains(key))

@@ -83,7 +83,7 @@ struct Edit {
     static Edit fromJson(const nlohmann::json& json);  // throws EditError naming the fault
 
     // The margin around a polygon's bounds when its area is left out: room for the
-    // blend's zero rim.
+    // blend's zero rim (and for the snap, which may move the outline outwards).
     static double polygonMargin(const display::Rectangle& bounds);
     // The RGB of a "#rrggbb" text, 0..1; throws EditError for anything else.
     static void parseColour(const std::string& text, float* rgb);

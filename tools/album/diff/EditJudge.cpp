@@ -115,7 +115,9 @@ Judgement EditJudge::judge(const Edit& edit, Scrutiny scrutiny)
     display::Rectangle objectBox = edit.kind == EditKind::Add ? area.translated(edit.fromX, edit.fromY) : area;
     FoundObject object = EditRenderer::objectOf(original_, objectBox, edit);
     const char* notWhole = "its object is not whole in its box (it reaches the box's rim, or the box holds no one thing)";
-    bool isWhole = whole(object);
+    // An authored edit is held to what shows: a thing cut off by its box shows at the
+    // box's border, checked after rendering.
+    bool isWhole = !draft || whole(object);
     // A draft is dropped at once; an authored edit is rendered first, so that its
     // measures can be reported with the fault.
     if (!isWhole && draft)
@@ -196,7 +198,8 @@ Judgement EditJudge::judge(const Edit& edit, Scrutiny scrutiny)
         return reject("leaves the removed thing behind");
     if (!there)
         return reject("leaves no whole thing where it copies one to");
-    OpenSides open{x <= 0, y <= 0, x + w >= original_.width(), y + h >= original_.height()};
+    // Within the pixel's slack of the picture's border counts as on it.
+    OpenSides open{x <= 1, y <= 1, x + w >= original_.width() - 1, y + h >= original_.height() - 1};
     if (borderChange(change, open) > kMaxBorderChange)
         return reject("is cut off: its change reaches the border of its box");
     if (!judgement.outline.fault.empty())

@@ -49,12 +49,11 @@ double strongestStep(const Raster& picture, double x, double y, double dx, doubl
 
 // The picture's change across the named thing's outline (along its normal) over its
 // change along lines as long that lie wholly on one side of the outline, inside or
-// out: well above 1 where the outline is the thing's edge, about 1 where it runs
-// through a texture, and low in a plain sky.
-double edgeContrast(const Raster& original, const display::Rectangle& box, const Raster& named, int slack)
+// out, with samples `reach` pixels either side: well above 1 where the outline is the
+// thing's edge, about 1 where it runs through a texture, and low in a plain sky.
+double edgeContrastAt(const Raster& original, const display::Rectangle& box, const Raster& named, const Raster& smooth,
+                      double reach, int slack)
 {
-    constexpr double kReach = 1.5;
-    Raster smooth = Blur::gaussian(named, 1.5);
     double across = 0;
     long outline = 0;
     for (int y = 1; y + 1 < named.height(); ++y)
@@ -67,18 +66,18 @@ double edgeContrast(const Raster& original, const display::Rectangle& box, const
             if (length < 1e-4)
                 continue;
             // Where the thing runs out of the picture its outline is the picture's border.
-            double reachOut = kReach + slack + 1;
+            double reachOut = reach + slack + 1;
             double ox = box.x + x + 0.5 + gx / length * -reachOut, oy = box.y + y + 0.5 + gy / length * -reachOut;
             if (ox < 0 || oy < 0 || ox >= original.width() || oy >= original.height())
                 continue;
-            across += strongestStep(original, box.x + x + 0.5, box.y + y + 0.5, gx / length, gy / length, kReach, slack);
+            across += strongestStep(original, box.x + x + 0.5, box.y + y + 0.5, gx / length, gy / length, reach, slack);
             ++outline;
         }
     if (outline == 0)
         return 0;
     double grain = 0;
     long lines = 0;
-    int clear = int(std::ceil(kReach)) + slack + 1;
+    int clear = int(std::ceil(reach)) + slack + 1;
     for (int y = 0; y < named.height(); y += 2)
         for (int x = 0; x < named.width(); x += 2)
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
@@ -88,18 +87,30 @@ double edgeContrast(const Raster& original, const display::Rectangle& box, const
                               hardAt(named, x + s * dx, y + s * dy) == in;
                 if (!oneSide)
                     continue;
-                grain += strongestStep(original, box.x + x + 0.5, box.y + y + 0.5, dx, dy, kReach, slack);
+                grain += strongestStep(original, box.x + x + 0.5, box.y + y + 0.5, dx, dy, reach, slack);
                 ++lines;
             }
     // The floor keeps grain in a plain sky from passing for an edge.
     return (across / double(outline)) / (grain / double(std::max(1L, lines)) + 0.02);
 }
 
+// The contrast at the scale where the outline stands out most: a sharp edge shows
+// over a pixel or two, the soft edge of a thing out of focus over several.
+double edgeContrast(const Raster& original, const display::Rectangle& box, const Raster& named, double allowance)
+{
+    Raster smooth = Blur::gaussian(named, 1.5);
+    int slack = int(std::lround(allowance / 3));
+    double best = 0;
+    for (double reach : {0.25, 0.75, 1.5})
+        best = std::max(best, edgeContrastAt(original, box, named, smooth, std::max(1.5, reach * allowance), slack));
+    return best;
+}
+
 } // namespace
 
 double OutlineJudge::allowance(int pictureHeight)
 {
-    return std::max(2.0, 0.006 * pictureHeight);
+    return std::max(3.0, 0.006 * pictureHeight);
 }
 
 OutlineVerdict OutlineJudge::judge(const Raster& original, const Raster& altered, const EditFootprint& footprint)
@@ -130,7 +141,7 @@ OutlineVerdict OutlineJudge::judge(const Raster& original, const Raster& altered
         }
     verdict.spillShare = changed ? double(spilled) / double(changed) : 0;
     verdict.fadeWidth = double(fringe) / double(std::max(1L, outline));
-    verdict.edgeContrast = edgeContrast(original, footprint.namedBox, footprint.named, int(std::lround(verdict.allowance / 3)));
+    verdict.edgeContrast = edgeContrast(original, footprint.namedBox, footprint.named, verdict.allowance);
 
     if (verdict.edgeContrast < kMinEdgeContrast)
         verdict.fault = "has no object under it: its outline follows no edge of the picture (contrast " +

@@ -16,7 +16,8 @@
 //     than it does anywhere in its box (no object under it: the outline follows no edge,
 //     as around a darker patch of sky).
 // "A few pixels" grows with the picture: 6 in a picture 1024 pixels high, about a
-// pixel and a half on a phone's screen.
+// pixel and a half on a phone's screen, and never fewer than 3 (an edge's own
+// anti-aliasing takes one or two).
 
 namespace album {
 

@@ -1,6 +1,7 @@
 #include "album/tree/AlbumBuilder.h"
 
 #include "album/tree/AlbumLayout.h"
+#include "album/tree/AuthorPortraits.h"
 #include "album/tree/ContentVersion.h"
 #include "album/tree/ImageFileBuilder.h"
 #include "album/tree/PicturePair.h"
@@ -110,6 +111,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     for (const BuiltImage& image : built)
         summary.differences += image.differences;
 
+    AuthorPortraits portraits(sources);
     for (int dimension : options.dimensions) {
         std::filesystem::path first = staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[0]);
         nlohmann::json images = nlohmann::json::object();
@@ -123,6 +125,8 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
             images[ids[i]] = entry;
             thumbnails.push_back({ids[i], built[i].thumbnail});
         }
+        std::vector<std::string> portraitFiles;
+        portraits.addTo(images, first, portraitFiles);
         ThumbAtlasFiles atlas = ThumbAtlas::build(thumbnails, ThumbAtlas::side(dimension));
         FileSystem::writeFileAtomic(first / AlbumLayout::kThumbTexture, atlas.texture);
         FileSystem::writeFileAtomic(first / AlbumLayout::kThumbXml, atlas.xml);
@@ -140,6 +144,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
                                         AlbumLayout::kThumbXml};
         for (const std::string& id : ids)
             own.push_back(AlbumLayout::imagePath(id));
+        own.insert(own.end(), portraitFiles.begin(), portraitFiles.end());
         summary.files += int(own.size() * AlbumLayout::kFormats.size());
         for (std::size_t f = 1; f < AlbumLayout::kFormats.size(); ++f)
             for (const std::string& path : own)
