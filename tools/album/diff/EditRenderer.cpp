@@ -127,10 +127,21 @@ FoundObject EditRenderer::objectOf(const Raster& original, const display::Rectan
             outline.tight = PolygonMask::snapped(outline.tight, original.region(int(r.x), int(r.y), int(r.width), int(r.height)), edit.snap);
         }
         int w = outline.tight.width(), h = outline.tight.height();
-        outline.mask = ObjectMask::cloneMask(hardened(outline.tight), std::max(2.0, 0.03 * std::min(w, h)), 4);
+        Raster hard = hardened(outline.tight);
         double inside = 0;
-        for (float v : outline.tight.data())
-            inside += v;
+        long rim = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool in = *hard.at(x, y) > 0;
+                inside += in;
+                rim += in && (x == 0 || y == 0 || x == w - 1 || y == h - 1 || !*hard.at(x - 1, y) || !*hard.at(x + 1, y) ||
+                              !*hard.at(x, y - 1) || !*hard.at(x, y + 1));
+            }
+        // A clone covers the thing's rim and the shade it casts as well as its body: a
+        // share of its thickness (twice its area over its outline's length), so a drop
+        // takes its dark ring along and a thin stalk no wide band of grass.
+        double thickness = 2 * inside / double(std::max(1L, rim));
+        outline.mask = ObjectMask::cloneMask(hard, std::max(3.0, 0.15 * thickness), 4);
         outline.share = inside / double(std::max(1, w * h));
         return outline;
     }

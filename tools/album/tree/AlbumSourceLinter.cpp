@@ -60,14 +60,18 @@ std::vector<std::string> lintImage(const AlbumSources& sources, const std::strin
         if (report == AlbumSourceLinter::Report::Everything)
             problem("difference " + std::to_string(i) + " (" + difference.kind + ") rating " + std::to_string(difference.rating) +
                     (shown ? ", on the narrowest screen" : ", off the narrowest screen"));
-        easy += shown && difference.rating == DifferenceRater::EASY;
-        double cx = difference.bounds.centerX(), cy = difference.bounds.centerY();
-        if (shown && view.contains(display::Point(cx, cy)))
-            quarters[(cx >= view.centerX() ? 1 : 0) + (cy >= view.centerY() ? 2 : 0)] = true;
+        easy += difference.rating == DifferenceRater::EASY;
+        // A difference is in each quarter that holds a tenth of it or more.
+        for (int q = 0; q < 4 && shown; ++q) {
+            display::Rectangle quarter{view.x + (q % 2) * view.width / 2, view.y + (q / 2) * view.height / 2, view.width / 2,
+                                       view.height / 2};
+            if (difference.bounds.intersection(quarter).area() >= 0.1 * difference.bounds.area())
+                quarters[q] = true;
+        }
     }
-    if (easy < AlbumSourceLinter::kMinEasyVisible)
-        problem("only " + std::to_string(easy) + " easy differences on the narrowest screen (at least " +
-                std::to_string(AlbumSourceLinter::kMinEasyVisible) + " needed)");
+    if (easy < AlbumSourceLinter::kMinEasy)
+        problem("only " + std::to_string(easy) + " easy differences, large and bold enough for a phone's screen (at least " +
+                std::to_string(AlbumSourceLinter::kMinEasy) + " needed)");
     int spread = int(std::count(std::begin(quarters), std::end(quarters), true));
     if (spread < AlbumSourceLinter::kMinQuarters)
         problem("its differences on the narrowest screen lie in " + std::to_string(spread) + " of its quarters (at least " +

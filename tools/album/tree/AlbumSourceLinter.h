@@ -10,9 +10,11 @@
 //   - every edit is a clean change of a thing (EditJudge, as for an edit placed by
 //     hand): it ends at the thing's edge, stays on it, has a thing under it, is not cut
 //     off and can be seen;
-//   - each image has kMinDifferences to kMaxDifferences differences, at least
-//     kMinEasyVisible of them easy and on the narrowest screen, spread over at least
-//     kMinQuarters of that screen's four quarters.
+//   - each image has kMinDifferences to kMaxDifferences differences, at least kMinEasy
+//     of them easy (large and bold enough to be seen at a phone's size), and those the
+//     narrowest screen shows spread over at least kMinQuarters of its four quarters (a
+//     difference is in each quarter that holds a tenth of it; that enough of them are
+//     on that screen at all is the tree's lint).
 // The pictures are judged at their working size, where the build renders them.
 //
 // Images are worked on by several threads; the lines come in album order.
@@ -27,7 +29,7 @@ public:
 
     static constexpr int kMinDifferences = 8;
     static constexpr int kMaxDifferences = 12;
-    static constexpr int kMinEasyVisible = 4;
+    static constexpr int kMinEasy = 4;
     static constexpr int kMinQuarters = 3;
 
     // only: the image IDs to check (empty: all); jobs: threads (0: one per processor).
