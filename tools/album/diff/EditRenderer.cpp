@@ -137,11 +137,13 @@ FoundObject EditRenderer::objectOf(const Raster& original, const display::Rectan
                 rim += in && (x == 0 || y == 0 || x == w - 1 || y == h - 1 || !*hard.at(x - 1, y) || !*hard.at(x + 1, y) ||
                               !*hard.at(x, y - 1) || !*hard.at(x, y + 1));
             }
-        // A clone covers the thing's rim and the shade it casts as well as its body: a
+        // A fill covers the thing's rim and the shade it casts as well as its body: a
         // share of its thickness (twice its area over its outline's length), so a drop
-        // takes its dark ring along and a thin stalk no wide band of grass.
+        // takes its dark ring along and a thin stalk no wide band of grass. A copy takes
+        // only the thing, not the ground it stood on.
         double thickness = 2 * inside / double(std::max(1L, rim));
-        outline.mask = ObjectMask::cloneMask(hard, std::max(3.0, 0.15 * thickness), 4);
+        double grow = edit.kind == EditKind::Remove ? std::max(3.0, 0.15 * thickness) : std::max(1.5, 0.04 * thickness);
+        outline.mask = ObjectMask::cloneMask(hard, grow, 4);
         outline.share = inside / double(std::max(1, w * h));
         return outline;
     }
