@@ -59,6 +59,23 @@ void recolour(const Raster& original, Raster& altered, const PixelBox& box, cons
         }
 }
 
+// Lays a copied thing where it goes as it is: it keeps its own colours (a fill, by
+// contrast, takes on the shade around it through the seamless clone).
+void paste(Raster& target, const Raster& patch, const Raster& mask, int x, int y)
+{
+    for (int j = 0; j < patch.height(); ++j)
+        for (int i = 0; i < patch.width(); ++i) {
+            int tx = x + i, ty = y + j;
+            float m = *mask.at(i, j);
+            if (m <= 0 || tx < 0 || ty < 0 || tx >= target.width() || ty >= target.height())
+                continue;
+            float* t = target.at(tx, ty);
+            const float* p = patch.at(i, j);
+            for (int c = 0; c < 3; ++c)
+                t[c] = t[c] * (1 - m) + p[c] * m;
+        }
+}
+
 // Lays a box-sized mask into an extent-sized one where the box lands (x, y: picture
 // pixels), keeping the larger value.
 void stamp(Raster& into, const display::Rectangle& extent, const Raster& mask, int x, int y)
@@ -273,7 +290,11 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
     case EditKind::Add: {
         display::Rectangle source = edit.area.roundedOut().translated(fromX, fromY);
         FoundObject object = EditRenderer::objectOf(original, source, edit);
-        SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        Raster patch = original.region(box.x + fromX, box.y + fromY, box.w, box.h);
+        if (edit.mask == EditMask::Polygon)
+            paste(altered, patch, object.mask, box.x, box.y);
+        else
+            SeamlessClone::blend(altered, patch, object.mask, box.x, box.y);
         record(object.mask, object.tight, box.x, box.y);
         footprint.namedBox = source;
         footprint.named = object.tight;
@@ -283,7 +304,10 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         int toX = box.x + rounded(edit.toX), toY = box.y + rounded(edit.toY);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
-        SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
+        if (edit.mask == EditMask::Polygon)
+            paste(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
+        else
+            SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
         record(object.mask, object.tight, box.x, box.y);
         record(object.mask, object.tight, toX, toY);
         footprint.named = object.tight;
