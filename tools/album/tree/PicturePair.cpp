@@ -1,6 +1,7 @@
 #include "album/tree/PicturePair.h"
 
 #include "album/diff/AutoDiff.h"
+#include "album/tree/AlbumLayout.h"
 #include "album/diff/ChangeMap.h"
 #include "album/diff/DifferenceRater.h"
 #include "album/diff/EditRenderer.h"
@@ -161,9 +162,12 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         pair.edits = applied;
     }
 
+    // Differences a pixel apart here could touch once scaled down and rounded out for the
+    // smallest picture; they are kept a pixel of that picture apart.
+    double apart = double(height) / (AlbumLayout::kDimensions.front() / 2.0) / 2;
     for (std::size_t i = 0; i < pair.differences.size(); ++i)
         for (std::size_t j = i + 1; j < pair.differences.size(); ++j)
-            if (pair.differences[i].bounds.intersects(pair.differences[j].bounds))
+            if (pair.differences[i].bounds.inflated(apart).intersects(pair.differences[j].bounds.inflated(apart)))
                 throw SourceError(source.id + ": differences " + std::to_string(i) + " and " + std::to_string(j) + " overlap (" +
                                   inPhoto(pair, pair.differences[i].bounds) + " and " + inPhoto(pair, pair.differences[j].bounds) +
                                   " in the photo)");
