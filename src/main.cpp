@@ -7,25 +7,30 @@
 // the game first and then lets the saved games still on their way finish before the
 // program ends.
 
-#include "game/AutoPlayer.h"
-#include "game/CommandLine.h"
-#include "game/Startup.h"
-#include "game/components/PlayLevel.h"
+#include "game/app/AutoPlayer.h"
+#include "game/app/CommandLine.h"
+#include "game/app/Root.h"
+#include "game/app/Startup.h"
+#include "game/panels/GamePanels.h"
+#include "game/session/PlayLevel.h"
 #include "game/data/GameMode.h"
 #include "game/data/Assets.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/Tallyhawk.h"
+#include "game/base/Helpers.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/ScriptRunner.h"
+#include "platform/display/automation/ScriptRunner.h"
 #include "platform/display/sdl/SdlEventPump.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UrlOpener.h"
 #include "platform/services/GameServicePlatform.h"
 
 #include <algorithm>
@@ -35,7 +40,8 @@
 
 namespace {
 
-// The desktop window: a phone's shape that fits a 1080-pixel screen.
+// The desktop window: a phone's shape that fits a 1080-pixel screen. A device's screen
+// larger than the desktop shows shrunk to fit, its stage in points unchanged.
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 // How long quitting may wait, on the loop clock, for saves still on their way: past the
@@ -69,9 +75,17 @@ std::string configure(const game::CommandLineOptions& options)
     game::GameKit::usePlatform(services);
     if (options.playLevel)
         game::PlayLevel::request({*options.playLevel, options.mode ? game::GameMode::fromID(*options.mode) : nullptr});
+    if (options.panel)
+        game::Root::requestPanel(*options.panel);
     // A run without a screen needs no sound card either; tests choose their own driver.
-    if (options.headless)
+    // Nor does it hand addresses to a browser or mail program: it says what it would open.
+    if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        platform::UrlOpener::setHandler([](const std::string& url) {
+            game::Helpers::logInfo("Headless, not opening " + url);
+            return true;
+        });
+    }
     return {};
 }
 
@@ -79,6 +93,8 @@ std::string configure(const game::CommandLineOptions& options)
 
 int main(int argc, char** argv)
 {
+    // The game's panels are what --panel may name.
+    game::GamePanels::registerAll();
     game::CommandLineOptions options;
     try {
         options = game::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), [](std::string_view key) {
@@ -92,8 +108,19 @@ int main(int argc, char** argv)
         std::cout << game::CommandLine::usage();
         return 0;
     }
+    if (options.checkOnly)
+        return 0;
     if (std::string error = configure(options); !error.empty())
         return refuse(error);
+    // Settings, progress and downloads all need the data folders: a run that could keep
+    // none of them says so before anything opens.
+    try {
+        platform::Directories::checkWritable();
+    } catch (const platform::FileError& e) {
+        std::cerr << "quibly: the game cannot keep its data. " << e.what()
+                  << "\nChoose a folder it can write with --data-dir DIR.\n";
+        return 1;
+    }
 
     platform::RunLoop::resetMain({options.virtualTimeFps ? platform::TimeMode::Virtual : platform::TimeMode::Real,
                                   options.virtualTimeFps.value_or(60)});
@@ -104,7 +131,8 @@ int main(int argc, char** argv)
                                         .width = options.screenWidth.value_or(kDefaultWidth),
                                         .height = options.screenHeight.value_or(kDefaultHeight),
                                         .headless = options.headless,
-                                        .resizable = false});
+                                        .resizable = true,
+                                        .fitToScreen = true});
         platform::AudioDevice audio;
         platform::SoundEffectPlayer effects(audio, loop);
 
@@ -164,6 +192,9 @@ int main(int argc, char** argv)
         game::Assets::reset();
         game::GameKit::reset();
         game::Tallyhawk::resetShared();
+    } catch (const display::sdl::NoDisplayError& e) {
+        std::cerr << "quibly: cannot open a window: " << e.what() << ".\nRun with --headless to play without one.\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "quibly: " << e.what() << "\n";
         return 1;

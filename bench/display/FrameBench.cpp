@@ -9,17 +9,17 @@
 // through a cached glow, and a particle system of 200 particles advanced every frame;
 // painted alone, and rendered on GL like the first.
 
-#include "platform/display/DropShadowFilter.h"
-#include "platform/display/Font.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Image.h"
-#include "platform/display/Painter.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/filters/DropShadowFilter.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Painter.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/scene/Stage.h"
 #include "platform/display/sdl/SdlWindow.h"
+#include "platform/display/text/Font.h"
+#include "platform/display/text/TextField.h"
+#include "platform/display/textures/TextureAtlas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,8 +106,8 @@ std::shared_ptr<ParticleSystem> buildExtrasScene(Stage& stage)
     buildScene(stage);  // for the fonts and the atlas; then only a part of it is kept
     auto images = std::dynamic_pointer_cast<Container>(stage.childAt(0));
     auto texts = std::dynamic_pointer_cast<Container>(stage.childAt(1));
-    images->removeChildren(100, -1, true);
-    texts->removeChildren(10, -1, true);
+    images->removeChildren(100, -1, display::Dispose::Yes);
+    texts->removeChildren(10, -1, display::Dispose::Yes);
     auto outer = stage.addChildAt(std::make_shared<Container>(), 0);
     outer->setMask(std::make_shared<Quad>(300, 400));
     auto inner = outer->addChild(std::make_shared<Container>());
@@ -149,7 +149,7 @@ void paintFrame(benchmark::State& state)
     painter.setBatchingEnabled(batching);
     auto paint = [&] {
         painter.beginFrame();
-        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.beginPass({0, 0, 640, 960}, 320, 480, display::Clear::Yes);
         painter.renderRoot(stage);
         painter.finishFrame();
     };
@@ -196,7 +196,7 @@ void paintExtrasFrame(benchmark::State& state)
     auto frame = [&] {
         particles->advanceTime(1.0 / 60);
         painter.beginFrame(&stage);
-        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.beginPass({0, 0, 640, 960}, 320, 480, display::Clear::Yes);
         painter.renderRoot(stage);
         painter.finishFrame();
     };

@@ -10,7 +10,7 @@
 
 #include "game/data/ImageData.h"
 #include "game/data/ImageDataFile.h"
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/TextureContainer.h"

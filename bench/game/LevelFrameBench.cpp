@@ -12,16 +12,16 @@
 
 #include "BenchImageFile.h"
 
-#include "game/components/Level.h"
-#include "game/components/LevelImage.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/data/ImageData.h"
-#include "game/utils/Animations.h"
-#include "platform/display/Container.h"
-#include "platform/display/Framework.h"
-#include "platform/display/Painter.h"
+#include "game/kit/Animations.h"
+#include "game/level/Level.h"
+#include "game/level/LevelImage.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Painter.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"
 #include "platform/runtime/Device.h"
@@ -74,7 +74,8 @@ struct LevelInPlay {
         framework->start();
         platform::RunLoop::main().runUntil([&] { return framework->root() != nullptr; }, 1000);
         auto* root = static_cast<display::Container*>(framework->root());
-        level = root->addChild(std::make_shared<game::Level>(320, 480, 0, data, 4, 0, 20, 3));
+        level = root->addChild(std::make_shared<game::Level>(game::Level::Definition{
+            .width = 320, .height = 480, .imageData = data, .numDiffs = 4, .numPlayableImages = 20, .numWildcards = 3}));
         level->setup(0, game::GameMode::classic());
         root->addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { level->advanceTime(e.data().toNumber()); });
         level->activate();
@@ -88,7 +89,7 @@ struct LevelInPlay {
     }
     ~LevelInPlay()
     {
-        level->removeFromParent(true);
+        level->removeFromParent(display::Dispose::Yes);
         level.reset();
         framework.reset();
     }
@@ -123,7 +124,7 @@ void BM_LevelFrameLogicAndPainting(benchmark::State& state)
     display::Painter painter;
     auto paint = [&] {
         painter.beginFrame();
-        painter.beginPass({0, 0, 640, 960}, 320, 480, true);
+        painter.beginPass({0, 0, 640, 960}, 320, 480, display::Clear::Yes);
         painter.renderRoot(scene.framework->stage());
         painter.finishFrame();
     };

@@ -5,7 +5,7 @@
 // loop cost. The peak resident memory of the process before and after the downloads
 // shows that a 100 MB body does not pass through memory.
 
-#include "game/utils/IO.h"
+#include "game/base/IO.h"
 #include "platform/fs/Directories.h"
 #include "platform/runtime/RunLoop.h"
 

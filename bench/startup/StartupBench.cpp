@@ -11,7 +11,7 @@
 // answers the guest after 500 ms.
 
 #include "album/serve/AlbumServer.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/FileSystem.h"
 #include "support/ChildProcess.h"

@@ -28,10 +28,10 @@ std::vector<std::string> languages() { return catalog()["texts"]["languages"].ge
 
 } // namespace
 
-TEST(Texts, CatalogHoldsTheHundredAndTwentyThreeIdsAndThoseFormedAtRunTime)
+TEST(Texts, CatalogHoldsTheHundredAndTwentySevenIdsAndThoseFormedAtRunTime)
 {
     const auto ids = catalog()["texts"]["ids"].get<std::set<std::string>>();
-    EXPECT_EQ(ids.size(), 123u);
+    EXPECT_EQ(ids.size(), 127u);
     for (const std::string formed : catalog()["texts"]["formedAtRunTime"]) EXPECT_TRUE(ids.count(formed)) << formed;
 }
 

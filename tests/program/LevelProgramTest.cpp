@@ -10,8 +10,8 @@
 #include "ProgramRun.h"
 #include "ShownTexts.h"
 
-#include "game/components/LevelImage.h"
 #include "game/data/ImageData.h"
+#include "game/level/LevelImage.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/runtime/RunLoop.h"

@@ -83,6 +83,16 @@ std::filesystem::path ProgramRun::served(const std::string& ownPath, int dimensi
     return SmallAlbum::folder(site_.path(), "etc2", dimension) / ownPath;
 }
 
+std::filesystem::path ProgramRun::servedAlbum() const
+{
+    return site_ / "media/quibly/albums" / SmallAlbum::kName;
+}
+
+std::string ProgramRun::serverUrl(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
 std::vector<std::string> ProgramRun::takeServerRequests()
 {
     std::lock_guard lock(mutex_);
@@ -99,12 +109,16 @@ ChildProcess& ProgramRun::launch(const std::vector<std::string>& options, const 
     std::vector<std::string> args = {"--data-dir", root_.path().string(),
                                      "--set", "albumServer=http://127.0.0.1:" + std::to_string(port_),
                                      "--set", "analyticsUrlFormat=" + analytics_.url("/analytics?project={0}"),
-                                     "--headless", "--virtual-time", "--screen", "320x480", "--dpi", "160",
+                                     "--virtual-time", "--screen", "320x480", "--dpi", "160",
                                      "--exit-after", "600", "--script", scriptFile.string()};
+    ChildProcess::Environment environment{{"SDL_VIDEODRIVER", "offscreen"}};
+    if (display_)
+        environment = {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", *display_}, {"WAYLAND_DISPLAY", ""}};
+    else
+        args.push_back("--headless");
     args.insert(args.end(), options.begin(), options.end());
     process_.reset();
-    process_ = std::make_unique<ChildProcess>(QUIBLY_PROGRAM, args, ChildProcess::Environment{{"SDL_VIDEODRIVER", "offscreen"}},
-                                              work_.path());
+    process_ = std::make_unique<ChildProcess>(QUIBLY_PROGRAM, args, environment, work_.path());
     return *process_;
 }
 

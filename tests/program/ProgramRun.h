@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     ~ProgramRun();
 
     void startServer();
+    // Later runs open a window on this X display instead of running headless; an empty
+    // name leaves them no display at all (neither DISPLAY nor WAYLAND_DISPLAY).
+    void useDisplay(const std::string& display) { display_ = display; }
     // Runs the program to its end with these options besides the standard ones (device
     // root, server, analytics, headless, virtual time, a 320 x 480 screen at 160 dpi) and
     // the script's lines; returns the exit status. The last run's process stays readable.
@@ -56,6 +60,10 @@ public:
     // dimension.
     std::filesystem::path served(const std::string& ownPath, int dimension) const;
     std::filesystem::path scratch(const std::string& name) const { return work_ / name; }
+    // The album's folder on the server (every dimension and format below it), and the
+    // address the server answers a path of it at.
+    std::filesystem::path servedAlbum() const;
+    std::string serverUrl(const std::string& path) const;
     // Requests the album server answered since the last call.
     std::vector<std::string> takeServerRequests();
 
@@ -68,6 +76,7 @@ private:
     std::thread listening_;
     LoopbackHttpServer analytics_;
     std::unique_ptr<ChildProcess> process_;
+    std::optional<std::string> display_;
     int runs_ = 0;
     std::mutex mutex_;
     std::vector<std::string> serverRequests_;

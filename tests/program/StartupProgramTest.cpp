@@ -3,7 +3,7 @@
 
 #include "ProgramRun.h"
 
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "support/album/SmallAlbum.h"

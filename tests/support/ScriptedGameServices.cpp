@@ -168,21 +168,27 @@ void ScriptedGameServices::submitScore(const std::string& leaderboardID, std::in
         std::move(onError));
 }
 
-void ScriptedGameServices::loadTopScores(const std::string& leaderboardID, int, platform::LeaderboardTimeSpan,
-                                         platform::LeaderboardCollection,
+void ScriptedGameServices::loadTopScores(const std::string& leaderboardID, int maxResults,
+                                         platform::LeaderboardTimeSpan timeSpan,
+                                         platform::LeaderboardCollection collection,
                                          std::function<void(std::vector<LeaderboardScore>)> onLoaded, ErrorCallback onError)
 {
+    scoreRequests_.push_back({Op::LoadTopScores, leaderboardID, maxResults, timeSpan, collection});
     answer(Op::LoadTopScores, leaderboardID, [this, onLoaded = std::move(onLoaded)](bool) { onLoaded(scores); },
            std::move(onError));
 }
 
-void ScriptedGameServices::loadPlayerCenteredScores(const std::string& leaderboardID, int, platform::LeaderboardTimeSpan,
-                                                    platform::LeaderboardCollection,
+void ScriptedGameServices::loadPlayerCenteredScores(const std::string& leaderboardID, int maxResults,
+                                                    platform::LeaderboardTimeSpan timeSpan,
+                                                    platform::LeaderboardCollection collection,
                                                     std::function<void(std::vector<LeaderboardScore>)> onLoaded,
                                                     ErrorCallback onError)
 {
-    answer(Op::LoadPlayerCenteredScores, leaderboardID, [this, onLoaded = std::move(onLoaded)](bool) { onLoaded(scores); },
-           std::move(onError));
+    scoreRequests_.push_back({Op::LoadPlayerCenteredScores, leaderboardID, maxResults, timeSpan, collection});
+    answer(
+        Op::LoadPlayerCenteredScores, leaderboardID,
+        [this, onLoaded = std::move(onLoaded)](bool) { onLoaded(playerCenteredScores.value_or(scores)); },
+        std::move(onError));
 }
 
 } // namespace testsupport

@@ -64,6 +64,8 @@ public:
     platform::GameServicePlayer player{"native-1", "Alice"};
     std::map<std::string, platform::Bytes> savedGames;
     std::vector<platform::LeaderboardScore> scores;
+    // The page around the player; none: the same scores as the top.
+    std::optional<std::vector<platform::LeaderboardScore>> playerCenteredScores;
 
     void answerAlways(Op op, Answer answer) { standing_[op] = std::move(answer); }
     void answerNext(Op op, Answer answer) { queued_[op].push_back(std::move(answer)); }
@@ -83,6 +85,15 @@ public:
         std::string tag;
     };
     const std::vector<Submission>& submissions() const { return submissions_; }
+    // Every page of scores asked for, in order.
+    struct ScoreRequest {
+        Op op;
+        std::string leaderboardID;
+        int maxResults;
+        platform::LeaderboardTimeSpan timeSpan;
+        platform::LeaderboardCollection collection;
+    };
+    const std::vector<ScoreRequest>& scoreRequests() const { return scoreRequests_; }
 
     bool hasGameServices() const override { return gameServices; }
     bool isAvailable(platform::GameServiceKind kind) const override;
@@ -127,6 +138,7 @@ private:
     std::function<void(const platform::SavedGameConflict&)> conflictListener_;
     std::vector<std::pair<std::string, platform::SavedGame>> resolutions_;
     std::vector<Submission> submissions_;
+    std::vector<ScoreRequest> scoreRequests_;
     platform::Lifetime lifetime_;
 };
 

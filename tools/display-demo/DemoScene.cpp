@@ -1,9 +1,9 @@
 #include "display-demo/DemoScene.h"
 
-#include "game/utils/Animations.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TouchEvent.h"
+#include "game/kit/Animations.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/scene/Stage.h"
 #include "platform/runtime/Log.h"
 
 #include <cmath>

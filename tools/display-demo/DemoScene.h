@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/display/AssetManager.h"
-#include "platform/display/Container.h"
-#include "platform/display/Image.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/TextField.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/assets/AssetManager.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 #include <memory>
 

@@ -1,20 +1,20 @@
 #include "display-demo/PieceGallery.h"
 
-#include "platform/display/BlurFilter.h"
-#include "platform/display/Container3D.h"
-#include "platform/display/DistanceFieldStyle.h"
-#include "platform/display/DropShadowFilter.h"
-#include "platform/display/FragmentFilter.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Image.h"
-#include "platform/display/Light.h"
-#include "platform/display/LightStyle.h"
-#include "platform/display/MaskStyle.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/Quad.h"
-#include "platform/display/RenderTexture.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
+#include "platform/display/filters/BlurFilter.h"
+#include "platform/display/scene/Container3D.h"
+#include "platform/display/styles/DistanceFieldStyle.h"
+#include "platform/display/filters/DropShadowFilter.h"
+#include "platform/display/scene/FragmentFilter.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Light.h"
+#include "platform/display/styles/LightStyle.h"
+#include "platform/display/styles/MaskStyle.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/framework/RenderTexture.h"
+#include "platform/display/scene/Stage.h"
+#include "platform/display/text/TextField.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/ui/LayoutGroup.h"
@@ -133,7 +133,7 @@ std::vector<std::filesystem::path> PieceGallery::shoot(const std::filesystem::pa
         written.push_back(path);
         framework_.setShowStats(false);
         framework_.juggler().purge();
-        scene->removeFromParent(true);
+        scene->removeFromParent(display::Dispose::Yes);
     }
     return written;
 }
@@ -563,7 +563,7 @@ void PieceGallery::textInput(Container& scene)
     named->setFocus(true);
     framework_.dispatchTextInput("Anna Lindqvist");
     for (int i = 0; i < 8; ++i)
-        framework_.dispatchKey(Event::KEY_DOWN, Keyboard::LEFT, 0, false, true);
+        framework_.dispatchKey(Event::KEY_DOWN, Keyboard::LEFT, 0, {.shift = true});
     auto composing = make(185);
     composing->setText("Li ");
     composing->setFocus(true);

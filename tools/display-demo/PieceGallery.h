@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/AssetManager.h"
-#include "platform/display/Framework.h"
+#include "platform/display/assets/AssetManager.h"
+#include "platform/display/framework/Framework.h"
 
 #include <filesystem>
 #include <functional>

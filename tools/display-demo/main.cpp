@@ -10,9 +10,9 @@
 
 #include "display-demo/DemoScene.h"
 #include "display-demo/PieceGallery.h"
-#include "game/utils/Animations.h"
-#include "platform/display/Framework.h"
-#include "platform/display/ScriptRunner.h"
+#include "game/kit/Animations.h"
+#include "platform/display/automation/ScriptRunner.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/display/sdl/SdlEventPump.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/FileSystem.h"

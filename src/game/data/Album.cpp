@@ -4,10 +4,10 @@
 #include "game/data/ImageData.h"
 #include "game/data/ImageDataFactory.h"
 #include "game/data/ServiceSettings.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/JsonField.h"
-#include "game/utils/IO.h"
-#include "platform/display/AssetManager.h"
+#include "game/base/Helpers.h"
+#include "game/base/JsonField.h"
+#include "game/base/IO.h"
+#include "platform/display/assets/AssetManager.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
 
@@ -477,7 +477,7 @@ void Album::downloadNextImage()
                 else
                     versions_.erase(id);
                 setVersionInfo(id, version);
-                dispatchEventWith(IMAGE_DOWNLOADED, false, id);
+                dispatchEventWith(IMAGE_DOWNLOADED, display::Bubbles::No, id);
                 downloadNextImage();
             },
             [this, index](const std::string& message) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "game/base/IndexRange.h"
 #include "game/data/AlbumContent.h"
 #include "game/data/Config.h"
 #include "game/data/ImageCredits.h"
-#include "game/utils/IndexRange.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/RunLoop.h"
 

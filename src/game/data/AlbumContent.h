@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/utils/IndexRange.h"
+#include "game/base/IndexRange.h"
 
 #include <nlohmann/json.hpp>
 

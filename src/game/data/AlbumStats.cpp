@@ -1,9 +1,9 @@
 #include "game/data/AlbumStats.h"
 
+#include "game/base/Helpers.h"
+#include "game/base/JsonField.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/JsonField.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>
@@ -102,7 +102,11 @@ void AlbumStats::save(std::function<void()> onComplete, ErrorCallback onError)
 void AlbumStats::saveEventually()
 {
     save([] { Helpers::logInfo("Saved album stats."); },
-         [](const std::string& error) { Helpers::logInfo("Error saving album stats: " + error); });
+         [](const std::string& error) {
+             // Kept in the cache all the same, which is all a device without services has.
+             if (!(error == GameKit::NOT_SUPPORTED_ERROR && GameKit::isAbsentOnPurpose()))
+                 Helpers::logInfo("Error saving album stats: " + error);
+         });
 }
 
 void AlbumStats::refresh(std::function<void()> onComplete, ErrorCallback onError)
@@ -425,7 +429,7 @@ std::vector<int> AlbumStats::acquireImages(int priceInRings, const std::vector<i
 
 // --- random choices ---
 
-std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const IndexRange& range, bool sorted,
+std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const IndexRange& range, Order order,
                                                           Random* random) const
 {
     AlbumLedger combined = ledger();
@@ -435,7 +439,7 @@ std::vector<int> AlbumStats::getRandomMissingImageIndices(int count, const Index
             missing.push_back(index);
     (random ? *random : sharedRandom()).shuffleArray(missing);
     missing.resize(std::min(missing.size(), std::size_t(std::max(count, 0))));
-    if (sorted)
+    if (order == Order::Ascending)
         std::sort(missing.begin(), missing.end());
     return missing;
 }

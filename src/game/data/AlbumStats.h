@@ -1,11 +1,11 @@
 #pragma once
 
+#include "game/base/IndexRange.h"
+#include "game/base/Instant.h"
+#include "game/base/Random.h"
 #include "game/data/AlbumLedger.h"
 #include "game/data/DeviceAlbumStats.h"
-#include "game/utils/IndexRange.h"
-#include "game/utils/Instant.h"
-#include "game/utils/Random.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <functional>
@@ -101,8 +101,9 @@ public:
     std::vector<int> acquireImages(int priceInRings, const std::vector<int>& imageIndices);
 
     // The images of the range not owned yet, in a random order of the generator (the
-    // shared one by default), the first `count` of them; ascending when sorted.
-    std::vector<int> getRandomMissingImageIndices(int count, const IndexRange& range, bool sorted = true,
+    // shared one by default), the first `count` of them; ascending, or as drawn.
+    enum class Order { Ascending, AsDrawn };
+    std::vector<int> getRandomMissingImageIndices(int count, const IndexRange& range, Order order = Order::Ascending,
                                                   Random* random = nullptr) const;
     // The image for the next level: one of the least recently played fifth of the owned
     // images of the range that the availability test accepts; -1 when none is.
@@ -120,8 +121,8 @@ private:
     ImageStats mergeImageStats(int imageIndex);
     DeviceAlbumStats& localRecord();
     AlbumLedger ledger() const { return AlbumLedger(records_); }
-    void dispatchNumRings() { dispatchEventWith(CHANGED_NUM_RINGS, false, numRings()); }
-    void dispatchNumImages() { dispatchEventWith(CHANGED_NUM_IMAGES, false, numOwnedImages()); }
+    void dispatchNumRings() { dispatchEventWith(CHANGED_NUM_RINGS, display::Bubbles::No, numRings()); }
+    void dispatchNumImages() { dispatchEventWith(CHANGED_NUM_IMAGES, display::Bubbles::No, numOwnedImages()); }
     static Random& sharedRandom();
 
     std::string name_;

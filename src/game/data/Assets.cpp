@@ -1,8 +1,8 @@
 #include "game/data/Assets.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
 #include "game/data/SoundBoard.h"
-#include "game/utils/Helpers.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/RunLoop.h"

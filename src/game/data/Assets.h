@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/AssetManager.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/Font.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/Texture.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/assets/AssetManager.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/text/Font.h"
+#include "platform/display/textures/Texture.h"
 
 #include <pugixml.hpp>
 

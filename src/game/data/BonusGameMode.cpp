@@ -1,7 +1,6 @@
 #include "game/data/BonusGameMode.h"
 
 #include "game/data/Config.h"
-#include "platform/display/Container.h"
 
 namespace game {
 
@@ -24,11 +23,10 @@ int BonusGameMode::getRestTimeScore(double restTime, double totalTime, int) cons
     return cutToPoints(restTime / totalTime * 1000);
 }
 
-std::shared_ptr<display::Container> BonusGameMode::createScoreInfo(double width, double padding, int) const
+std::optional<GameMode::ScoreInfoTexts> BonusGameMode::scoreInfoTexts(int) const
 {
-    return buildScoreInfo(width, padding, Config::getText("bonusScoreInfo"),
-                          Config::getText("xPoints", getDifferenceScore(0)), "",
-                          Config::getText("upToXPoints", getRestTimeScore(1, 1, 0)), "");
+    return ScoreInfoTexts{Config::getText("bonusScoreInfo"), Config::getText("xPoints", getDifferenceScore(0)), "",
+                          Config::getText("upToXPoints", getRestTimeScore(1, 1, 0)), ""};
 }
 
 } // namespace game

@@ -1,7 +1,6 @@
 #include "game/data/ClassicGameMode.h"
 
 #include "game/data/Config.h"
-#include "platform/display/Container.h"
 
 namespace game {
 
@@ -24,14 +23,13 @@ int ClassicGameMode::getRestTimeScore(double restTime, double totalTime, int num
     return cutToPoints((400 + 2.0 * numPlayableImages) * restTime / totalTime);
 }
 
-std::shared_ptr<display::Container> ClassicGameMode::createScoreInfo(double width, double padding,
-                                                                     int numPlayableImages) const
+std::optional<GameMode::ScoreInfoTexts> ClassicGameMode::scoreInfoTexts(int numPlayableImages) const
 {
     int fullRestTime = getRestTimeScore(1, 1, numPlayableImages);
-    return buildScoreInfo(width, padding, Config::getText("classicScoreInfo", numPlayableImages),
+    return ScoreInfoTexts{Config::getText("classicScoreInfo", numPlayableImages),
                           Config::getText("xPoints", getDifferenceScore(numPlayableImages)),
                           Config::getText("xPlusYPerImage", 200, 1), Config::getText("upToXPoints", fullRestTime),
-                          Config::getText("xPlusYPerImage", 400, 2));
+                          Config::getText("xPlusYPerImage", 400, 2)};
 }
 
 } // namespace game

@@ -15,8 +15,7 @@ public:
     double getLevelTime(int levelIndex) const override;
     int getDifferenceScore(int numPlayableImages) const override;
     int getRestTimeScore(double restTime, double totalTime, int numPlayableImages) const override;
-    std::shared_ptr<display::Container> createScoreInfo(double width, double padding,
-                                                        int numPlayableImages) const override;
+    std::optional<ScoreInfoTexts> scoreInfoTexts(int numPlayableImages) const override;
     int getNumWildcards() const override { return 3; }
 };
 

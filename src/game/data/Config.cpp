@@ -1,8 +1,8 @@
 #include "game/data/Config.h"
 
+#include "game/base/IO.h"
+#include "game/base/createUID.h"
 #include "game/data/GameMode.h"
-#include "game/utils/IO.h"
-#include "game/utils/createUID.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/AppDescriptor.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/base/Helpers.h"
 #include "game/data/LocalSettings.h"
 #include "game/data/TextFormat.h"
-#include "game/utils/Helpers.h"
 
 #include <cstdint>
 #include <filesystem>

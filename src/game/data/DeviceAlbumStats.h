@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/base/Instant.h"
 #include "game/data/ImagePurchase.h"
 #include "game/data/ImageStats.h"
-#include "game/utils/Instant.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "game/data/Difference.h"
 
-#include "game/utils/JsonField.h"
+#include "game/base/JsonField.h"
 
 #include <cmath>
 

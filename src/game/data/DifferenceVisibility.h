@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 
 // Whether a difference counts as visible in the shown part of a picture: at least 80 %
 // of it lies in the visible region, and less than a fifth of it lies under any of the

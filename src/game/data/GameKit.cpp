@@ -1,13 +1,13 @@
 #include "game/data/GameKit.h"
 
+#include "game/base/Helpers.h"
+#include "game/base/JsonField.h"
 #include "game/data/Config.h"
 #include "game/data/SavedGameCache.h"
 #include "game/data/SavedGameData.h"
 #include "game/data/ServiceQueue.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/TimeoutGuard.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/JsonField.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/RunLoop.h"
@@ -199,8 +199,10 @@ void GameKit::init(std::function<void()> onComplete)
                 Helpers::logWarning("No suitable game service supported!");
             }
         } else if (!platform::Device::isDesktop()) {
-            // Desktop runs are development runs, where no services are expected.
             Helpers::logWarning("Game services are not supported!");
+        } else {
+            Helpers::logInfo("No game services configured: saved games stay in this device's cache and scores on "
+                             "its local leaderboards.");
         }
         if (!kind)
             return complete();
@@ -415,7 +417,8 @@ void GameKit::submitScore(const std::string& leaderboardID, int score, const std
 {
     S().queue.enqueue([leaderboardID, score, tag](Ready ready) {
         auto failed = [leaderboardID, ready](const std::string& error) {
-            Helpers::logInfo("Error submitting score to leaderboard {0}: {1}", leaderboardID, error);
+            if (!isAbsentOnPurpose())
+                Helpers::logInfo("Error submitting score to leaderboard {0}: {1}", leaderboardID, error);
             ready();
         };
         if (!S().supported || !S().platform->areLeaderboardsAvailable())
@@ -514,6 +517,11 @@ bool GameKit::isIdle()
 bool GameKit::isSupported()
 {
     return S().supported;
+}
+
+bool GameKit::isAbsentOnPurpose()
+{
+    return platform::Device::isDesktop() && !S().platform->hasGameServices();
 }
 
 std::optional<platform::GameServiceKind> GameKit::serviceKind()

@@ -78,6 +78,9 @@ public:
     static void deleteCache(const std::string& prefix);
     static void addConflictHandler(ConflictHandler handler);
     static bool isSupported();
+    // A desktop configured without game services: they are absent on purpose, so what
+    // fails for want of them is expected and said once at init, not at every save.
+    static bool isAbsentOnPurpose();
     // The service chosen by init (Game Center or Google Play's), none without one: what
     // the game names when it speaks of the service (leaderboards, "Logging into ...").
     static std::optional<platform::GameServiceKind> serviceKind();

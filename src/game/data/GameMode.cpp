@@ -6,7 +6,6 @@
 #include "game/data/ClassicGameMode.h"
 #include "game/data/GameKit.h"
 #include "game/data/ZenGameMode.h"
-#include "game/components/ScoreInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,19 +176,9 @@ int GameMode::cutToPoints(double value)
     return int(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-std::shared_ptr<display::Container> GameMode::createScoreInfo(double, double, int) const
+std::optional<GameMode::ScoreInfoTexts> GameMode::scoreInfoTexts(int) const
 {
-    return std::make_shared<display::Container>();
-}
-
-std::shared_ptr<display::Container> GameMode::buildScoreInfo(double width, double padding, const std::string& header,
-                                                             const std::string& differenceValue,
-                                                             const std::string& differenceAlternative,
-                                                             const std::string& restTimeValue,
-                                                             const std::string& restTimeAlternative)
-{
-    return std::make_shared<ScoreInfo>(width, padding, header, differenceValue, differenceAlternative, restTimeValue,
-                                       restTimeAlternative);
+    return std::nullopt;
 }
 
 void GameMode::submitScoreToOnlineLeaderboard(int score) const

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "game/base/IndexRange.h"
 #include "game/data/LocalLeaderboard.h"
-#include "game/utils/IndexRange.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,17 +87,16 @@ public:
     // two found before.
     int getMinNumberOfEasyDiffsToFind(int numDiffsAlreadyFound) const;
 
-    // The pause board's panel on how the mode scores: that wide, its texts inside the
-    // padding. An empty container for a mode without scores.
-    virtual std::shared_ptr<display::Container> createScoreInfo(double width, double padding,
-                                                                int numPlayableImages) const;
-    // The score panel from its five texts. With both alternatives a button toggles the
-    // two values to them and back; the texts shrink together until each line fits.
-    static std::shared_ptr<display::Container> buildScoreInfo(double width, double padding, const std::string& header,
-                                                              const std::string& differenceValue,
-                                                              const std::string& differenceAlternative,
-                                                              const std::string& restTimeValue,
-                                                              const std::string& restTimeAlternative);
+    // The texts of the pause board's panel on how the mode scores (ScoreInfo); none for a
+    // mode without scores. An alternative may be empty.
+    struct ScoreInfoTexts {
+        std::string header;
+        std::string differenceValue;
+        std::string differenceAlternative;
+        std::string restTimeValue;
+        std::string restTimeAlternative;
+    };
+    virtual std::optional<ScoreInfoTexts> scoreInfoTexts(int numPlayableImages) const;
     // Sends a session's score to the mode's global board, then to its club board (tag
     // "1"); the game services bridge only logs how that went.
     void submitScoreToOnlineLeaderboard(int score) const;

@@ -1,7 +1,7 @@
 #include "game/data/ImageCredits.h"
 
+#include "game/base/JsonField.h"
 #include "game/data/ServiceSettings.h"
-#include "game/utils/JsonField.h"
 
 #include <algorithm>
 #include <cctype>

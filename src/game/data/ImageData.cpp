@@ -1,8 +1,8 @@
 #include "game/data/ImageData.h"
 
+#include "game/base/JsonField.h"
 #include "game/data/ImageDataFactory.h"
-#include "game/utils/JsonField.h"
-#include "platform/display/AssetManager.h"
+#include "platform/display/assets/AssetManager.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "game/data/ImageDataFactory.h"
 
 #include "game/data/ImageDataFile.h"
-#include "platform/display/AssetManager.h"
+#include "platform/display/assets/AssetManager.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/AssetReader.h"
+#include "platform/display/assets/AssetReader.h"
 
 // The asset loader's reader for texture containers (".atf"), ranked ahead of the
 // standard readers wherever the game loads album files. An image data file is a

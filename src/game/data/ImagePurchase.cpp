@@ -1,7 +1,7 @@
 #include "game/data/ImagePurchase.h"
 
-#include "game/utils/DateUtil.h"
-#include "game/utils/JsonField.h"
+#include "game/base/DateUtil.h"
+#include "game/base/JsonField.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "game/data/ImageStats.h"
 
-#include "game/utils/JsonField.h"
+#include "game/base/JsonField.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace game {

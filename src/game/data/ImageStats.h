@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/utils/Instant.h"
+#include "game/base/Instant.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

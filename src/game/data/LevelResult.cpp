@@ -17,7 +17,7 @@ LevelResult LevelResult::compile(const Inputs& in)
         std::string description = u == n   ? Config::getText("foundAllDifferences")
                                   : u == 1 ? Config::getText("found1Difference")
                                            : Config::getText("foundXDifferences", u);
-        result.addResultEntry(std::move(description), u, false);
+        result.addResultEntry(std::move(description), u, ResultEntry::Kind::Found);
     }
 
     bool speed = false;
@@ -65,9 +65,9 @@ int LevelResult::restTimeCountDownSteps(double restRatio)
     return steps >= 1 ? int(std::min(steps, 5.0)) : 1;
 }
 
-void LevelResult::addResultEntry(std::string description, int numRings, bool isBonus)
+void LevelResult::addResultEntry(std::string description, int numRings, ResultEntry::Kind kind)
 {
-    entries_.emplace_back(std::move(description), numRings, isBonus);
+    entries_.emplace_back(std::move(description), numRings, kind);
 }
 
 int LevelResult::numBonusRings() const

@@ -42,7 +42,7 @@ public:
     // round(restRatio * MAX_TIMEBAR_FLUSH_TIME / COUNT_DOWN_STEP_TIME), halves up, in 1..5.
     static int restTimeCountDownSteps(double restRatio);
 
-    void addResultEntry(std::string description, int numRings, bool isBonus = true);
+    void addResultEntry(std::string description, int numRings, ResultEntry::Kind kind = ResultEntry::Kind::Bonus);
     const ResultEntry& getResultEntryAt(int index) const { return entries_.at(std::size_t(index)); }
     int numResultEntries() const { return int(entries_.size()); }
     const std::vector<ResultEntry>& entries() const { return entries_; }

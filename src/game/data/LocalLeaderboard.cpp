@@ -1,6 +1,6 @@
 #include "game/data/LocalLeaderboard.h"
 
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 #include "platform/fs/Directories.h"
 #include "platform/services/KeyValueStore.h"
 

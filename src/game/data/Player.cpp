@@ -1,10 +1,10 @@
 #include "game/data/Player.h"
 
+#include "game/base/Helpers.h"
+#include "game/base/Random.h"
 #include "game/data/Album.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/Random.h"
 
 #include <algorithm>
 #include <cassert>
@@ -60,7 +60,7 @@ void Player::setAlbumStats(std::unique_ptr<AlbumStats> stats)
     albumStats_ = std::move(stats);
     for (const char* type : {AlbumStats::CHANGED_NUM_RINGS, AlbumStats::CHANGED_NUM_IMAGES}) {
         statsListeners_ += albumStats_->addEventListener(
-            type, [this, type](display::Event& event) { dispatchEventWith(type, false, event.data()); });
+            type, [this, type](display::Event& event) { dispatchEventWith(type, display::Bubbles::No, event.data()); });
     }
 }
 
@@ -110,7 +110,8 @@ void Player::addInitialImagesIfRequired()
     if (missing <= 0 || !album_)
         return;
     Random random = Random::fromString(id_);
-    std::vector<int> images = albumStats_->getRandomMissingImageIndices(missing, album_->standardImageRange(), true, &random);
+    std::vector<int> images = albumStats_->getRandomMissingImageIndices(missing, album_->standardImageRange(),
+                                                                        AlbumStats::Order::Ascending, &random);
     // An empty acquisition would still count as the player's initial set.
     if (images.empty())
         return;

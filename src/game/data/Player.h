@@ -2,7 +2,7 @@
 
 #include "game/data/AlbumContent.h"
 #include "game/data/AlbumStats.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <functional>

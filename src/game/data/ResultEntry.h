@@ -13,8 +13,10 @@ namespace game {
 
 class ResultEntry {
 public:
-    ResultEntry(std::string description, int numRings, bool isBonus)
-        : description_(std::move(description)), numRings_(numRings), isBonus_(isBonus)
+    enum class Kind { Found, Bonus };
+
+    ResultEntry(std::string description, int numRings, Kind kind)
+        : description_(std::move(description)), numRings_(numRings), isBonus_(kind == Kind::Bonus)
     {
     }
 

@@ -1,8 +1,8 @@
 #include "game/data/SavedGameCache.h"
 
+#include "game/base/Helpers.h"
+#include "game/base/IO.h"
 #include "game/data/SavedGameData.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/IO.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/SafeFileName.h"

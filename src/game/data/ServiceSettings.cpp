@@ -1,7 +1,7 @@
 #include "game/data/ServiceSettings.h"
 
-#include "game/utils/Helpers.h"
-#include "game/utils/IO.h"
+#include "game/base/Helpers.h"
+#include "game/base/IO.h"
 #include "platform/fs/Directories.h"
 
 #include <map>

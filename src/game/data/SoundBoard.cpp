@@ -1,7 +1,7 @@
 #include "game/data/SoundBoard.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
 #include "platform/audio/SoundDecoder.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"

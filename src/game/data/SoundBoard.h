@@ -1,12 +1,12 @@
 #pragma once
 
-#include "game/utils/LoopingChannel.h"
+#include "game/base/LoopingChannel.h"
 #include "platform/audio/MusicMixer.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/AssetReader.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Tween.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/anim/Tween.h"
+#include "platform/display/assets/AssetReader.h"
 #include "platform/runtime/Lifetime.h"
 
 #include <functional>

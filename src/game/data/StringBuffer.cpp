@@ -1,6 +1,6 @@
 #include "game/data/StringBuffer.h"
 
-#include "game/utils/IO.h"
+#include "game/base/IO.h"
 #include "platform/fs/FileSystem.h"
 
 #include <system_error>

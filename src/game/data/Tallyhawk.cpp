@@ -1,7 +1,7 @@
 #include "game/data/Tallyhawk.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/ServiceSettings.h"
-#include "game/utils/Helpers.h"
 #include "platform/fs/Directories.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/AppDescriptor.h"
@@ -33,6 +33,9 @@ Tallyhawk& Tallyhawk::initShared(const std::string& projectID, const std::option
     if (sharedClient())
         throw std::logic_error("There can only be one shared Tallyhawk instance");
     sharedClient() = std::make_unique<Tallyhawk>(projectID, urlFormat);
+    Helpers::setEventListener([](std::string_view name, const std::optional<nlohmann::json>& properties) {
+        sharedClient()->trackEvent(std::string(name), properties);
+    });
     return *sharedClient();
 }
 
@@ -43,6 +46,7 @@ Tallyhawk* Tallyhawk::shared()
 
 void Tallyhawk::resetShared()
 {
+    Helpers::setEventListener({});
     sharedClient().reset();
 }
 

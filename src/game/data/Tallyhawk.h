@@ -19,7 +19,7 @@
 // activation, so nothing is lost when the application is killed in the background.
 //
 // One shared client exists for the run (initShared); events reach it through
-// Helpers::logEvent. Actions before setUser are dropped with a warning. The client
+// Helpers::logEvent, whose event listener it is. Actions before setUser are dropped with a warning. The client
 // never reports anything to its callers.
 //
 // Loop thread only. Timers, the lifecycle listener and HTTP completions are guarded by

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/TextFormat.h"
+#include "platform/display/text/TextFormat.h"
 
 // The game's shared text formats (Config.TEXT_FORMAT_...) are display text formats:
 // font, size and leading are set there; colour (black) and alignment (centred) keep

@@ -1,7 +1,7 @@
 #include "game/modals/ConfirmDialog.h"
 
 #include "game/data/Config.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 
 #include <algorithm>
 

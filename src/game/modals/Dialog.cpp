@@ -1,9 +1,10 @@
 #include "game/modals/Dialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "game/kit/KitHelpers.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ std::shared_ptr<display::DisplayObject> Dialog::createContents(double width)
         contents->addChild(top);
         y = top->bounds(contents.get()).bottom();
     }
-    auto line = contents->addChild(Helpers::createLine(width, "1.5pt", display::Color::BLACK));
+    auto line = contents->addChild(KitHelpers::createLine(width, "1.5pt", display::Color::BLACK));
     line->setAlpha(kLineAlpha);
     line->setY(y + kLineGap);
     if (auto bottom = createBottomArea(width)) {
@@ -46,7 +47,7 @@ std::shared_ptr<display::DisplayObject> Dialog::createTopArea(double)
 
 std::shared_ptr<display::DisplayObject> Dialog::createBottomArea(double width)
 {
-    auto row = Helpers::createRowOfButtons(buttonNames_, [this](const std::string& name) { pressButton(name); });
+    auto row = KitHelpers::createRowOfButtons(buttonNames_, [this](const std::string& name) { pressButton(name); });
     row->setX(width - row->width());
     return row;
 }
@@ -58,7 +59,7 @@ void Dialog::pressButton(const std::string& name)
 
 void Dialog::closeWith(display::EventData data)
 {
-    close([this, data = std::move(data)] { dispatchEventWith(CLOSED, false, data); });
+    close([this, data = std::move(data)] { dispatchEventWith(CLOSED, display::Bubbles::No, data); });
 }
 
 } // namespace game

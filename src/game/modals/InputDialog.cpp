@@ -1,9 +1,10 @@
 #include "game/modals/InputDialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/TextField.h"
+#include "game/kit/KitHelpers.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/TextInput.h"
 
 namespace game {
@@ -62,7 +63,7 @@ std::shared_ptr<display::DisplayObject> InputDialog::createTopArea(double width)
 {
     auto area = std::make_shared<display::Container>();
     auto description = area->addChild(createFittedText(width, description_, Config::TEXT_FORMAT_SMALL_LIGHT));
-    placeholder_ = area->addChild(Helpers::createQuad(width, INPUT_HEIGHT));
+    placeholder_ = area->addChild(KitHelpers::createQuad(width, INPUT_HEIGHT));
     placeholder_->setY(description->height() + INPUT_GAP);
     placeholder_->setVisible(false);
     return area;

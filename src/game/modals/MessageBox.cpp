@@ -1,7 +1,8 @@
 #include "game/modals/MessageBox.h"
 
 #include "game/data/Config.h"
-#include "platform/display/TextField.h"
+#include "game/modals/ModalHost.h"
+#include "platform/display/text/TextField.h"
 
 #include <regex>
 
@@ -18,6 +19,11 @@ bool containsTag(const std::string& text)
 MessageBox::MessageBox(std::string body, std::optional<std::string> title)
     : Dialog({BUTTON_OK}), body_(std::move(body)), title_(std::move(title))
 {
+}
+
+void MessageBox::show(const std::string& body, const std::optional<std::string>& title)
+{
+    ModalHost::showModal(std::make_shared<MessageBox>(body, title));
 }
 
 std::shared_ptr<display::DisplayObject> MessageBox::createTopArea(double width)

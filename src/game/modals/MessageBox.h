@@ -17,6 +17,8 @@ public:
     static constexpr double TITLE_GAP = 25;
 
     explicit MessageBox(std::string body, std::optional<std::string> title = std::nullopt);
+    // Shows one through the current modal host (ModalHost::showModal).
+    static void show(const std::string& body, const std::optional<std::string>& title = std::nullopt);
 
 protected:
     std::shared_ptr<display::DisplayObject> createTopArea(double width) override;

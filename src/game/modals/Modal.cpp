@@ -1,10 +1,11 @@
 #include "game/modals/Modal.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Stage.h"
+#include "game/kit/KitHelpers.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,20 @@ void Modal::advanceTime(double time)
     // A closing listener may let the last reference go while the clock runs.
     auto alive = retained();
     juggler_.advanceTime(time);
+}
+
+void Modal::layOut(double stageWidth, double stageHeight)
+{
+    // Not built yet: it builds itself at the stage's size once it is added.
+    if (!built_ || stageWidth_ <= 0 || stageHeight_ <= 0)
+        return;
+    double fromWidth = stageWidth_, fromHeight = stageHeight_;
+    stageWidth_ = stageWidth;
+    stageHeight_ = stageHeight;
+    // The backdrop, with whatever it holds, stretched so that it covers the stage.
+    background_->setScaleX(background_->scaleX() * stageWidth / fromWidth);
+    background_->setScaleY(background_->scaleY() * stageHeight / fromHeight);
+    centreForegroundAt(foreground_->x() / fromWidth * stageWidth, foreground_->y() / fromHeight * stageHeight);
 }
 
 void Modal::dispose()
@@ -85,12 +100,12 @@ void Modal::centreForegroundAt(double x, double y)
 
 std::shared_ptr<display::DisplayObject> Modal::createBackground(double width, double height)
 {
-    return Helpers::createQuad(width, height, display::Color::BLACK);
+    return KitHelpers::createQuad(width, height, display::Color::BLACK);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createFrame(double width, double height)
 {
-    return Helpers::createRoundedQuad(width, height, Config::DIALOG_COLOR);
+    return KitHelpers::createRoundedQuad(width, height, Config::DIALOG_COLOR);
 }
 
 std::shared_ptr<display::DisplayObject> Modal::createContents(double)

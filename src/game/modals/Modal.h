@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/anim/Juggler.h"
+#include "platform/display/scene/Container.h"
 
 #include <functional>
 #include <memory>
@@ -27,8 +27,8 @@
 // modal reacts to the key. What the modal itself does with it is onBackKey's choice
 // (nothing in the base).
 //
-// Shown through Helpers::showModal (ModalHost), which removes and disposes it once it
-// has closed. Loop thread only.
+// Shown through ModalHost::showModal, which removes and disposes it once it has
+// closed. Loop thread only.
 
 namespace game {
 
@@ -44,6 +44,9 @@ public:
 
     // Advances the modal's own clock.
     virtual void advanceTime(double time);
+    // The stage changed size: the backdrop covers it again and the card keeps its place
+    // relative to the stage (the middle, for most).
+    void layOut(double stageWidth, double stageHeight);
     // Fades out; then dispatches "modalClosed" without data and calls onComplete.
     void dismiss(std::function<void()> onComplete = {});
     bool isClosing() const { return closing_; }

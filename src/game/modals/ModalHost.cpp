@@ -24,12 +24,18 @@ ModalHost::~ModalHost()
     if (currentHost() == this)
         currentHost() = nullptr;
     if (modal_)
-        modal_->removeFromParent(true);
+        modal_->removeFromParent(display::Dispose::Yes);
 }
 
 ModalHost* ModalHost::current()
 {
     return currentHost();
+}
+
+void ModalHost::showModal(std::shared_ptr<Modal> modal)
+{
+    if (ModalHost* host = currentHost())
+        host->show(std::move(modal));
 }
 
 void ModalHost::show(std::shared_ptr<Modal> modal)
@@ -38,7 +44,7 @@ void ModalHost::show(std::shared_ptr<Modal> modal)
         return;
     if (modal_) {
         closedListener_.reset();
-        std::exchange(modal_, nullptr)->removeFromParent(true);
+        std::exchange(modal_, nullptr)->removeFromParent(display::Dispose::Yes);
     }
     modal_ = std::move(modal);
     Modal* shown = modal_.get();
@@ -51,7 +57,7 @@ void ModalHost::onClosed(Modal* modal)
     if (modal != modal_.get())
         return;
     closedListener_.reset();
-    std::exchange(modal_, nullptr)->removeFromParent(true);
+    std::exchange(modal_, nullptr)->removeFromParent(display::Dispose::Yes);
 }
 
 bool ModalHost::advanceTime(double passedSeconds)
@@ -60,6 +66,12 @@ bool ModalHost::advanceTime(double passedSeconds)
         return false;
     modal_->advanceTime(passedSeconds);
     return true;
+}
+
+void ModalHost::layOut(double stageWidth, double stageHeight)
+{
+    if (modal_)
+        modal_->layOut(stageWidth, stageHeight);
 }
 
 } // namespace game

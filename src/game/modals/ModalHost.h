@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/EventDispatcher.h"
+#include "platform/display/events/EventDispatcher.h"
 
 #include <memory>
 
@@ -15,8 +15,7 @@ class Container;
 // the modal before showing it hear "modalClosed" first, so they can still read the
 // modal and may show the next one at once.
 //
-// The most recently made host is current() until it goes: Helpers::showModal goes
-// there. Owned by the root, which lives for the run; loop thread only.
+// The most recently made host is current() until it goes: showModal goes there. Owned by the root, which lives for the run; loop thread only.
 
 namespace game {
 
@@ -30,6 +29,9 @@ public:
     ModalHost& operator=(const ModalHost&) = delete;
 
     static ModalHost* current();
+    // Shows the dialog on top of everything, through the current host (the root's); one
+    // at a time, so one still open is replaced. Without a host it is not shown.
+    static void showModal(std::shared_ptr<Modal> modal);
 
     void show(std::shared_ptr<Modal> modal);
     // Null when no modal is open.
@@ -37,6 +39,8 @@ public:
     // Advances the open modal; false when there is none (the caller then advances the
     // rest of the application).
     bool advanceTime(double passedSeconds);
+    // The stage changed size: the open modal lays itself out again.
+    void layOut(double stageWidth, double stageHeight);
 
 private:
     void onClosed(Modal* modal);

@@ -1,9 +1,10 @@
 #include "game/modals/PickerDialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "game/kit/KitHelpers.h"
+#include "game/kit/TextButton.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ std::shared_ptr<display::DisplayObject> PickerDialog::createContents(double widt
     for (std::size_t i = 0; i < options_.size(); ++i) {
         double y = double(i) * rowHeight;
         if (i % 2 == 0) {
-            auto band = list->addChild(Helpers::createQuad(width, rowHeight, display::Color::WHITE));
+            auto band = list->addChild(KitHelpers::createQuad(width, rowHeight, display::Color::WHITE));
             band->setAlpha(BAND_ALPHA);
             band->setTouchable(false);
             band->setY(y);

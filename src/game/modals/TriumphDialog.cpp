@@ -1,11 +1,12 @@
 #include "game/modals/TriumphDialog.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "platform/display/Image.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/TextField.h"
+#include "game/kit/KitHelpers.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 #include <cmath>
 
@@ -54,13 +55,16 @@ void TriumphDialog::init(double width, double height)
 
 std::shared_ptr<display::DisplayObject> TriumphDialog::createFrame(double width, double height)
 {
-    frame_ = Helpers::createRoundedQuad(width, height);
+    frame_ = KitHelpers::createRoundedQuad(width, height);
     showFrameColor();
     return frame_;
 }
 
 void TriumphDialog::advanceTime(double time)
 {
+    // The host lets a dialog go when its fade-out ends on this clock: the colour comes
+    // after that.
+    auto alive = retained();
     Dialog::advanceTime(time);
     showFrameColor();
 }

@@ -5,7 +5,7 @@
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/panels/ModeBox.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/panels/Panel.h"
+#include "game/menu/Panel.h"
 
 #include <memory>
 #include <vector>

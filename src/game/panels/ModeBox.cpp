@@ -1,10 +1,11 @@
 #include "game/panels/ModeBox.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
+#include "game/kit/KitHelpers.h"
+#include "game/kit/TextFieldEx.h"
+#include "platform/display/scene/Image.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ ModeBox::ModeBox(GameMode& mode, double width) : mode_(mode)
     description_->setHeight(description_->textBounds().bottom() + MARGIN);
     description_->setPosition(SIDE_INSET, name_->y() + name_->height() + MARGIN);
 
-    background_ = Helpers::createQuad(width, description_->y() + description_->height() + MARGIN);
+    background_ = KitHelpers::createQuad(width, description_->y() + description_->height() + MARGIN);
     addChild(background_);
     addChild(name_);
     addChild(description_);

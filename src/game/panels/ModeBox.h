@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Container.h"
+#include "platform/display/scene/Container.h"
 
 #include <memory>
 

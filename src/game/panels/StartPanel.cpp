@@ -1,15 +1,17 @@
 #include "game/panels/StartPanel.h"
 
-#include "game/components/Menu.h"
+#include "game/base/Helpers.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/kit/KitHelpers.h"
+#include "game/kit/PressableButton.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
 #include "game/modals/AppRatingDialog.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/PressableButton.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "game/modals/ModalHost.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 
 namespace game {
@@ -35,13 +37,15 @@ std::shared_ptr<IconButton> makeIconButton(const char* textureName, std::functio
 StartPanel::StartPanel(Player* player) : Panel(player)
 {
     setCurrentY(FIRST_ROW_Y);
-    startButton_ = addRowWithTextButton(Config::getText("startGame"),
-                                        [this] { dispatchEventWith(Menu::START_GAME, true); });
+    startButton_ = addRowWithTextButton(Config::getText("startGame"), [this] {
+        playableMode();
+        dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
+    });
     TextButton* start = startButton_.get();
     TextFormat startFormat = Config::TEXT_FORMAT_BIG_REGULAR;
     startFormat.color = Config::LOGO_COLOR;
     start->setFormat(startFormat);
-    auto band = Helpers::createQuad(panelWidth(), start->height() + BAND_EXTRA_HEIGHT);
+    auto band = KitHelpers::createQuad(panelWidth(), start->height() + BAND_EXTRA_HEIGHT);
     band->setAlpha(BAND_ALPHA);
     addChildAt(band, 0);
     addVerticalSpace(kSpaceAfterStart);
@@ -65,12 +69,23 @@ StartPanel::StartPanel(Player* player) : Panel(player)
 
 void StartPanel::navigate(const char* panelName)
 {
-    dispatchEventWith(Menu::NAVIGATE_TO, true, panelName);
+    dispatchEventWith(Menu::NAVIGATE_TO, display::Bubbles::Yes, panelName);
+}
+
+GameMode& StartPanel::playableMode()
+{
+    // A stored mode of which the player owns no image (another player on this device, a
+    // purchase cancelled since) would wait for downloads that never come. The mode
+    // panel offers only playable modes; Classic is one while the player owns anything.
+    AlbumStats* stats = albumStats();
+    if (stats && !stats->ownsImageInRange(Config::gameMode().imageRange()))
+        Config::setGameMode(GameMode::classic());
+    return Config::gameMode();
 }
 
 void StartPanel::onShown()
 {
-    modeButton_->setText(Config::getText("mode") + ": " + Config::gameMode().localizedName());
+    modeButton_->setText(Config::getText("mode") + ": " + playableMode().localizedName());
     AlbumStats* stats = albumStats();
     if (stats && stats->ownsImageInRange(GameMode::bonus().imageRange()) && !Config::hasSeenBonusGameMode())
         showModeBubble();
@@ -91,7 +106,7 @@ void StartPanel::removeModeBubble()
 {
     if (!modeBubble_)
         return;
-    removeChild(modeBubble_, true);
+    removeChild(modeBubble_, display::Dispose::Yes);
     modeBubble_.reset();
 }
 
@@ -101,7 +116,7 @@ void StartPanel::onFadedIn()
     // question is asked.
     platform::AppRatingService* rating = platform::AppRatingService::shared();
     if (rating && rating->areConditionsMet())
-        Helpers::showModal(std::make_shared<AppRatingDialog>(*rating));
+        ModalHost::showModal(std::make_shared<AppRatingDialog>(*rating));
 }
 
 } // namespace game

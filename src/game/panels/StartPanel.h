@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/panels/Panel.h"
+#include "game/menu/Panel.h"
 
 #include <memory>
 
@@ -14,7 +14,8 @@ class Image;
 // device's back key keeps its platform action here.
 //
 // Each time it is put on the display it shows the mode selected now (so it is current
-// when the player comes back from the mode panel) and, while the player owns a Bonus
+// when the player comes back from the mode panel; a stored mode the player cannot play
+// falls back to Classic, here and at the start) and, while the player owns a Bonus
 // image but has not seen the Bonus mode in the mode list, a bubble beside the mode;
 // the bubble goes when the panel leaves the display. Each time it has finished
 // appearing it asks the app-rating service whether to ask the player for a rating.
@@ -23,6 +24,7 @@ class Image;
 
 namespace game {
 
+class GameMode;
 class TextButton;
 
 class StartPanel : public Panel {
@@ -44,6 +46,8 @@ public:
 
 private:
     void navigate(const char* panelName);
+    // The stored mode, or Classic (stored too) when the player owns no image of it.
+    GameMode& playableMode();
     void onShown();
     void showModeBubble();
     void removeModeBubble();

@@ -7,9 +7,19 @@
 
 #include <cassert>
 
+#ifdef QUIBLY_WITH_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace platform {
 
 namespace {
+
+#ifdef QUIBLY_WITH_ALSA
+// ALSA prints every failed probe of a machine without a sound card to standard error;
+// SDL reports the outcome itself, and so does the device, in one line.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 AudioDevice* gCurrent = nullptr;  // guarded by mixerMutex()
 
@@ -46,6 +56,9 @@ AudioDevice::AudioDevice(Options options) : format_{options.rate, 2}, music_(for
     assert(!gCurrent && "AudioDevice: a second device");
     if (gCurrent)
         return;
+#ifdef QUIBLY_WITH_ALSA
+    snd_lib_error_set_handler(quietAlsa);
+#endif
     std::string error;
     if (!tryOpen(options, error)) {
         Log::write("[Warning] No audio device (" + error + "); sound plays silently");

@@ -1,8 +1,10 @@
 #include "platform/fs/Directories.h"
 
+#include "platform/fs/FileSystem.h"
 #include "platform/runtime/AppDescriptor.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -87,6 +89,20 @@ Directories::Path Directories::temporary()
 Directories::Path Directories::application()
 {
     return layout().application;
+}
+
+void Directories::checkWritable()
+{
+    for (const Path& folder : {applicationStorage(), gameCache(), temporary()}) {
+        FileSystem::createDirectories(folder);
+        Path probe = folder / ".write-check";
+        try {
+            FileSystem::writeFileAtomic(probe, {});
+            FileSystem::remove(probe);
+        } catch (const FileError& error) {
+            throw FileError("Cannot write in " + folder.string() + ": " + std::strerror(error.code()), error.code());
+        }
+    }
 }
 
 void Directories::reset()

@@ -17,7 +17,8 @@
 // is the source tree unless set otherwise.
 //
 // Class-level; set up once at start-up on the loop thread, read from any thread after.
-// Nothing here creates the folders: the writers create what they need.
+// The writers create the folders they need; checkWritable makes sure up front that
+// they can (a program that cannot keep its data says so before it starts).
 
 namespace platform {
 
@@ -34,6 +35,10 @@ public:
     static Path gameCache();
     static Path temporary();
     static Path application();
+
+    // Creates the storage, cache and temporary folders and writes into each; throws
+    // FileError naming the first folder that cannot be created or written.
+    static void checkWritable();
 
     // The user's directories and the built-in application directory.
     static void reset();

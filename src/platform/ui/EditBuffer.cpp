@@ -1,6 +1,6 @@
 #include "platform/ui/EditBuffer.h"
 
-#include "platform/display/HtmlText.h"
+#include "platform/display/text/HtmlText.h"
 
 #include <algorithm>
 
@@ -80,27 +80,27 @@ bool EditBuffer::deleteForward()
     return true;
 }
 
-void EditBuffer::moveTo(std::size_t index, bool extend)
+void EditBuffer::moveTo(std::size_t index, Selection selection)
 {
     cursor_ = std::min(index, text_.size());
-    if (!extend)
+    if (selection == Selection::Collapse)
         anchor_ = cursor_;
 }
 
-void EditBuffer::moveLeft(bool extend)
+void EditBuffer::moveLeft(Selection selection)
 {
-    if (hasSelection() && !extend)
-        moveTo(selectionStart(), false);
+    if (hasSelection() && selection == Selection::Collapse)
+        moveTo(selectionStart(), Selection::Collapse);
     else
-        moveTo(cursor_ > 0 ? cursor_ - 1 : 0, extend);
+        moveTo(cursor_ > 0 ? cursor_ - 1 : 0, selection);
 }
 
-void EditBuffer::moveRight(bool extend)
+void EditBuffer::moveRight(Selection selection)
 {
-    if (hasSelection() && !extend)
-        moveTo(selectionEnd(), false);
+    if (hasSelection() && selection == Selection::Collapse)
+        moveTo(selectionEnd(), Selection::Collapse);
     else
-        moveTo(cursor_ + 1, extend);
+        moveTo(cursor_ + 1, selection);
 }
 
 } // namespace ui

@@ -41,12 +41,14 @@ public:
     bool backspace();
     bool deleteForward();
 
-    // With extend, the selection grows from its anchor; without, it collapses.
-    void moveTo(std::size_t index, bool extend);
-    void moveLeft(bool extend);
-    void moveRight(bool extend);
-    void home(bool extend) { moveTo(0, extend); }
-    void end(bool extend) { moveTo(text_.size(), extend); }
+    // Extend: the selection grows from its anchor (shift held); Collapse: it shrinks to
+    // the cursor.
+    enum class Selection { Collapse, Extend };
+    void moveTo(std::size_t index, Selection selection);
+    void moveLeft(Selection selection);
+    void moveRight(Selection selection);
+    void home(Selection selection) { moveTo(0, selection); }
+    void end(Selection selection) { moveTo(text_.size(), selection); }
 
 private:
     bool eraseSelection();

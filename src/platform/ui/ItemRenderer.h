@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/EventData.h"
+#include "platform/display/events/EventData.h"
+#include "platform/display/scene/Container.h"
 
 // One page of a paged list: shows one item, and is shown again with another when the
 // list reuses it (the list keeps only a few and moves them along as the pages go by).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Container.h"
+#include "platform/display/scene/Container.h"
 
 // A container that places its children: in a column, in a row, or flowed into rows
 // that wrap at a width (a row of buttons that breaks onto a second line on a narrow

@@ -28,7 +28,7 @@ void ScrollContainer::layoutContent()
 void ScrollContainer::setScrollBarFactory(ScrollBarFactory factory)
 {
     if (scrollBar_)
-        scrollBar_->removeFromParent(true);
+        scrollBar_->removeFromParent(display::Dispose::Yes);
     scrollBar_ = factory ? factory() : nullptr;
     if (scrollBar_)
         addChild(scrollBar_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Quad.h"
+#include "platform/display/scene/Quad.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Scroller.h"
 

@@ -17,6 +17,7 @@ constexpr double kVelocityWindow = 0.1;    // seconds of movement a release's sp
 Scroller::Scroller(Axis axis, double width, double height) : axis_(axis), width_(width), height_(height)
 {
     addEventListener(Event::TOUCH, [this](Event& e) { onTouch(static_cast<TouchEvent&>(e)); });
+    addEventListener(WheelEvent::MOUSE_WHEEL, [this](Event& e) { onWheel(static_cast<WheelEvent&>(e)); });
 }
 
 Scroller::~Scroller() = default;
@@ -227,6 +228,18 @@ void Scroller::onFrame(double passedSeconds)
         animateTo(std::clamp(position_, 0.0, max), SPRING_TIME, Transitions::EASE_OUT);
     else if (!outside && std::abs(velocity_) < kStopVelocity)
         comeToRest();
+}
+
+void Scroller::onWheel(WheelEvent& event)
+{
+    // A wheel turned away from the user shows what lies above; one turned right, what
+    // lies to the right.
+    double delta = axis_ == Axis::Horizontal ? event.deltaX() : -event.deltaY();
+    if (paging_ || !scrollingEnabled_ || motion_ == Motion::Dragging || delta == 0)
+        return;
+    event.stopPropagation();
+    double from = motion_ == Motion::Animating ? animationTo_ : position_;
+    animateTo(std::clamp(from + delta * WHEEL_STEP, 0.0, maxScrollPosition()), WHEEL_TIME, Transitions::EASE_OUT);
 }
 
 void Scroller::onTouch(TouchEvent& event)

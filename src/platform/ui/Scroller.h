@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/TouchEvent.h"
-#include "platform/display/Transitions.h"
+#include "platform/display/anim/Transitions.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/input/WheelEvent.h"
 
 #include <array>
 
@@ -14,6 +15,10 @@
 // elastic: content pulled past an edge follows the finger a third of the way and
 // springs back. With paging, a release settles on a whole page: the nearest one, or
 // the next one in the direction of a flick. Code scrolls it too, animated or not.
+//
+// Without paging the mouse wheel scrolls it too, WHEEL_STEP points a notch, each turn
+// easing on from where the last one was going (a paged list leaves the wheel to its
+// pages).
 //
 // Once a touch scrolls, the control claims it (Touch::claimForGesture), so a button
 // under the finger does not fire when it lifts; a touch that catches moving content
@@ -36,6 +41,8 @@ public:
     static constexpr double FLICK_VELOCITY = 400;       // points per second: pages on even when short
     static constexpr double SPRING_TIME = 0.35;         // seconds back to an edge
     static constexpr double PAGE_TIME = 0.35;           // seconds to settle on a page
+    static constexpr double WHEEL_STEP = 48;            // points a notch of the wheel scrolls
+    static constexpr double WHEEL_TIME = 0.2;           // seconds a notch eases over
 
     enum class Axis { Horizontal, Vertical };
 
@@ -92,6 +99,7 @@ private:
     };
 
     void onTouch(display::TouchEvent& event);
+    void onWheel(display::WheelEvent& event);
     void onFrame(double passedSeconds);
     void moveTo(double position);
     void release(double velocity);

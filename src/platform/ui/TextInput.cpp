@@ -1,10 +1,10 @@
 #include "platform/ui/TextInput.h"
 
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextEditingEvent.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/input/TextEditingEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +79,7 @@ void TextInput::setTextFormat(const TextFormat& format)
 void TextInput::setBackground(std::shared_ptr<Texture> texture, std::optional<Rectangle> scale9Grid)
 {
     if (background_)
-        background_->removeFromParent(true);
+        background_->removeFromParent(display::Dispose::Yes);
     background_.reset();
     if (!texture)
         return;
@@ -171,30 +171,30 @@ void TextInput::onTyped(const std::string& text)
 void TextInput::onKey(Event& event)
 {
     auto& key = static_cast<KeyboardEvent&>(event);
-    const bool shift = key.shiftKey();
+    const auto selection = key.shiftKey() ? EditBuffer::Selection::Extend : EditBuffer::Selection::Collapse;
     switch (key.keyCode()) {
     case Keyboard::BACKSPACE: edited(buffer_.backspace()); break;
     case Keyboard::DELETE: edited(buffer_.deleteForward()); break;
     case Keyboard::LEFT:
-        buffer_.moveLeft(shift);
+        buffer_.moveLeft(selection);
         edited(false);
         break;
     case Keyboard::RIGHT:
-        buffer_.moveRight(shift);
+        buffer_.moveRight(selection);
         edited(false);
         break;
     case Keyboard::HOME:
-        buffer_.home(shift);
+        buffer_.home(selection);
         edited(false);
         break;
     case Keyboard::END:
-        buffer_.end(shift);
+        buffer_.end(selection);
         edited(false);
         break;
     case Keyboard::ENTER: {
         // The listener may take the focus away or dispose the input: keep it alive.
         auto keep = retained();
-        dispatchEventWith(ENTER, false, text());
+        dispatchEventWith(ENTER, display::Bubbles::No, text());
         break;
     }
     default:
@@ -223,10 +223,10 @@ void TextInput::onTouch(TouchEvent& event)
         if (touch->tapCount() >= 2)
             buffer_.selectAll();
         else
-            buffer_.moveTo(characterAt(local), false);
+            buffer_.moveTo(characterAt(local), EditBuffer::Selection::Collapse);
         edited(false);
     } else if (touch->phase() == TouchPhase::Moved && hasFocus()) {
-        buffer_.moveTo(characterAt(local), true);
+        buffer_.moveTo(characterAt(local), EditBuffer::Selection::Extend);
         edited(false);
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/display/Container.h"
-#include "platform/display/EventDispatcher.h"
-#include "platform/display/Image.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/events/EventDispatcher.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/EditBuffer.h"
 
 #include <memory>

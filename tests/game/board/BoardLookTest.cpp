@@ -8,15 +8,16 @@
 
 #include "BoardTest.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/RingCounter.h"
+#include "game/board/LeaderboardBox.h"
+#include "game/board/RingCounter.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/DirectionalButton.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
+#include "game/base/Helpers.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/DirectionalButton.h"
+#include "game/kit/KitHelpers.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 
 using display::Rectangle;
 using game::Config;
@@ -48,7 +49,7 @@ protected:
         const Screen& s = GetParam();
         auto& kit = stage(kStageWidth, kStageHeight, testsupport::KitStage::Screen::Headless);
         auto screen = std::make_shared<display::Container>();
-        screen->setMask(game::Helpers::createQuad(s.width, s.height));
+        screen->setMask(game::KitHelpers::createQuad(s.width, s.height));
         kit.layer().addChild(screen);
         auto backdrop = std::make_shared<display::Image>(game::Assets::getTexture("title-blurred"));
         backdrop->setHeight(s.height);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "game/components/PauseBoard.h"
+#include "game/board/PauseBoard.h"
 #include "game/data/GameMode.h"
 #include "game/data/LocalLeaderboard.h"
 #include "game/modals/InputDialog.h"
 #include "game/modals/ModalHost.h"
-#include "game/utils/TextButton.h"
+#include "game/kit/TextButton.h"
 #include "platform/ui/TextInput.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         if (board)
-            board->removeFromParent(true);
+            board->removeFromParent(display::Dispose::Yes);
         board.reset();
         stage_.reset();
         platform::RunLoop::resetMain();

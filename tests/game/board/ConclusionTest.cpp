@@ -3,14 +3,15 @@
 
 #include "BoardTest.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/RingCounter.h"
+#include "game/board/LeaderboardBox.h"
+#include "game/board/RingCounter.h"
 #include "game/data/Config.h"
 #include "game/data/GameKit.h"
 #include "game/data/LeaderboardEntry.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/DirectionalButton.h"
-#include "platform/display/TextField.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/DirectionalButton.h"
+#include "platform/display/text/TextField.h"
+#include "platform/runtime/Device.h"
 #include "support/ScriptedGameServices.h"
 
 using game::Config;
@@ -85,7 +86,7 @@ TEST_F(ConclusionTest, RankSoundsFollowTheRankOnceTheListIsUnveiled)
                 rankSounds.push_back(s);
         EXPECT_EQ(rankSounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         EXPECT_EQ(b.leaderboardBox()->namesField().text().find("Ann") != std::string::npos, true);
-        board->removeFromParent(true);
+        board->removeFromParent(display::Dispose::Yes);
         board.reset();
     }
 }
@@ -252,6 +253,56 @@ TEST_F(ConclusionTest, TheListSitsLowerByHalfTheTradeHintEvenWhenTheHintCameDuri
     advance(1);
     EXPECT_NEAR(b.contents().y(), withoutHint + hintHeight / 2, 1e-9);
 }
+
+// A phone's game over with a full list stands the contents as high as they go: the
+// title still starts below the trade hint's band, which begins 20 points below the
+// counter's number (the counter is as high as its number, not its ring).
+struct PhoneInLanguage {
+    const char* language;
+    double width, height;  // the stages of 750 x 1334 and 640 x 1136 pixels at 326 dpi
+    double boardWidth;     // the session's board on them
+};
+
+class TradeHintOnPhonesTest : public ConclusionTest, public ::testing::WithParamInterface<PhoneInLanguage> {};
+
+TEST_P(TradeHintOnPhonesTest, TheBandEndsAboveTheGameOverTitle)
+{
+    const PhoneInLanguage& p = GetParam();
+    stage(p.width, p.height);
+    // The kit speaks English: the settings again, in the language asked for.
+    platform::Device::setPreferredLanguages({p.language});
+    Config::reset();
+    Config::init();
+    ASSERT_EQ(Config::activeLanguage(), p.language);
+    game::LocalLeaderboard list = GameMode::classic().localLeaderboard();
+    for (int i = 0; i < game::LocalLeaderboard::MAX_NUM_ENTRIES; ++i)
+        list.addEntry(std::string("Player"), 1000 * (i + 1));
+
+    PauseBoard& b = makeBoard(GameMode::classic(), p.boardWidth, p.height, 20, 150);
+    b.setX(p.width - p.boardWidth);
+    EXPECT_EQ(b.ringCounter().height(), 20);
+    EXPECT_EQ(b.ringCounter().bounds(&b).y, 15);
+    b.setTitle(Config::getText("gameOver"));
+    b.setShowScoreInfo(false);
+    b.setShowTradeInfo(true);
+    EXPECT_EQ(b.tradeInfo()->y(), 15 + 20 + 20);
+    b.concludeSession(500, 3);
+    advance(kConclusionTime);
+    ASSERT_FALSE(b.positionLocked());
+    auto* title = dynamic_cast<const display::TextField*>(b.contents().childAt(0).get());
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->text(), Config::getText("gameOver"));
+    double titleTop = title->bounds(nullptr).y + title->textBounds().y;
+    EXPECT_LE(b.tradeInfo()->childAt(0)->bounds(nullptr).bottom(), titleTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TradeHintOnPhonesTest,
+                         ::testing::Values(PhoneInLanguage{"en", 375, 667, 337.5}, PhoneInLanguage{"de", 375, 667, 337.5},
+                                           PhoneInLanguage{"el", 375, 667, 337.5}, PhoneInLanguage{"en", 320, 568, 300},
+                                           PhoneInLanguage{"de", 320, 568, 300}, PhoneInLanguage{"el", 320, 568, 300}),
+                         [](const auto& info) {
+                             return std::string(info.param.language) + "_" + std::to_string(int(info.param.height));
+                         });
 
 TEST_F(ConclusionTest, TheNextLevelTakesTheListAwayAndBringsTheScoreInfoBack)
 {

@@ -4,12 +4,12 @@
 
 #include "BoardTest.h"
 
-#include "game/components/LeaderboardBox.h"
-#include "game/components/ScoreInfo.h"
+#include "game/board/LeaderboardBox.h"
+#include "game/board/ScoreInfo.h"
 #include "game/data/LeaderboardEntry.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/HtmlText.h"
-#include "platform/display/TextField.h"
+#include "game/kit/TextButton.h"
+#include "platform/display/text/HtmlText.h"
+#include "platform/display/text/TextField.h"
 
 using game::GameMode;
 using game::LeaderboardBox;
@@ -145,13 +145,13 @@ TEST_F(ListsTest, ATouchThatBeganOnTheEditLineRequestsAnEditWhereverItEnds)
     box->cancelInputAttempts();
     stage().up(100, lineY);
     EXPECT_EQ(requests, 1);
-    holder->removeFromParent(true);
+    holder->removeFromParent(display::Dispose::Yes);
 }
 
 TEST_F(ListsTest, ScoreInfoTogglesToTheFormulasAndShrinksToFit)
 {
     GameMode::classic();
-    auto classic = std::dynamic_pointer_cast<ScoreInfo>(GameMode::classic().createScoreInfo(300, 30, 20));
+    auto classic = std::dynamic_pointer_cast<ScoreInfo>(ScoreInfo::create(GameMode::classic(), 300, 30, 20));
     ASSERT_NE(classic, nullptr);
     EXPECT_EQ(classic->differenceValue().text(), "220 points");
     EXPECT_EQ(classic->restTimeValue().text(), "up to 440 points");
@@ -165,16 +165,16 @@ TEST_F(ListsTest, ScoreInfoTogglesToTheFormulasAndShrinksToFit)
     EXPECT_EQ(classic->differenceValue().text(), "220 points");
     EXPECT_DOUBLE_EQ(classic->width(), 300);
 
-    auto bonus = std::dynamic_pointer_cast<ScoreInfo>(GameMode::bonus().createScoreInfo(300, 30, 20));
+    auto bonus = std::dynamic_pointer_cast<ScoreInfo>(ScoreInfo::create(GameMode::bonus(), 300, 30, 20));
     ASSERT_NE(bonus, nullptr);
     EXPECT_EQ(bonus->detailsButton(), nullptr);
     EXPECT_EQ(bonus->differenceValue().text(), "500 points");
     EXPECT_EQ(bonus->restTimeValue().text(), "up to 1000 points");
-    EXPECT_EQ(GameMode::zen().createScoreInfo(300, 30, 20)->numChildren(), 0);
+    EXPECT_EQ(ScoreInfo::create(GameMode::zen(), 300, 30, 20)->numChildren(), 0);
 
     // A narrow panel: smaller texts, every line fitting with 8 points to spare.
-    auto narrow = GameMode::buildScoreInfo(150, 10, "H", "1234567 points", "", "up to 7654321 points", "");
-    auto& info = dynamic_cast<ScoreInfo&>(*narrow);
+    auto narrow = std::make_shared<ScoreInfo>(150, 10, "H", "1234567 points", "", "up to 7654321 points", "");
+    auto& info = *narrow;
     EXPECT_LT(info.differenceLabel().format().size, 14);
     EXPECT_EQ(info.differenceValue().format().size, info.differenceLabel().format().size);
     EXPECT_LE(info.differenceLabel().textBounds().width + info.differenceValue().textBounds().width, 130 - 8);

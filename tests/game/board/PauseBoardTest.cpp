@@ -2,16 +2,16 @@
 
 #include "BoardTest.h"
 
-#include "game/components/RingCounter.h"
-#include "game/components/ScoreInfo.h"
-#include "game/components/SummaryBox.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/DirectionalButton.h"
-#include "game/utils/TextButton.h"
-#include "game/utils/TextFieldEx.h"
-#include "platform/display/Image.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
+#include "game/board/RingCounter.h"
+#include "game/board/ScoreInfo.h"
+#include "game/board/SummaryBox.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/DirectionalButton.h"
+#include "game/kit/TextButton.h"
+#include "game/kit/TextFieldEx.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Stage.h"
+#include "platform/display/text/TextField.h"
 
 using game::GameMode;
 using game::PauseBoard;

@@ -3,9 +3,10 @@
 
 #include "BoardTest.h"
 
-#include "game/components/RingCounter.h"
-#include "game/components/SummaryBox.h"
-#include "game/utils/TextFieldEx.h"
+#include "game/board/RingCounter.h"
+#include "game/board/SummaryBox.h"
+#include "game/kit/TextFieldEx.h"
+#include "platform/display/text/TextField.h"
 
 using game::GameMode;
 using game::PauseBoard;
@@ -13,6 +14,20 @@ using game::PauseBoard;
 namespace {
 
 class RingCountTest : public testsupport::BoardTest {};
+
+TEST_F(RingCountTest, RingCounterPutsTheNumberLeftOfItsOrigin)
+{
+    game::RingCounter counter(120);
+    auto label = std::dynamic_pointer_cast<display::TextField>(counter.childAt(1));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "120");
+    EXPECT_NEAR(label->x() + label->width(), -2, 1e-9);
+    EXPECT_DOUBLE_EQ(counter.rightWidth(), counter.childAt(0)->width() + 2);
+    counter.setFormatter("x {0}");
+    counter.setNumRings(3);
+    EXPECT_EQ(label->text(), "x 3");
+    EXPECT_DOUBLE_EQ(counter.leftWidth(), label->width() + 2);
+}
 
 TEST_F(RingCountTest, CountsTakeTheirTimesWithAtMost75RingsAnd5Swishes)
 {
@@ -45,7 +60,7 @@ TEST_F(RingCountTest, CountsTakeTheirTimesWithAtMost75RingsAnd5Swishes)
         EXPECT_EQ(b.ringLayer().numChildren(), 0);
         EXPECT_EQ(b.summaryBox().ringsField().text(), std::to_string(c.rings));
         EXPECT_EQ(b.ringCounter().numRings(), 100 + c.rings);
-        board->removeFromParent(true);
+        board->removeFromParent(display::Dispose::Yes);
     }
 }
 

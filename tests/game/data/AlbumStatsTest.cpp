@@ -175,8 +175,9 @@ TEST_F(AlbumStatsTest, MissingImagesComeInTheOrderOfTheGivenGenerator)
     stats->acquireImages(0, {0, 2, 4});
     game::Random a = game::Random::fromString("player");
     game::Random b = game::Random::fromString("player");
-    std::vector<int> first = stats->getRandomMissingImageIndices(3, IndexRange(0, 10), false, &a);
-    EXPECT_EQ(stats->getRandomMissingImageIndices(3, IndexRange(0, 10), false, &b), first);
+    const auto asDrawn = game::AlbumStats::Order::AsDrawn;
+    std::vector<int> first = stats->getRandomMissingImageIndices(3, IndexRange(0, 10), asDrawn, &a);
+    EXPECT_EQ(stats->getRandomMissingImageIndices(3, IndexRange(0, 10), asDrawn, &b), first);
     for (int index : first)
         EXPECT_FALSE(stats->isImageOwned(index));
     EXPECT_EQ(stats->getRandomMissingImageIndices(99, IndexRange(0, 10)), (std::vector<int>{1, 3, 5, 6, 7, 8, 9}));

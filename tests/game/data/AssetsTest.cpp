@@ -1,6 +1,6 @@
 #include "game/data/Assets.h"
 
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/RunLoop.h"

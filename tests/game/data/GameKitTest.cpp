@@ -1,6 +1,6 @@
 #include "game/data/GameKit.h"
 
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 #include "platform/runtime/Zlib.h"
 #include "game/data/ServicesTest.h"
 #include "support/ScriptedGameServices.h"
@@ -446,7 +446,10 @@ TEST_F(GameKitTest, InitChoosesGameCenterThenGooglePlayAndLogsWhatItFound)
              {true, false, true, platform::DeviceKind::Phone, "[Info] Initializing Google Play Game Services", true},
              {true, false, false, platform::DeviceKind::Phone, "[Warning] No suitable game service supported!", false},
              {false, false, false, platform::DeviceKind::Phone, "[Warning] Game services are not supported!", false},
-             {false, false, false, platform::DeviceKind::Desktop, "", false},
+             {false, false, false, platform::DeviceKind::Desktop,
+              "[Info] No game services configured: saved games stay in this device's cache and scores on its local "
+              "leaderboards.",
+              false},
          }) {
         SCOPED_TRACE(c.line);
         GameKit::reset();
@@ -465,10 +468,33 @@ TEST_F(GameKitTest, InitChoosesGameCenterThenGooglePlayAndLogsWhatItFound)
         EXPECT_EQ(GameKit::isSupported(), c.supported);
         EXPECT_EQ(scripted->count(Op::Initialize), c.supported ? 1 : 0);
         EXPECT_EQ(scripted->hasConflictListener(), c.supported);
-        if (c.line.empty())
-            EXPECT_TRUE(log.lines().empty());
-        else
-            EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(GameKitTest, ServicesAbsentOnPurposeFailQuietlyAfterInitSaidSo)
+{
+    for (platform::DeviceKind device : {platform::DeviceKind::Desktop, platform::DeviceKind::Phone}) {
+        bool onPurpose = device == platform::DeviceKind::Desktop;
+        SCOPED_TRACE(onPurpose ? "desktop" : "phone");
+        GameKit::reset();
+        platform::Device::setKind(device);
+        auto none = std::make_shared<ScriptedGameServices>();
+        none->gameServices = false;
+        GameKit::usePlatform(none);
+        GameKit::init(nullptr);
+        settle();
+        log.clear();
+        EXPECT_EQ(GameKit::isAbsentOnPurpose(), onPurpose);
+
+        GameKit::submitScore("quibly.go", 1500);
+        Outcome save;
+        GameKit::saveData("albumStats_guest_default_d", json{{"v", 1}}, nullptr, [&](const std::string& e) { failed(save, e); });
+        settle();
+        // The caller still hears why; only the log keeps quiet about the expected.
+        EXPECT_EQ(save.error, GameKit::NOT_SUPPORTED_ERROR);
+        EXPECT_EQ(log.contains("[Info] Error submitting score to leaderboard quibly.go: Game Services not supported"),
+                  !onPurpose);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "game/data/ImageData.h"
 
 #include "game/data/ImageDataFile.h"
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
 #include "platform/runtime/RunLoop.h"

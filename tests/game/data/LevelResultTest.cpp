@@ -12,6 +12,8 @@
 using game::Config;
 using game::LevelResult;
 using game::ResultEntry;
+constexpr auto Found = ResultEntry::Kind::Found;
+constexpr auto Bonus = ResultEntry::Kind::Bonus;
 
 namespace {
 
@@ -89,37 +91,37 @@ TEST_F(LevelResultTest, Compilation)
     } cases[] = {
         {"lost at index 4",
          lostAtFour,
-         {{"Found one difference", 1, false}, {"Level bonus", 5, true}, {"Beginner Bonus", 16, true}},
+         {{"Found one difference", 1, Found}, {"Level bonus", 5, Bonus}, {"Beginner Bonus", 16, Bonus}},
          "The time is up!",
          21},
-        {"lost with nothing found", lostEmpty, {{"Level bonus", 1, true}}, "The time is up!", 1},
+        {"lost with nothing found", lostEmpty, {{"Level bonus", 1, Bonus}}, "The time is up!", 1},
         {"perfect, fast, first today",
          fastDaily,
-         {{"Found all differences", 4, false},
-          {"Daily bonus", 16, true},
-          {"Speed bonus", 4, true},
-          {"No wildcard for 3 levels", 3, true}},
+         {{"Found all differences", 4, Found},
+          {"Daily bonus", 16, Bonus},
+          {"Speed bonus", 4, Bonus},
+          {"No wildcard for 3 levels", 3, Bonus}},
          "Perfect!",
          23},
         {"perfect, close call",
          won(4, 0, 13.5, 15),
-         {{"Found all differences", 4, false}, {"No wildcard used", 1, true}},
+         {{"Found all differences", 4, Found}, {"No wildcard used", 1, Bonus}},
          "That was a close call!",
          1},
-        {"three taps and a wildcard", won(3, 1, 30, 90), {{"Found 3 differences", 3, false}}, "Well done!", 0},
+        {"three taps and a wildcard", won(3, 1, 30, 90), {{"Found 3 differences", 3, Found}}, "Well done!", 0},
         {"no wildcard for 10 levels",
          tenLevels,
-         {{"Found all differences", 4, false}, {"No wildcard for 10 levels", 4, true}},
+         {{"Found all differences", 4, Found}, {"No wildcard for 10 levels", 4, Bonus}},
          "Perfect!",
          4},
         {"zen, fast",
          zenSpeed,
-         {{"Found all differences", 4, false}, {"Speed bonus", 4, true}, {"No wildcard used", 1, true}},
+         {{"Found all differences", 4, Found}, {"Speed bonus", 4, Bonus}, {"No wildcard used", 1, Bonus}},
          "Perfect!",
          5},
-        {"one tap", oneByTap, {{"Found one difference", 1, false}}, "Darn!", 0},
+        {"one tap", oneByTap, {{"Found one difference", 1, Found}}, "Darn!", 0},
         {"no tap", noneByTap, {}, "Did you forget your glasses?", 0},
-        {"average turns into a close call", closeAverage, {{"Found 2 differences", 2, false}}, "That was a close call!", 0},
+        {"average turns into a close call", closeAverage, {{"Found 2 differences", 2, Found}}, "That was a close call!", 0},
     };
     for (const Case& c : cases) {
         LevelResult result = LevelResult::compile(c.inputs);

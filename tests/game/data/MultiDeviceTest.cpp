@@ -1,10 +1,10 @@
 #include "game/data/Player.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/AlbumLedger.h"
 #include "game/data/FakeAlbum.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServicesTest.h"
-#include "game/utils/Helpers.h"
 #include "platform/services/FolderGameServices.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,8 @@ protected:
     {
         use(device);
         game::Random random = game::Random::fromSeed(seed, seed + 1);
-        std::vector<int> images = device.stats().getRandomMissingImageIndices(5, {0, 50}, true, &random);
+        std::vector<int> images =
+            device.stats().getRandomMissingImageIndices(5, {0, 50}, game::AlbumStats::Order::Ascending, &random);
         later();
         device.stats().acquireImages(100, images);
         device.player->saveEventually();

@@ -1,11 +1,11 @@
 #include "game/data/Player.h"
 
+#include "game/base/Helpers.h"
 #include "game/data/AlbumLedger.h"
 #include "game/data/Config.h"
 #include "game/data/FakeAlbum.h"
 #include "game/data/GameKit.h"
 #include "game/data/ServicesTest.h"
-#include "game/utils/Helpers.h"
 #include "support/ScriptedGameServices.h"
 
 #include <gtest/gtest.h>
@@ -98,11 +98,12 @@ TEST_F(PlayerTest, ANewPlayerGetsTwentyStandardImagesChosenByTheirID)
     // The same choice on any device of the player: seeded from the ID.
     AlbumStats elsewhere("default", player->id(), "elsewhere");
     game::Random random = game::Random::fromString(player->id());
-    EXPECT_EQ(elsewhere.getRandomMissingImageIndices(20, {0, 50}, true, &random), images);
+    const auto ascending = game::AlbumStats::Order::Ascending;
+    EXPECT_EQ(elsewhere.getRandomMissingImageIndices(20, {0, 50}, ascending, &random), images);
     // And every guest gets the same first images.
     AlbumStats guest("default", "guest", "d");
     game::Random guestRandom = game::Random::fromString("guest");
-    EXPECT_NE(guest.getRandomMissingImageIndices(20, {0, 50}, true, &guestRandom), images);
+    EXPECT_NE(guest.getRandomMissingImageIndices(20, {0, 50}, ascending, &guestRandom), images);
 }
 
 TEST_F(PlayerTest, TheInitialImagesTopUpToTwentyAndNoFurther)

@@ -2,7 +2,7 @@
 
 #include "game/data/Config.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/display/AssetManager.h"
+#include "platform/display/assets/AssetManager.h"
 
 #include "support/LogCapture.h"
 

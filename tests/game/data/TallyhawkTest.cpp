@@ -1,6 +1,6 @@
+#include "game/base/Helpers.h"
 #include "game/data/ServiceSettings.h"
 #include "game/data/Tallyhawk.h"
-#include "game/utils/Helpers.h"
 
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"

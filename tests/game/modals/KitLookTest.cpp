@@ -1,24 +1,25 @@
-#include "game/components/ProgressIndicator.h"
-#include "game/components/TabBar.h"
-#include "game/components/ToggleSwitch.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/FoldableQuad.h"
+#include "game/kit/KitHelpers.h"
+#include "game/kit/ProgressIndicator.h"
+#include "game/kit/RoundButton.h"
+#include "game/kit/TabBar.h"
+#include "game/kit/TextButton.h"
+#include "game/kit/TextFieldEx.h"
+#include "game/kit/ToggleSwitch.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/modals/InputDialog.h"
 #include "game/modals/MessageBox.h"
+#include "game/modals/ModalHost.h"
 #include "game/modals/PickerDialog.h"
 #include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/FoldableQuad.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/RoundButton.h"
-#include "game/utils/TextButton.h"
-#include "game/utils/TextFieldEx.h"
 
-#include "platform/display/Image.h"
-#include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Stage.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/ScrollContainer.h"
 #include "platform/ui/TextInput.h"
 #include "support/kit/KitStage.h"
@@ -37,7 +38,8 @@
 
 using display::Rectangle;
 using game::Config;
-using game::Helpers;
+using game::KitHelpers;
+using game::ModalHost;
 using testsupport::KitStage;
 
 namespace {
@@ -79,7 +81,7 @@ protected:
         addBackground("title-blurred");
         std::vector<std::shared_ptr<display::DisplayObject>> buttons;
         put(std::make_shared<game::TabBar>(kWidth, std::vector<std::string>{"modeClassic", "modeZen", "modeBonus"}), 0, 20);
-        buttons.push_back(put(Helpers::createTextButton(kWidth - 30, Config::getText("leaderboard")), 15, 70));
+        buttons.push_back(put(KitHelpers::createTextButton(kWidth - 30, Config::getText("leaderboard")), 15, 70));
         buttons.push_back(put(std::make_shared<game::RoundButton>("Reset tutorials"), 15, 122));
         auto add = put(std::make_shared<game::RoundButton>(Config::getText("get")), 0, 122);
         auto plus = std::make_shared<display::Image>(game::Assets::getTexture("plus-icon"));
@@ -116,14 +118,14 @@ protected:
         big.color = Config::LINK_COLOR;
         put(std::make_shared<game::TextFieldEx>(kWidth - 30, 36, "", big), 15, 440)->setIntValue(1250);
 
-        put(Helpers::createLine(kWidth - 30, "1.5pt"), 15, 490);
-        put(Helpers::createLine(kWidth - 30, "2pt"), 15, 500);
-        put(Helpers::createLine(kWidth - 30, "3pt", display::Color::WHITE), 15, 510);
+        put(KitHelpers::createLine(kWidth - 30, "1.5pt"), 15, 490);
+        put(KitHelpers::createLine(kWidth - 30, "2pt"), 15, 500);
+        put(KitHelpers::createLine(kWidth - 30, "3pt", display::Color::WHITE), 15, 510);
 
         auto fold = put(std::make_shared<game::FoldableQuad>(165, 110, Config::SUNPRISM_BLUE), 15, 535);
         fold->setRightHeight(40);
         // A list in a white card, scrolled a little, with the game's scroll bar.
-        auto card = put(Helpers::createRoundedQuad(165, 110), kWidth - 15 - 165, 535);
+        auto card = put(KitHelpers::createRoundedQuad(165, 110), kWidth - 15 - 165, 535);
         auto list = put(std::make_shared<ui::ScrollContainer>(155, 100), card->x() + 5, card->y() + 5);
         game::TextFormat row = Config::TEXT_FORMAT_TINY_LIGHT;
         row.horizontalAlign = display::HorizontalAlign::Left;
@@ -133,7 +135,7 @@ protected:
             field->setPosition(10, 24 * i);
         }
         list->layoutContent();
-        list->setScrollBarFactory([] { return Helpers::createScrollbar(); });
+        list->setScrollBarFactory([] { return KitHelpers::createScrollbar(); });
         list->scrollToPosition(30, 0);
         return buttons;
     }
@@ -190,7 +192,7 @@ protected:
     void showDialog(std::shared_ptr<game::Modal> modal, double seconds = 0.5)
     {
         addBackground("title");
-        Helpers::showModal(std::move(modal));
+        ModalHost::showModal(std::move(modal));
         kit.frames(seconds);
     }
 };
@@ -262,7 +264,7 @@ TEST_F(KitLookTest, Dialogs)
     };
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);
-        kit.layer().removeChildren(0, -1, true);
+        kit.layer().removeChildren(0, -1, display::Dispose::Yes);
         auto modal = s.make();
         showDialog(modal);
         expectNothingClipped(*modal);
@@ -298,7 +300,7 @@ TEST_F(KitLookTest, InputDialog)
 
 TEST_F(KitLookTest, AFoldableQuadMasksWhatItCovers)
 {
-    auto page = put(Helpers::createQuad(200, 100, 0xFF0000), 100, 100);
+    auto page = put(KitHelpers::createQuad(200, 100, 0xFF0000), 100, 100);
     auto fold = std::make_shared<game::FoldableQuad>(200, 100);
     fold->setRightHeight(0);  // the right corner folded down to the bottom
     page->setMask(fold);

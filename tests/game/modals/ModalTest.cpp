@@ -1,18 +1,19 @@
+#include "game/base/Helpers.h"
 #include "game/data/Config.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/TextButton.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/modals/InputDialog.h"
 #include "game/modals/MessageBox.h"
+#include "game/modals/ModalHost.h"
 #include "game/modals/PickerDialog.h"
 #include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/Helpers.h"
-#include "game/utils/TextButton.h"
 
-#include "platform/display/Image.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/ParticleSystem.h"
-#include "platform/display/TextField.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/particles/ParticleSystem.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/text/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "support/kit/KitStage.h"
 
@@ -51,7 +52,7 @@ protected:
     std::shared_ptr<T> show(std::shared_ptr<T> modal)
     {
         modal->addEventListener(Modal::CLOSED, [this](Event& e) { closed.push_back(e.data()); });
-        game::Helpers::showModal(modal);
+        game::ModalHost::showModal(modal);
         return modal;
     }
     void tapButton(const Modal& modal, const std::string& name)
@@ -182,7 +183,7 @@ TEST(ModalContentWidth, AtMost360PointsAnd80NarrowerThanTheStage)
     for (const Case& c : cases) {
         KitStage kit(c.stageWidth, 600);
         auto dialog = std::make_shared<game::MessageBox>("Body", "Title");
-        game::Helpers::showModal(dialog);
+        game::ModalHost::showModal(dialog);
         EXPECT_EQ(dialog->foreground()->childAt(0)->width(), c.contentWidth + 40) << c.stageWidth;
         auto title = find<display::TextField>(*dialog);
         EXPECT_EQ(title->width(), c.contentWidth) << c.stageWidth;
@@ -241,9 +242,9 @@ TEST_F(ModalTest, AClosedHandlerMayShowTheNextModalAtOnce)
     std::shared_ptr<game::MessageBox> second;
     first->addEventListener(Modal::CLOSED, [&](Event&) {
         second = std::make_shared<game::MessageBox>("Second");
-        game::Helpers::showModal(second);
+        game::ModalHost::showModal(second);
     });
-    game::Helpers::showModal(first);
+    game::ModalHost::showModal(first);
     kit.frames(0.4);
     tapButton(*first, "ok");
     kit.frames(0.4 + KitStage::FRAME);
@@ -356,6 +357,16 @@ TEST_F(ModalTest, TriumphDialogCelebratesOnItsOwnClock)
     EXPECT_EQ(confetti->numParticles(), particles);
 }
 
+TEST_F(ModalTest, TriumphDialogHeldOnlyByTheHostClosesCleanly)
+{
+    // Its fade-out ends on its own clock, where the host lets it go.
+    kit.modals().show(std::make_shared<game::TriumphDialog>("Lost Levels", 6));
+    kit.frames(game::Modal::ANIM_TIME);
+    EXPECT_TRUE(kit.back()) << "its one button answers the key";
+    kit.frames(game::Modal::ANIM_TIME + 0.1);
+    EXPECT_EQ(kit.modals().modal(), nullptr);
+}
+
 namespace {
 class InputDialogTest : public ModalTest {
 protected:
@@ -461,7 +472,7 @@ TEST_F(InputDialogTest, CancelOrOkAloneAndTheBackKey)
 
 TEST_F(ModalTest, ShowMessageBoxShowsOneThroughTheHost)
 {
-    game::Helpers::showMessageBox("Local leaderboards were reset to standard entries.");
+    game::MessageBox::show("Local leaderboards were reset to standard entries.");
     auto* box = dynamic_cast<game::MessageBox*>(kit.modals().modal());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->buttonNames(), std::vector<std::string>{"ok"});

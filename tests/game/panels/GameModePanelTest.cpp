@@ -1,14 +1,14 @@
 // The mode panel in the menu on a kit stage: which boxes it shows, what showing the
 // Bonus box records, and what a tap on a box changes.
 
-#include "game/components/Menu.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/ModeBox.h"
 #include "game/panels/StartPanel.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/TextField.h"
+#include "platform/display/text/TextField.h"
 #include "platform/fs/FileSystem.h"
 #include "support/menu/MenuStage.h"
 

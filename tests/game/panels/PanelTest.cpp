@@ -2,16 +2,16 @@
 // next row goes, centred or at the margins, and the panel is exactly as tall as its
 // rows; the switch's label fits beside it; the back button navigates back.
 
-#include "game/components/Menu.h"
-#include "game/components/ToggleSwitch.h"
 #include "game/data/Config.h"
-#include "game/panels/Panel.h"
-#include "game/panels/PanelRegistry.h"
-#include "game/utils/BackButton.h"
-#include "game/utils/RoundButton.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
+#include "game/kit/BackButton.h"
+#include "game/kit/RoundButton.h"
+#include "game/kit/TextButton.h"
+#include "game/kit/ToggleSwitch.h"
+#include "game/menu/Menu.h"
+#include "game/menu/Panel.h"
+#include "game/menu/PanelRegistry.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/text/TextField.h"
 #include "support/menu/MenuStage.h"
 
 #include <gtest/gtest.h>

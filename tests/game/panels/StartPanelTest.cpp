@@ -1,19 +1,23 @@
 // The start panel in the menu on a kit stage: its rows, where its buttons lead, the
 // mode text and the Bonus bubble each time it is shown, and the app-rating question.
 
-#include "game/components/Menu.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/kit/TextButton.h"
+#include "game/menu/Menu.h"
+#include "game/menu/PanelRegistry.h"
 #include "game/modals/AppRatingDialog.h"
+#include "game/panels/album/AlbumPanel.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
-#include "game/utils/TextButton.h"
-#include "platform/display/Image.h"
+#include "platform/display/scene/Image.h"
 #include "platform/services/AppRatingService.h"
 #include "support/TempDir.h"
 #include "support/menu/MenuStage.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 using game::Config;
 using game::Menu;
@@ -95,21 +99,30 @@ TEST(StartPanel, ButtonsStartTheGameOrLeadToTheirPanels)
     stage.tapOn(*buttons[0]);
     EXPECT_EQ(startGame, 1);
 
-    // The panels that are not built yet are reported by name.
+    // Each leads to the registry's panel of its name and back.
     auto icons = std::dynamic_pointer_cast<display::Container>(panel.childAt(-1));
     const std::pair<const display::DisplayObject*, const char*> leads[] = {
-        {buttons[2], "Album"}, {buttons[3], "Leaderboard"}, {icons->childAt(0).get(), "Settings"},
-        {icons->childAt(1).get(), "Info"}};
+        {buttons[3], "Leaderboard"}, {icons->childAt(0).get(), "Settings"}, {icons->childAt(1).get(), "Info"}};
     for (const auto& [button, name] : leads) {
         stage.tapOn(*button);
-        EXPECT_TRUE(stage.kit().log().contains(std::string("[Warning] Invalid panel class: ") + name)) << name;
+        stage.frames(kTransition);
+        std::shared_ptr<game::Panel> expected = game::PanelRegistry::create(name, &stage.player());
+        ASSERT_NE(stage.menu().currentPanel(), nullptr);
+        EXPECT_EQ(typeid(*stage.menu().currentPanel()), typeid(*expected)) << name;
+        stage.navigateBack();
+        stage.frames(kTransition);
     }
-    EXPECT_EQ(stage.menu().panels().size(), 1u);
-
     stage.tapOn(*buttons[1]);
     stage.frames(kTransition);
     EXPECT_NE(dynamic_cast<game::GameModePanel*>(stage.menu().currentPanel()), nullptr);
     EXPECT_EQ(startGame, 1);
+
+    // "My Images" leads to the album (last: on the stage's fake album it asks to retry).
+    stage.navigateBack();
+    stage.frames(kTransition);
+    stage.tapOn(*buttons[2]);
+    stage.frames(game::Menu::FADE_TIME);
+    EXPECT_NE(dynamic_cast<game::AlbumPanel*>(stage.menu().currentPanel()), nullptr);
 }
 
 TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)
@@ -125,7 +138,7 @@ TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)
     Config::setGameMode(game::GameMode::zen());
     stage.menu().moveOut();
     stage.frames(1);
-    stage.menu().moveIn("Leaderboard");  // not built yet: back onto the start panel
+    stage.menu().moveIn("Nowhere");  // no such panel: back onto the start panel
     stage.frames(1);
     EXPECT_EQ(panel.modeButton().text(), "Mode: Classic") << "it never left the display";
 
@@ -152,6 +165,25 @@ TEST(StartPanel, TheModeTextAndTheBonusBubbleAreRenewedEachTimeThePanelIsShown)
     stage.frames(kTransition);
     EXPECT_EQ(panel.modeBubble(), nullptr);
     EXPECT_TRUE(Config::hasSeenBonusGameMode());
+}
+
+TEST(StartPanel, AStoredModeWithoutAnOwnedImageShowsAndStaysClassic)
+{
+    MenuStage stage;
+    Config::setGameMode(game::GameMode::bonus());
+    stage.start();
+    StartPanel& panel = startPanel(stage);
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Classic");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::classic());
+
+    // Once a Bonus image is owned, the choice stands.
+    stage.ownBonusImage();
+    Config::setGameMode(game::GameMode::bonus());
+    stage.navigateTo("GameMode");
+    stage.frames(kTransition);
+    stage.navigateBack();
+    EXPECT_EQ(panel.modeButton().text(), "Mode: Lost Levels");
+    EXPECT_EQ(&Config::gameMode(), &game::GameMode::bonus());
 }
 
 TEST(StartPanel, AsksForARatingEachTimeItHasAppearedWhileTheServiceSaysSo)

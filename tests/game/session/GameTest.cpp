@@ -1,11 +1,12 @@
 #include "SessionTest.h"
 
-#include "game/components/Level.h"
-#include "game/components/LevelGui.h"
-#include "game/components/PauseBoard.h"
+#include "game/board/PauseBoard.h"
+#include "game/kit/DirectionalButton.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/level/Level.h"
+#include "game/level/LevelGui.h"
 #include "game/modals/InputDialog.h"
 #include "game/modals/WaitModal.h"
 #include "platform/runtime/AppLifecycle.h"
@@ -143,7 +144,7 @@ TEST_F(GameTest, ZenSkipsToThePreparedLevel)
     int observer = platform::Log::addObserver([&](std::string_view line) {
         if (line.find("Preparing next level, then starting current one.") != std::string_view::npos)
             if (!session.nextLevel())
-                leftWhileUnprepared.push_back(session.nextPhase(false));
+                leftWhileUnprepared.push_back(session.nextPhase(Game::Swipe::Left));
     });
     swipe(250, 200, -150);
     EXPECT_EQ(session.phase(), Phase::Skip);
@@ -216,6 +217,38 @@ TEST_F(GameTest, LeavingTheAppDuringPlayShowsThePauseBoardOnReturn)
     run(2);
     EXPECT_EQ(session.phase(), Phase::Pause);
     EXPECT_EQ(session.sessionX(), std::trunc(pauseX()));
+}
+
+TEST_F(GameTest, LeavingTheAppDuringTheSlideInPausesWithTheLevelReadyToPlay)
+{
+    downloadImages();
+    for (double into : {0.1, 0.4, 0.74}) {
+        SCOPED_TRACE(into);
+        Game& session = makeGame(GameMode::classic());
+        startMoveIn();
+        run(into);
+        ASSERT_TRUE(session.isPhaseTweenRunning());
+        platform::AppLifecycle::notifyDeactivated();
+        EXPECT_EQ(session.phase(), Phase::Pause);
+        EXPECT_EQ(session.sessionX(), std::trunc(pauseX()));
+        // The first level starts behind the board once the one after it is prepared.
+        ASSERT_TRUE(runUntil([&] { return session.nextLevel() && session.pauseBoard().visible(); }, 10));
+        EXPECT_TRUE(session.currentLevel()->isActive());
+        EXPECT_FALSE(session.isMovingIn());
+
+        platform::AppLifecycle::notifyActivated();
+        run(2);
+        EXPECT_EQ(session.phase(), Phase::Pause);
+        tapOn(session.pauseBoard().continueButton());
+        settleMove();
+        EXPECT_EQ(session.phase(), Phase::Play);
+        EXPECT_EQ(session.sessionX(), 0);
+        untilPlaying();
+        display::Point p = differenceOnStage(0);
+        tap(p.x, p.y);
+        EXPECT_EQ(session.currentLevel()->foundIndices().size(), 1u);
+        session.removeFromParent(display::Dispose::Yes);
+    }
 }
 
 TEST_F(GameTest, AWonLevelHandsScoreAndWildcardsToTheNext)

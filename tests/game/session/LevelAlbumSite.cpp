@@ -1,11 +1,11 @@
 #include "LevelAlbumSite.h"
 
-#include "game/components/Level.h"
 #include "game/data/Album.h"
 #include "game/data/GameKit.h"
 #include "game/data/GameMode.h"
 #include "game/data/LocalLeaderboard.h"
 #include "game/data/ServiceSettings.h"
+#include "game/level/Level.h"
 #include "game/modals/InputDialog.h"
 #include "platform/fs/Directories.h"
 #include "platform/runtime/RunLoop.h"

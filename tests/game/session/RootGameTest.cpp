@@ -4,22 +4,25 @@
 
 #include "LevelAlbumSite.h"
 
-#include "game/Root.h"
-#include "game/components/Game.h"
-#include "game/components/Level.h"
-#include "game/components/Menu.h"
-#include "game/components/PauseBoard.h"
+#include "game/app/Root.h"
+#include "game/board/PauseBoard.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
 #include "game/data/SoundBoard.h"
+#include "game/kit/Background.h"
+#include "game/kit/TextButton.h"
+#include "game/level/Level.h"
+#include "game/menu/Menu.h"
 #include "game/modals/ConfirmDialog.h"
+#include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
+#include "game/panels/album/AlbumPanel.h"
 #include "game/panels/GameModePanel.h"
 #include "game/panels/StartPanel.h"
-#include "game/utils/TextButton.h"
+#include "game/session/Game.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -100,6 +103,7 @@ protected:
     game::StartPanel* startPanel() { return dynamic_cast<game::StartPanel*>(menu().currentPanel()); }
     const game::LoopingChannel& music() { return *game::Assets::soundBoard()->music(); }
     const testsupport::LogCapture& log() { return stage_->log(); }
+    display::Stage& stage() { return stage_->stage(); }
 
     void run(double seconds) { platform::RunLoop::main().runFor(seconds * 1000); }
     bool runUntil(const std::function<bool()>& done, double seconds = 60)
@@ -168,10 +172,20 @@ private:
 
 TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
 {
-    for (GameMode* mode : {&GameMode::classic(), &GameMode::zen()}) {
-        SCOPED_TRACE(mode->id());
-        Game& session = tapStart(*mode);
-        EXPECT_EQ(&session.mode(), mode);
+    ASSERT_GE(GameMode::bonus().imageRange().length(), 2);
+    ASSERT_FALSE(root().player()->albumStats()->ownsImageInRange(GameMode::bonus().imageRange()));
+    struct Case {
+        GameMode* stored;
+        GameMode* started;
+    };
+    // A stored mode without an owned image (another player on this device) would wait
+    // for downloads that never come: Classic starts, and is stored.
+    for (const Case& c : {Case{&GameMode::classic(), &GameMode::classic()}, Case{&GameMode::zen(), &GameMode::zen()},
+                          Case{&GameMode::bonus(), &GameMode::classic()}}) {
+        SCOPED_TRACE(c.stored->id());
+        Game& session = tapStart(*c.stored);
+        EXPECT_EQ(&session.mode(), c.started);
+        EXPECT_EQ(&game::Config::gameMode(), c.started);
         EXPECT_EQ(session.sessionWidth(), kWidth);
         EXPECT_EQ(session.sessionHeight(), kHeight - kSafeTop);
         EXPECT_EQ(session.y(), kSafeTop);
@@ -180,7 +194,7 @@ TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
         EXPECT_EQ(session.parent(), nullptr);
 
         // A second start on the way (a double tap) makes no second session.
-        startPanel()->dispatchEventWith(Menu::START_GAME, true);
+        startPanel()->dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
         EXPECT_EQ(root().game(), &session);
 
         ASSERT_TRUE(runUntil([&] { return session.isOnStage(); }, 5));
@@ -194,7 +208,7 @@ TEST_F(RootGameTest, TheStartButtonSwapsTheMenuForASessionOfTheChosenMode)
         EXPECT_EQ(session.currentLevel()->index(), 0);
 
         // Once it plays, a stray start changes nothing either.
-        menu().dispatchEventWith(Menu::START_GAME, true);
+        menu().dispatchEventWith(Menu::START_GAME, display::Bubbles::Yes);
         EXPECT_EQ(root().game(), &session);
         EXPECT_EQ(numGamesOnRoot(), 1);
 
@@ -213,9 +227,8 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         std::optional<std::string> target;
         bool onModePanel;
     };
-    // The album panel is not built yet: the menu comes back onto the panel it left.
     // "GameMode" last, as the menu then stays on it.
-    for (const Case& c : {Case{std::nullopt, false}, Case{"Album", false}, Case{"GameMode", true}}) {
+    for (const Case& c : {Case{std::nullopt, false}, Case{"GameMode", true}}) {
         SCOPED_TRACE(c.target.value_or("none"));
         Game& session = tapStart(GameMode::classic());
         untilInPlay(session);
@@ -225,10 +238,9 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         ASSERT_EQ(session.phase(), Phase::Pause);
         int saved = log().count("[Info] Saved album stats.");
         int refreshed = log().count("[Info] Refreshed remote album stats.");
-        int invalid = log().count("[Warning] Invalid panel class: Album");
         int saves = services_->count(Op::SaveSavedGame);
         if (c.target)
-            session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, false, *c.target);
+            session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, display::Bubbles::No, *c.target);
         else
             EXPECT_TRUE(back()) << "the board's exit button answers the key";
 
@@ -242,7 +254,6 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         EXPECT_TRUE(left.expired()) << "disposed and let go";
         EXPECT_EQ(dynamic_cast<game::GameModePanel*>(menu().currentPanel()) != nullptr, c.onModePanel);
         EXPECT_EQ(startPanel() != nullptr, !c.onModePanel);
-        EXPECT_EQ(log().count("[Warning] Invalid panel class: Album"), invalid + (c.target == "Album"));
         EXPECT_TRUE(menu().touchable());
         EXPECT_DOUBLE_EQ(menu().currentPanel()->y(), menu().menuHeight() - menu().currentPanel()->height());
 
@@ -251,6 +262,36 @@ TEST_F(RootGameTest, LeavingDisposesTheSessionBringsTheMenuBackAndSavesAndRefres
         EXPECT_EQ(log().count("[Info] Refreshed remote album stats."), refreshed + 1);
         EXPECT_EQ(services_->count(Op::SaveSavedGame), saves + 1);
     }
+}
+
+TEST_F(RootGameTest, LeavingForTheAlbumPutsTheAlbumPanelOnTheStartPanelAndItsBackReturns)
+{
+    Game& session = tapStart(GameMode::classic());
+    untilInPlay(session);
+    EXPECT_TRUE(back());
+    run(Game::PHASE_MOVE_TIME + 0.1);
+    session.pauseBoard().dispatchEventWith(game::PauseBoard::EXIT_TRIGGERED, display::Bubbles::No, std::string("Album"));
+    ASSERT_TRUE(runUntil([&] { return root().game() == nullptr; }, 2));
+    run(Menu::MOVE_TIME + 0.1);
+    ASSERT_EQ(menu().panels().size(), 2u);
+    EXPECT_NE(dynamic_cast<game::StartPanel*>(menu().panels()[0].get()), nullptr);
+    auto* album = dynamic_cast<game::AlbumPanel*>(menu().currentPanel());
+    ASSERT_NE(album, nullptr);
+
+    // Arrived, it loads its grid; the guest owns every standard image of the level album,
+    // so the bonus images come with the triumph dialog, shown by the root.
+    ASSERT_TRUE(runUntil([&] { return album->grid() != nullptr && root().modal() != nullptr; }, 10));
+    EXPECT_NE(dynamic_cast<game::TriumphDialog*>(root().modal()), nullptr);
+    EXPECT_EQ(root().player()->albumStats()->numOwnedImages(),
+              testsupport::SmallAlbum::kLevelAlbumStandard + testsupport::SmallAlbum::kLevelAlbumBonus);
+    EXPECT_TRUE(back()) << "the dialog's OK";
+    run(game::Modal::ANIM_TIME + 0.1);
+    EXPECT_EQ(root().modal(), nullptr);
+
+    EXPECT_TRUE(back());
+    run(Menu::MOVE_TIME + 0.1);
+    EXPECT_EQ(menu().panels().size(), 1u);
+    EXPECT_NE(startPanel(), nullptr);
 }
 
 TEST_F(RootGameTest, ActivationLeavesTheMusicOffDuringAGame)
@@ -321,6 +362,67 @@ TEST_F(RootGameTest, AnOpenDialogFreezesTheMenuAndTheSessionBehindIt)
     EXPECT_GT(session.juggler().elapsedTime(), sessionTime);
 }
 
+TEST_F(RootGameTest, AResizedScreenLaysTheGameOutAgainWherePlayStandsAndTheMenuAfterIt)
+{
+    Game& session = tapStart(GameMode::classic());
+    untilInPlay(session);
+    game::Level& level = *session.currentLevel();
+    ASSERT_TRUE(runUntil([&] { return !level.isPaused(); }, 30));
+    run(1);
+    auto dialog = std::make_shared<game::ConfirmDialog>("resized", std::vector<std::string>{"ok"});
+    root().showModal(dialog);
+    run(1);
+    const double elapsed = level.elapsedTime();
+    const int score = level.score();
+
+    // A window made wider and shorter: stage, safe area and everything in them follow.
+    constexpr double kNewWidth = 400, kNewHeight = 360;
+    stage().setStageSize(kNewWidth, kNewHeight);
+    game::ScreenInfo screen{.widthPixels = kNewWidth, .heightPixels = kNewHeight, .dpi = 160};
+    screen.cutoutInsets = platform::ScreenInsets{.top = kSafeTop};
+    root().layOut(game::ScreenSetup(screen, {1}));
+    EXPECT_EQ(session.sessionWidth(), kNewWidth);
+    EXPECT_EQ(session.sessionHeight(), kNewHeight - kSafeTop);
+    EXPECT_EQ(session.y(), kSafeTop);
+    EXPECT_EQ(session.sessionX(), 0);
+    EXPECT_EQ(&level, session.currentLevel());
+    EXPECT_EQ(level.levelWidth(), kNewWidth);
+    EXPECT_EQ(level.levelHeight(), kNewHeight - kSafeTop);
+    EXPECT_EQ(level.elapsedTime(), elapsed);
+    EXPECT_EQ(level.score(), score);
+    EXPECT_EQ(session.nextLevel()->levelWidth(), kNewWidth);
+    EXPECT_DOUBLE_EQ(session.nextLevel()->x(), session.currentLevel()->x() + kNewWidth + game::Level::OUTER_MARGIN);
+    // The dialog stays in the middle of the new stage, over all of it.
+    display::Rectangle card = dialog->foreground()->bounds(nullptr);
+    EXPECT_NEAR(card.x + card.width / 2, kNewWidth / 2, 0.5);
+    EXPECT_NEAR(card.y + card.height / 2, kNewHeight / 2, 0.5);
+    EXPECT_EQ(dialog->background()->bounds(nullptr), display::Rectangle(0, 0, kNewWidth, kNewHeight));
+    dialog->pressButton("ok");
+    ASSERT_TRUE(runUntil([&] { return root().modal() == nullptr; }, 1));
+
+    // The board stands where a session of that width has it.
+    EXPECT_TRUE(back());
+    run(Game::PHASE_MOVE_TIME + 0.1);
+    ASSERT_EQ(session.phase(), Phase::Pause);
+    game::PauseBoard& board = session.pauseBoard();
+    EXPECT_EQ(board.boardWidth(), 360);
+    EXPECT_DOUBLE_EQ(board.x() + session.sessionX(), 40);
+    EXPECT_EQ(board.boardHeight(), kNewHeight - kSafeTop);
+
+    // Back in the menu, the start panel stands at the foot of the new safe area.
+    EXPECT_TRUE(back());
+    ASSERT_TRUE(runUntil([&] { return root().game() == nullptr; }, 2));
+    run(Menu::MOVE_TIME + 0.1);
+    ASSERT_NE(startPanel(), nullptr);
+    EXPECT_DOUBLE_EQ(startPanel()->x(), (kNewWidth - startPanel()->width()) / 2);
+    EXPECT_DOUBLE_EQ(startPanel()->y(), kNewHeight - kSafeTop - startPanel()->height());
+    // The photo covers the new stage, wider than high as it now is.
+    display::Rectangle photo = root().background()->bounds(nullptr);
+    EXPECT_DOUBLE_EQ(photo.width, kNewWidth);
+    EXPECT_DOUBLE_EQ(photo.y + photo.height / 2, kNewHeight / 2);
+    EXPECT_GE(photo.height, kNewHeight);
+}
+
 class RootGameWithoutImagesTest : public RootGameTest {
 protected:
     void SetUp() override
@@ -350,6 +452,30 @@ TEST_F(RootGameWithoutImagesTest, AGameStartedBeforeAnyImageArrivesWaitsBehindTh
     EXPECT_EQ(session.waitDialog(), nullptr);
     EXPECT_TRUE(root().player()->album()->isImageAvailable(session.currentLevel()->imageIndex()));
     untilInPlay(session);
+}
+
+TEST_F(RootGameWithoutImagesTest, TheBackKeyLeavesADownloadWaitToTheMenu)
+{
+    Game& session = tapStart(GameMode::classic());
+    ASSERT_TRUE(runUntil([&] { return session.waitDialog() != nullptr; }, 2));
+    run(1);
+    std::weak_ptr<display::DisplayObject> left = session.self();
+    EXPECT_TRUE(back()) << "never the app's default";
+    // The dialog fades out, then the session goes without ever having been shown.
+    ASSERT_TRUE(runUntil([&] { return root().game() == nullptr; }, 2));
+    EXPECT_EQ(root().modal(), nullptr);
+    EXPECT_EQ(menu().parent(), &root());
+    run(Menu::MOVE_TIME + 0.1);
+    EXPECT_TRUE(left.expired());
+    EXPECT_NE(startPanel(), nullptr);
+    EXPECT_TRUE(menu().touchable());
+
+    // The images that come later start nothing; the next start plays.
+    for (const std::string& path : imagePaths())
+        site().server().clearFault(path);
+    ASSERT_TRUE(runUntil([&] { return root().player()->album()->isImageAvailable(19); }, 120));
+    EXPECT_EQ(root().game(), nullptr);
+    untilInPlay(tapStart(GameMode::classic()));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "SessionTest.h"
 
-#include "game/components/Level.h"
-#include "game/components/LevelImage.h"
-#include "game/components/MilkGlass.h"
 #include "game/data/Album.h"
 #include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
-#include "platform/display/KeyboardEvent.h"
+#include "game/kit/MilkGlass.h"
+#include "game/level/Level.h"
+#include "game/level/LevelImage.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/runtime/AppLifecycle.h"
 
 #include <algorithm>
@@ -49,9 +49,9 @@ void SessionTest::TearDown()
 {
     frameListener_.reset();
     if (game_)
-        game_->removeFromParent(true);
+        game_->removeFromParent(display::Dispose::Yes);
     game_.reset();
-    stage_->layer().removeChildren(0, -1, true);
+    stage_->layer().removeChildren(0, -1, display::Dispose::Yes);
     background_.reset();
     player_.reset();
     site_.reset();
@@ -82,10 +82,15 @@ game::Game& SessionTest::makeGame(game::GameMode& mode, double width, double hei
     return *game_;
 }
 
-void SessionTest::moveIn()
+void SessionTest::startMoveIn()
 {
     stage_->layer().addChild(game_);
     game_->moveIn();
+}
+
+void SessionTest::moveIn()
+{
+    startMoveIn();
     ASSERT_TRUE(runUntil([&] { return game_->currentLevel()->isActive() && game_->nextLevel(); }));
 }
 
@@ -123,6 +128,12 @@ void SessionTest::tap(double x, double y)
     int finger = ++nextFinger_;
     down(x, y, finger);
     up(x, y, finger);
+}
+
+void SessionTest::tapOn(const display::DisplayObject& object)
+{
+    display::Rectangle area = object.bounds(nullptr);
+    tap(area.x + area.width / 2, area.y + area.height / 2);
 }
 
 void SessionTest::swipe(double x, double y, double dx)

@@ -2,10 +2,10 @@
 
 #include "LevelAlbumSite.h"
 
-#include "game/components/Background.h"
-#include "game/components/Game.h"
 #include "game/data/Player.h"
-#include "platform/display/Point.h"
+#include "game/kit/Background.h"
+#include "game/session/Game.h"
+#include "platform/display/geom/Point.h"
 #include "platform/runtime/RunLoop.h"
 
 #include "support/kit/KitStage.h"
@@ -39,6 +39,8 @@ protected:
     void downloadImages(int count = 20);
     // A session of the mode, prepared (its first level built) but not on the stage.
     game::Game& makeGame(game::GameMode& mode, double width = kWidth, double height = kHeight);
+    // Adds the session and starts its slide in.
+    void startMoveIn();
     // Adds the session, moves it in and runs until the first level is active.
     void moveIn();
     // Runs until the level has lifted its cover and the tips are gone: play.
@@ -54,6 +56,8 @@ protected:
     void move(double x, double y, int finger = 1);
     void up(double x, double y, int finger = 1);
     void tap(double x, double y);
+    // A tap at the middle of what the object shows.
+    void tapOn(const display::DisplayObject& object);
     // A horizontal drag from (x, y) by dx in steps of at most 10 points, lifted at its end.
     void swipe(double x, double y, double dx);
     // Returns whether a listener prevented the platform's default.

@@ -104,3 +104,25 @@ TEST(Directories, DeviceRootHoldsStorageCacheAndTemporary)
     platform::Directories::reset();
     EXPECT_NE(platform::Directories::applicationStorage(), root / "storage");
 }
+
+TEST(Directories, CheckWritableMakesEveryFolderAndNamesOneThatCannotBe)
+{
+    testsupport::TempDir root;
+    platform::Directories::useDeviceRoot(root.path());
+    platform::Directories::checkWritable();
+    for (const char* folder : {"storage", "cache/com.orvane.quibly.go", "tmp"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(root / folder)) << folder;
+        EXPECT_TRUE(std::filesystem::is_empty(root / folder)) << folder;
+    }
+
+    // A file where the temporary folder belongs: nothing can be written below it.
+    std::filesystem::remove(root / "tmp");
+    platform::FileSystem::writeTextFileAtomic(root / "tmp", "");
+    try {
+        platform::Directories::checkWritable();
+        ADD_FAILURE() << "a file for a folder passed";
+    } catch (const platform::FileError& error) {
+        EXPECT_NE(std::string(error.what()).find((root / "tmp").string()), std::string::npos) << error.what();
+    }
+    platform::Directories::reset();
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/FakeWindow.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/FakeWindow.h"
+#include "platform/display/framework/Framework.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using ui::EditBuffer;
+using Selection = ui::EditBuffer::Selection;
 
 TEST(EditBuffer, TypingHonoursTheLimitInCharactersAndReplacesTheSelection)
 {
@@ -27,21 +28,21 @@ TEST(EditBuffer, KeysMoveSelectAndDelete)
 {
     EditBuffer b;
     b.setText("hello");
-    b.moveLeft(false);
-    b.moveLeft(true);
-    b.moveLeft(true);
+    b.moveLeft(Selection::Collapse);
+    b.moveLeft(Selection::Extend);
+    b.moveLeft(Selection::Extend);
     EXPECT_EQ(b.selectionStart(), 2u);
     EXPECT_EQ(b.selectionEnd(), 4u);
-    b.moveRight(false);  // collapses to the selection's end
+    b.moveRight(Selection::Collapse);  // collapses to the selection's end
     EXPECT_EQ(b.cursor(), 4u);
     EXPECT_TRUE(b.backspace());
     EXPECT_EQ(b.text(), "helo");
     EXPECT_TRUE(b.deleteForward());
     EXPECT_EQ(b.text(), "hel");
     EXPECT_FALSE(b.deleteForward());
-    b.home(false);
+    b.home(Selection::Collapse);
     EXPECT_FALSE(b.backspace());
-    b.end(true);
+    b.end(Selection::Extend);
     EXPECT_EQ(b.selectionEnd() - b.selectionStart(), 3u);
     b.selectAll();
     EXPECT_TRUE(b.backspace());

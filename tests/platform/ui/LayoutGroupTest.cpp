@@ -1,4 +1,4 @@
-#include "platform/display/Quad.h"
+#include "platform/display/scene/Quad.h"
 #include "platform/ui/LayoutGroup.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "platform/display/Quad.h"
+#include "platform/display/scene/Quad.h"
 #include "platform/ui/ControlFixture.h"
+#include "platform/display/input/WheelEvent.h"
 #include "platform/ui/PagedList.h"
 
 using namespace display;
@@ -108,4 +109,15 @@ TEST_F(PagedFixture, RenderersAreFewAndReusedAndPagingCanBeSwitchedOff)
     list->setItems({"x", "y"});
     EXPECT_EQ(list->currentPage(), 1);
     EXPECT_EQ(shown.back(), "y");
+}
+
+TEST_F(PagedFixture, TheWheelLeavesThePagesAlone)
+{
+    // What lies on a page may take it (the viewer's zoom); the list does not page on it.
+    int heard = 0;
+    stage().addEventListener(WheelEvent::MOUSE_WHEEL, [&](Event&) { ++heard; });
+    framework.dispatchWheel(100, 140, 1, -1);
+    frames(30);
+    EXPECT_EQ(list->scrollPosition(), 0);
+    EXPECT_EQ(heard, 1) << "passed on up";
 }

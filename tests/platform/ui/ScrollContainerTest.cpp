@@ -1,5 +1,5 @@
-#include "platform/display/Quad.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Quad.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/ScrollContainer.h"
 
@@ -145,4 +145,29 @@ TEST_F(ScrollFixture, AFingerWhoseTargetLeftTheContentIsLetGo)
     swipe(50, 180, 50, 120, 30, 10);
     settle();
     EXPECT_NEAR(scroller->verticalScrollPosition(), left + 50, 1e-9);
+}
+
+TEST_F(ScrollFixture, TheWheelScrollsANotchAtATimeFromWhereTheLastTurnWasGoing)
+{
+    auto turn = [&](double notches) { framework.dispatchWheel(50, 50, 0, notches); };
+    turn(-1);  // toward the user: further down the content
+    frames(3);
+    EXPECT_GT(scroller->verticalScrollPosition(), 0);
+    turn(-2);  // before the first has eased out: on from where it was going
+    frames(int(ui::Scroller::WHEEL_TIME * 60) + 1);
+    EXPECT_DOUBLE_EQ(scroller->verticalScrollPosition(), 3 * ui::Scroller::WHEEL_STEP);
+    EXPECT_EQ(completions, 1);
+    turn(30);
+    frames(int(ui::Scroller::WHEEL_TIME * 60) + 1);
+    EXPECT_DOUBLE_EQ(scroller->verticalScrollPosition(), 0) << "no further than the top";
+
+    // Off, it turns nothing, and neither does a wheel beside the viewport.
+    scroller->setScrollingEnabled(false);
+    turn(-1);
+    frames(20);
+    EXPECT_DOUBLE_EQ(scroller->verticalScrollPosition(), 0);
+    scroller->setScrollingEnabled(true);
+    framework.dispatchWheel(200, 300, 0, -1);
+    frames(20);
+    EXPECT_DOUBLE_EQ(scroller->verticalScrollPosition(), 0);
 }

@@ -1,5 +1,5 @@
-#include "platform/display/Font.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/text/Font.h"
 #include "platform/ui/ControlFixture.h"
 #include "platform/ui/TextInput.h"
 
@@ -29,8 +29,8 @@ struct InputFixture : testsupport::ControlFixture {
     void TearDown() override { Font::reset(); }
     void key(int code, bool shift = false)
     {
-        framework.dispatchKey(Event::KEY_DOWN, code, 0, false, shift);
-        framework.dispatchKey(Event::KEY_UP, code, 0, false, shift);
+        framework.dispatchKey(Event::KEY_DOWN, code, 0, {.shift = shift});
+        framework.dispatchKey(Event::KEY_UP, code, 0, {.shift = shift});
     }
 };
 } // namespace

@@ -5,12 +5,11 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 
-#include "support/TempDir.h"
+#include "support/BuildCache.h"
 
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <memory>
 #include <mutex>
 
 namespace testsupport {
@@ -109,18 +108,17 @@ std::filesystem::path build(const std::filesystem::path& workspace, const Spec& 
     return out;
 }
 
-// Built once per album description (Spec) and test binary; the workspaces go when the binary ends.
+// Built once per album description (Spec) for all processes of a build of the binary.
 const std::filesystem::path& builtTree(const std::string& key, const Spec& spec)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::pair<std::unique_ptr<TempDir>, std::filesystem::path>> trees;
+    static std::map<std::string, std::filesystem::path> trees;
     std::lock_guard lock(mutex);
-    auto& entry = trees[key];
-    if (!entry.first) {
-        entry.first = std::make_unique<TempDir>("quibly-small-album");
-        entry.second = build(entry.first->path(), spec);
-    }
-    return entry.second;
+    auto& tree = trees[key];
+    if (tree.empty())
+        tree = BuildCache::folder("album-" + key, [&](const std::filesystem::path& folder) { build(folder, spec); }) /
+               "tree";
+    return tree;
 }
 
 void copyTree(const std::filesystem::path& tree, const std::filesystem::path& serverRoot)

@@ -15,8 +15,9 @@
 //  - the level album: numbered like the other, 20 standard and 2 bonus images from the
 //    photos at half their size, with a fourth (easy) difference each, enough for a whole
 //    level, also at dimension 1024 (a tablet's screen).
-// Each is built once per test binary; each test takes its own copy to serve (and to
-// change), so no test sees another's edits.
+// Each is built once per build of a test binary, whichever of its processes needs it
+// first (BuildCache); each test takes its own copy to serve (and to change), so no test
+// sees another's edits.
 //
 // Every image has three hand-made differences in its altered copy: one easy, one
 // normal and one hard.

@@ -3,11 +3,11 @@
 #include "game/data/Assets.h"
 #include "game/data/Config.h"
 #include "game/data/SoundBoard.h"
-#include "game/utils/Animations.h"
+#include "game/kit/Animations.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundEffectPlayer.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Stage.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/scene/Stage.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
@@ -35,6 +35,7 @@ const std::filesystem::path& applicationDirectory()
         std::filesystem::create_directories(dir.path() / "assets");
         for (const char* entry : {"catalog.json", "fonts", "particle-systems", "text", "textures"})
             std::filesystem::create_symlink(source / entry, dir.path() / "assets" / entry);
+        std::filesystem::create_symlink(std::filesystem::path(QUIBLY_SOURCE_DIR) / "config", dir.path() / "config");
         return true;
     }();
     (void)made;
@@ -83,7 +84,7 @@ display::sdl::SdlWindow& headlessWindow(double width, double height)
 }
 } // namespace
 
-KitStage::KitStage(double width, double height, Screen screen, RootFactory root)
+KitStage::KitStage(double width, double height, Screen screen, RootFactory root, display::Window* ownWindow)
 {
     platform::Directories::useDeviceRoot(deviceRoot_.path());
     platform::Directories::setApplicationDirectory(applicationDirectory());
@@ -94,7 +95,7 @@ KitStage::KitStage(double width, double height, Screen screen, RootFactory root)
     loadAssets();
     soundsFrom_ = log_.lines().size();
 
-    display::Window* window = screen == Screen::Headless ? &headlessWindow(width, height) : nullptr;
+    display::Window* window = screen == Screen::Headless ? &headlessWindow(width, height) : ownWindow;
     bool ownRoot = root == nullptr;
     display::Framework::RootFactory makeRoot = [this, root = std::move(root)]() -> std::shared_ptr<display::DisplayObject> {
         return root ? root(*framework_) : std::make_shared<display::Container>();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/modals/ModalHost.h"
-#include "platform/display/Container.h"
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Container.h"
 #include "platform/image/Bitmap.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -20,9 +20,10 @@
 // take effect in the next frame; time moves only by frame() and frames(), so every
 // timing is exact.
 //
-// The application directory it gives the game holds every asset folder but the sound
-// effects, so each sound the kit asks for is logged as "Sound not found: NAME":
-// sounds() reads them back from the log, in order.
+// The application directory it gives the game holds the installation's settings
+// (config/) and every asset folder but the sound effects, so each sound the kit asks
+// for is logged as "Sound not found: NAME": sounds() reads them back from the log, in
+// order.
 //
 // With a screen, the stage is drawn on a headless GL window of twice its size in
 // pixels (content scale 2, as on a phone) and shot() returns what it shows; the
@@ -45,8 +46,10 @@ public:
 
     using RootFactory = std::function<std::shared_ptr<display::DisplayObject>(display::Framework& framework)>;
 
+    // window: a window of the test's own (a fake that records what is asked of it) for
+    // a stage without a screen.
     explicit KitStage(double width = 375, double height = 667, Screen screen = Screen::None,
-                      RootFactory root = nullptr);
+                      RootFactory root = nullptr, display::Window* window = nullptr);
     ~KitStage();
     KitStage(const KitStage&) = delete;
     KitStage& operator=(const KitStage&) = delete;

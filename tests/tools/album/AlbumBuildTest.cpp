@@ -8,7 +8,7 @@
 
 #include "game/data/ImageCredits.h"
 #include "game/data/ImageDataFile.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/textures/TextureAtlas.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
 

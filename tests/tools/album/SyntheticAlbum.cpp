@@ -1,6 +1,6 @@
 #include "SyntheticAlbum.h"
 
-#include "support/TempDir.h"
+#include "support/BuildCache.h"
 
 #include "album/tree/AlbumBuilder.h"
 #include "platform/fs/FileSystem.h"
@@ -106,18 +106,18 @@ void SyntheticAlbum::writeSources(const std::filesystem::path& root)
 
 const std::filesystem::path& SyntheticAlbum::sourcesOnce()
 {
-    static testsupport::TempDir folder("quibly-album-sources");
-    static bool written = (writeSources(folder.path()), true);
-    (void)written;
-    return folder.path();
+    return testsupport::BuildCache::folder("synthetic-sources", [](const std::filesystem::path& folder) {
+        writeSources(folder);
+    });
 }
 
 const std::filesystem::path& SyntheticAlbum::treeOnce()
 {
-    static testsupport::TempDir folder("quibly-album-tree");
-    static std::filesystem::path tree = folder / "default";
-    static bool built = (album::AlbumBuilder::build(album::AlbumSources::load(sourcesOnce()), tree, {}), true);
-    (void)built;
+    static const std::filesystem::path tree =
+        testsupport::BuildCache::folder("synthetic-tree", [](const std::filesystem::path& folder) {
+            album::AlbumBuilder::build(album::AlbumSources::load(sourcesOnce()), folder / "default", {});
+        }) /
+        "default";
     return tree;
 }
 

@@ -32,8 +32,8 @@ public:
     // "shapes-b" (standard, made by edits), "edited" (bonus, a hand-edited copy).
     static void writeSources(const std::filesystem::path& root);
 
-    // The sources and the tree built from them, made once per test run; tests that change
-    // a tree work on a copy.
+    // The sources and the tree built from them, made once per build of the test binary
+    // (BuildCache); tests that change one work on a copy.
     static const std::filesystem::path& sourcesOnce();
     static const std::filesystem::path& treeOnce();
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display/Point.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Point.h"
+#include "platform/display/geom/Rectangle.h"
 
 #include <nlohmann/json.hpp>
 

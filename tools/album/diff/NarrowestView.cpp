@@ -1,6 +1,6 @@
 #include "album/diff/NarrowestView.h"
 
-#include "game/utils/Helpers.h"
+#include "game/base/Helpers.h"
 
 namespace album {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/data/DifferenceVisibility.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 
 // What of a picture the narrowest screen shows: a square (aspect 1.0) of the picture's
 // full height around its safe centre, with the level's heads-up display over its

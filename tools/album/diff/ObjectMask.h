@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 
 // Finds the thing inside a box the way the eye separates a post from the water around
 // it: the box's rim is taken as background, a smooth surface (a quadratic in x and y) is

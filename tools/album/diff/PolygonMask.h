@@ -1,8 +1,8 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "platform/display/Point.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Point.h"
+#include "platform/display/geom/Rectangle.h"
 
 #include <vector>
 

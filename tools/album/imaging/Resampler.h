@@ -1,7 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 
 // Scales pictures with a Lanczos-3 filter whose support widens with the reduction, so a
 // 2048-pixel photo becomes a 384-pixel picture without aliasing and a small photo grows

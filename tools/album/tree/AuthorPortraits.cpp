@@ -2,7 +2,7 @@
 
 #include "album/tree/ContentVersion.h"
 
-#include "platform/display/FontFace.h"
+#include "platform/display/text/FontFace.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"

@@ -2,7 +2,7 @@
 
 #include "album/diff/Edit.h"
 #include "album/imaging/Raster.h"
-#include "platform/display/Rectangle.h"
+#include "platform/display/geom/Rectangle.h"
 #include "album/tree/ImageSource.h"
 
 #include <string>

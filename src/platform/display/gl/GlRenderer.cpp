@@ -1,13 +1,13 @@
 #include "platform/display/gl/GlRenderer.h"
 
-#include "platform/display/BlurStyle.h"
-#include "platform/display/DistanceFieldStyle.h"
-#include "platform/display/LightStyle.h"
-#include "platform/display/MaskStyle.h"
-#include "platform/display/Mesh.h"
-#include "platform/display/ShadowStyle.h"
-#include "platform/display/Texture.h"
 #include "platform/display/gl/GlShaders.h"
+#include "platform/display/scene/Mesh.h"
+#include "platform/display/styles/BlurStyle.h"
+#include "platform/display/styles/DistanceFieldStyle.h"
+#include "platform/display/styles/LightStyle.h"
+#include "platform/display/styles/MaskStyle.h"
+#include "platform/display/styles/ShadowStyle.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/runtime/Log.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/display/GpuResources.h"
-#include "platform/display/MeshStyle.h"
-#include "platform/display/RenderDevice.h"
 #include "platform/display/gl/GlProgram.h"
+#include "platform/display/scene/MeshStyle.h"
+#include "platform/display/scene/RenderDevice.h"
+#include "platform/display/textures/GpuResources.h"
 
 #include <GLES3/gl3.h>
 

@@ -1,9 +1,10 @@
 #include "platform/display/sdl/SdlEventPump.h"
 
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/runtime/AppLifecycle.h"
+#include "platform/runtime/Log.h"
 
 #include <SDL2/SDL.h>
 
@@ -23,8 +24,13 @@ SdlEventPump::~SdlEventPump()
 void SdlEventPump::poll()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (!window_.isDisplayLost() && SDL_PollEvent(&event))
         handle(event);
+    if (window_.isDisplayLost() && !displayLost_) {
+        displayLost_ = true;
+        platform::Log::write("[Warning] The display went away: quitting");
+        quit();
+    }
 }
 
 void SdlEventPump::quit()
@@ -105,6 +111,16 @@ void SdlEventPump::handle(const SDL_Event& event)
             framework_.touchProcessor().enqueueMouse(mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, p.x, p.y);
         }
         break;
+    case SDL_MOUSEWHEEL:
+        // A touch screen's scrolling comes as fingers. The deltas keep the direction the
+        // user chose for the system (natural scrolling included).
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        {
+            Point p = toStage(event.wheel.mouseX, event.wheel.mouseY);
+            framework_.dispatchWheel(p.x, p.y, event.wheel.preciseX, event.wheel.preciseY);
+        }
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -132,8 +148,8 @@ void SdlEventPump::handle(const SDL_Event& event)
         int charCode = key.sym >= 32 && key.sym < 127 ? key.sym : 0;
         if (shift && charCode >= 'a' && charCode <= 'z')
             charCode -= 32;
-        framework_.dispatchKey(event.type == SDL_KEYDOWN ? Event::KEY_DOWN : Event::KEY_UP, code, charCode, ctrl,
-                               shift, alt);
+        framework_.dispatchKey(event.type == SDL_KEYDOWN ? Event::KEY_DOWN : Event::KEY_UP, code, charCode,
+                               {.ctrl = ctrl, .shift = shift, .alt = alt});
         break;
     }
     case SDL_TEXTINPUT:

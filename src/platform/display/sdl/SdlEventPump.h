@@ -9,7 +9,8 @@ union SDL_Event;
 
 // Reads SDL's events once per turn of the run loop and hands them to the framework:
 //  - the mouse is one finger (hovering while no button is down), SDL's touch fingers
-//    are fingers; positions become stage points;
+//    are fingers; positions become stage points; the wheel becomes "mouseWheel" at
+//    the pointer;
 //  - keys become "keyDown" / "keyUp" with desktop key codes; Escape and Android's back
 //    key are the back key; typed text becomes "textInput", the input method's
 //    composition "textEditing";
@@ -23,7 +24,8 @@ union SDL_Event;
 //    cancelled;
 //  - quitting (closing the window, Ctrl+Q, SIGTERM or SIGINT) first deactivates the
 //    app, so what is saved on deactivation is saved on a desktop too, then calls onQuit
-//    (by default it stops the run loop).
+//    (by default it stops the run loop); the display going away (the X server ended)
+//    quits the same way, once, and the pump reads no more events.
 //
 // Loop thread only; the framework and the window must outlive the pump.
 
@@ -61,6 +63,7 @@ private:
     platform::ListenerId poller_;
     std::function<void()> onQuit_;
     bool mouseDown_ = false;
+    bool displayLost_ = false;
     std::map<long long, int> fingers_;
     int nextFinger_ = 1;
 };

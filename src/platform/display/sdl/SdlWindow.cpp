@@ -1,11 +1,50 @@
 #include "platform/display/sdl/SdlWindow.h"
 
+#include "platform/display/gl/GlRenderer.h"
+#include "platform/display/sdl/X11Display.h"
+
 #include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace display::sdl {
 
+namespace {
+
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Drivers that draw into memory: SDL falls back to them when no display answers.
+bool drawsUnseen(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string displayNames()
+{
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (isSet(variable))
+            names += std::string(names.empty() ? "" : ", ") + variable + "=" + std::getenv(variable);
+    return names;
+}
+
+} // namespace
+
 SdlWindow::SdlWindow(const Options& options)
 {
+    // A window meant to be seen needs a display; SDL_VIDEODRIVER may still ask for any
+    // driver on purpose.
+    const bool needsDisplay = !options.headless && !isSet("SDL_VIDEODRIVER");
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (needsDisplay && displayNames().empty())
+        throw NoDisplayError("there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+#endif
     if (options.headless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
@@ -14,6 +53,10 @@ SdlWindow::SdlWindow(const Options& options)
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
+    if (needsDisplay && drawsUnseen(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw NoDisplayError("the display does not answer (" + displayNames() + ")");
+    }
     // One extra hold on the GL library keeps the driver loaded for the life of the
     // program: a window made after another reuses it, and the driver's own leftovers
     // stay attributable (to suppress them in leak checks).
@@ -31,8 +74,12 @@ SdlWindow::SdlWindow(const Options& options)
         flags |= SDL_WINDOW_RESIZABLE;
     if (options.headless)
         flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    int width = options.width, height = options.height;
+    const bool fits = options.fitToScreen && !options.headless;
+    if (fits)
+        fitToUsableArea(width, height, 0, 0);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
     if (!window_) {
         std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -45,10 +92,35 @@ SdlWindow::SdlWindow(const Options& options)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw;
     }
+    // A window manager's frame is known only once the window shows.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (fits && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+        int framedWidth = options.width, framedHeight = options.height;
+        fitToUsableArea(framedWidth, framedHeight, left + right, top + bottom);
+        if (framedWidth < width) {
+            SDL_SetWindowSize(window_, framedWidth, framedHeight);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    pixelZoom_ = std::min(double(drawableWidth()) / std::max(1, options.width),
+                          double(drawableHeight()) / std::max(1, options.height));
+    if (!options.headless)
+        X11Display::watchConnection(window_);
     // Desktop SDL starts with text input on; it belongs to a focused text field.
     SDL_StopTextInput();
     if (options.vsync && !options.headless)
         SDL_GL_SetSwapInterval(1);
+}
+
+void SdlWindow::fitToUsableArea(int& width, int& height, int frameWidth, int frameHeight)
+{
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= frameWidth || usable.h <= frameHeight)
+        return;
+    double zoom = std::min({1.0, double(usable.w - frameWidth) / std::max(1, width),
+                            double(usable.h - frameHeight) / std::max(1, height)});
+    width = std::max(1, int(width * zoom));
+    height = std::max(1, int(height * zoom));
 }
 
 void SdlWindow::makeContext()
@@ -87,6 +159,12 @@ bool SdlWindow::isContextLost()
 
 SdlWindow::~SdlWindow()
 {
+    if (isDisplayLost()) {
+        // Whatever would ask the dead server (the context, the window, the screen saver)
+        // is left to the end of the process; the renderer's GL names go with it.
+        renderer_.reset();
+        return;
+    }
     if (context_)
         SDL_GL_MakeCurrent(window_, context_);
     renderer_.reset();
@@ -96,6 +174,16 @@ SdlWindow::~SdlWindow()
     SDL_EnableScreenSaver();
     // SDL's video stays up until the program ends: quitting it unloads the GL driver,
     // and the driver's own leftovers could no longer be told from ours.
+}
+
+RenderDevice* SdlWindow::renderDevice()
+{
+    return isDisplayLost() ? nullptr : renderer_.get();
+}
+
+bool SdlWindow::isDisplayLost() const
+{
+    return X11Display::isConnectionLost();
 }
 
 int SdlWindow::drawableWidth() const
@@ -137,11 +225,14 @@ double SdlWindow::dpi() const
 
 void SdlWindow::present()
 {
-    SDL_GL_SwapWindow(window_);
+    if (!isDisplayLost())
+        SDL_GL_SwapWindow(window_);
 }
 
 void SdlWindow::setScreenSaverEnabled(bool enabled)
 {
+    if (isDisplayLost())
+        return;
     if (enabled)
         SDL_EnableScreenSaver();
     else
@@ -162,8 +253,42 @@ void SdlWindow::setDisplayMode(DisplayMode mode)
 #endif
 }
 
+bool SdlWindow::isFullScreen() const
+{
+    return coversScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::setFullScreen(bool fullScreen)
+{
+    if (isDisplayLost() || fullScreen == isFullScreen())
+        return;
+    if (fullScreen) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_Rect screen;
+        // Full screen is the window manager's to grant; without one the window covers
+        // its display itself.
+        if (X11Display::hasWindowManager(window_) || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) != 0) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        coversScreen_ = true;
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        return;
+    }
+    if (!coversScreen_)
+        SDL_SetWindowFullscreen(window_, 0);
+    coversScreen_ = false;
+    // Not every window manager gives the window its place and size back.
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+}
+
 void SdlWindow::setTextInputActive(bool active)
 {
+    if (isDisplayLost())
+        return;
     if (active)
         SDL_StartTextInput();
     else

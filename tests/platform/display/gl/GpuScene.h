@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/Framework.h"
+#include "platform/display/framework/Framework.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
@@ -37,7 +37,7 @@ struct GpuScene : ::testing::Test {
         window.reset();
     }
     void SetUp() override { stage().setColor(0x000000); }
-    void TearDown() override { stage().removeChildren(0, -1, true); }
+    void TearDown() override { stage().removeChildren(0, -1, display::Dispose::Yes); }
 
     display::Stage& stage() { return framework->stage(); }
     void snap()

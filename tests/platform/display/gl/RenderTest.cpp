@@ -1,9 +1,9 @@
 #include "platform/display/gl/GpuScene.h"
-#include "platform/display/Font.h"
-#include "platform/display/Image.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/text/Font.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/text/TextField.h"
+#include "platform/display/textures/TextureAtlas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "platform/display/Framework.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/scene/Quad.h"
+#include "platform/display/input/WheelEvent.h"
 #include "platform/display/sdl/SdlEventPump.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/runtime/AppLifecycle.h"
@@ -79,6 +80,33 @@ TEST_F(PumpFixture, TheMouseIsOneFingerInStagePoints)
     mouse(SDL_MOUSEBUTTONUP, 120, 210);
     frame();
     EXPECT_EQ(touches, (std::vector<std::string>{"0 hover 10,10", "0 began 50,100", "0 moved 60,105", "0 ended 60,105"}));
+}
+
+TEST_F(PumpFixture, TheWheelGoesToWhatLiesUnderThePointer)
+{
+    std::vector<std::string> turns;
+    auto corner = framework.stage().addChild(std::make_shared<Quad>(40, 40));
+    corner->addEventListener(WheelEvent::MOUSE_WHEEL, [&](Event& e) {
+        auto& wheel = static_cast<WheelEvent&>(e);
+        std::ostringstream line;
+        line << wheel.stageX() << ',' << wheel.stageY() << ' ' << wheel.deltaX() << ',' << wheel.deltaY();
+        turns.push_back(line.str());
+    });
+    auto turn = [&](int x, int y, float dy, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        e.wheel.preciseY = dy;
+        e.wheel.y = int(dy);
+        pump.handle(e);
+    };
+    turn(20, 40, 1);
+    turn(20, 40, -0.5f);
+    turn(200, 400, 1);                     // beside the corner: the pad hears it, not the corner
+    turn(20, 40, 1, SDL_TOUCH_MOUSEID);    // a touch screen scrolls with its fingers
+    EXPECT_EQ(turns, (std::vector<std::string>{"10,20 0,1", "10,20 0,-0.5"}));
 }
 
 TEST_F(PumpFixture, TwoFingersAndACancelledTouch)

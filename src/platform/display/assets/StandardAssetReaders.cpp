@@ -1,0 +1,100 @@
+#include "platform/display/assets/StandardAssetReaders.h"
+
+#include "platform/display/assets/AssetManager.h"
+#include "platform/fs/FileSystem.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace display {
+
+namespace {
+
+bool oneOf(const std::string& extension, std::initializer_list<const char*> list)
+{
+    return std::any_of(list.begin(), list.end(), [&](const char* e) { return extension == e; });
+}
+
+class ImageReader : public AssetReader {
+public:
+    bool canRead(const AssetFile& f) const override { return oneOf(f.extension, {"png", "jpg", "jpeg", "qtex"}); }
+    Store read(const AssetFile& f) const override
+    {
+        platform::Bytes bytes = platform::FileSystem::readFile(f.path);
+        auto bitmap = std::make_shared<platform::Bitmap>(Texture::decode(bytes.data(), bytes.size()));
+        return [f, bitmap](AssetManager& assets) {
+            auto texture = Texture::fromBitmap(std::move(*bitmap), f.textureScale);
+            texture->source()->setRestorer(Texture::fileRestorer(f.path));
+            assets.addTexture(f.name, std::move(texture));
+        };
+    }
+};
+
+class XmlReader : public AssetReader {
+public:
+    bool canRead(const AssetFile& f) const override { return f.extension == "xml"; }
+    Store read(const AssetFile& f) const override
+    {
+        platform::Bytes bytes = platform::FileSystem::readFile(f.path);
+        auto doc = std::make_shared<pugi::xml_document>();
+        pugi::xml_parse_result parsed = doc->load_buffer(bytes.data(), bytes.size());
+        if (!parsed)
+            throw std::runtime_error(std::string("XML does not parse: ") + parsed.description());
+        return [name = f.name, doc](AssetManager& assets) { assets.addXml(name, doc); };
+    }
+};
+
+class JsonReader : public AssetReader {
+public:
+    bool canRead(const AssetFile& f) const override { return f.extension == "json"; }
+    Store read(const AssetFile& f) const override
+    {
+        auto object = std::make_shared<nlohmann::json>(nlohmann::json::parse(platform::FileSystem::readTextFile(f.path)));
+        return [name = f.name, object](AssetManager& assets) { assets.addObject(name, std::move(*object)); };
+    }
+};
+
+class FontReader : public AssetReader {
+public:
+    bool canRead(const AssetFile& f) const override { return oneOf(f.extension, {"ttf", "otf"}); }
+    Store read(const AssetFile& f) const override
+    {
+        auto bytes = std::make_shared<platform::Bytes>(platform::FileSystem::readFile(f.path));
+        // FreeType belongs to the loop thread: the face is made when it is stored.
+        return [name = f.name, bytes](AssetManager& assets) {
+            auto font = std::make_shared<Font>(name, FontFace::fromBytes(std::move(*bytes), name));
+            assets.addFont(name, std::move(font));
+        };
+    }
+};
+
+class SoundReader : public AssetReader {
+public:
+    bool canRead(const AssetFile& f) const override { return oneOf(f.extension, {"mp3", "ogg", "wav"}); }
+    Store read(const AssetFile& f) const override
+    {
+        if (!platform::FileSystem::exists(f.path))
+            throw std::runtime_error("No such file: " + f.path.string());
+        return [f](AssetManager& assets) { assets.addSoundPath(f.name, f.path); };
+    }
+};
+
+class BytesReader : public AssetReader {
+public:
+    bool canRead(const AssetFile&) const override { return true; }
+    Store read(const AssetFile& f) const override
+    {
+        auto bytes = std::make_shared<platform::Bytes>(platform::FileSystem::readFile(f.path));
+        return [name = f.name, bytes](AssetManager& assets) { assets.addByteArray(name, std::move(*bytes)); };
+    }
+};
+
+} // namespace
+
+std::vector<std::shared_ptr<AssetReader>> standardAssetReaders()
+{
+    return {std::make_shared<ImageReader>(), std::make_shared<XmlReader>(),   std::make_shared<JsonReader>(),
+            std::make_shared<FontReader>(),  std::make_shared<SoundReader>(), std::make_shared<BytesReader>()};
+}
+
+} // namespace display

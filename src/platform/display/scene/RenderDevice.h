@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/display/scene/RenderList.h"
+#include "platform/image/Bitmap.h"
+
+#include <string>
+
+// The GPU half of rendering, behind which the GL back end sits: it draws what the
+// painter listed into the back buffer and reads the back buffer for screenshots. The
+// framework runs without one (tests of layout, touches and animation).
+
+namespace display {
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+
+    // Size of the back buffer in pixels, which viewports are given in.
+    virtual void setFramebufferSize(int width, int height) = 0;
+    virtual void render(const RenderList& list) = 0;
+    // The back buffer as drawn so far, top row first.
+    virtual platform::Bitmap readPixels() = 0;
+    // The graphics profile the device offers ("standardExtended" for GL ES 3).
+    virtual std::string profileName() const = 0;
+    virtual int maxTextureSize() const = 0;
+};
+
+} // namespace display
