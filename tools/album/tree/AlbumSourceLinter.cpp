@@ -2,6 +2,7 @@
 
 #include "album/diff/EditJudge.h"
 #include "album/diff/NarrowestView.h"
+#include "album/tree/AlbumLinter.h"
 #include "album/tree/AlbumSources.h"
 #include "album/tree/PicturePair.h"
 
@@ -52,7 +53,7 @@ std::vector<std::string> lintImage(const AlbumSources& sources, const std::strin
                 " to " + std::to_string(AlbumSourceLinter::kMaxDifferences) + ")");
     double width = pair.original.width(), height = pair.original.height(), safeX = pair.safeXRatio * width;
     display::Rectangle view = NarrowestView::region(width, height, safeX);
-    int easy = 0;
+    int easy = 0, visible = 0;
     bool quarters[4] = {false, false, false, false};
     for (std::size_t i = 0; i < pair.differences.size(); ++i) {
         const PairDifference& difference = pair.differences[i];
@@ -61,6 +62,7 @@ std::vector<std::string> lintImage(const AlbumSources& sources, const std::strin
             problem("difference " + std::to_string(i) + " (" + difference.kind + ") rating " + std::to_string(difference.rating) +
                     (shown ? ", on the narrowest screen" : ", off the narrowest screen"));
         easy += difference.rating == DifferenceRater::EASY;
+        visible += shown;
         // A difference is in each quarter that holds a tenth of it or more.
         for (int q = 0; q < 4 && shown; ++q) {
             display::Rectangle quarter{view.x + (q % 2) * view.width / 2, view.y + (q / 2) * view.height / 2, view.width / 2,
@@ -72,6 +74,9 @@ std::vector<std::string> lintImage(const AlbumSources& sources, const std::strin
     if (easy < AlbumSourceLinter::kMinEasy)
         problem("only " + std::to_string(easy) + " easy differences, large and bold enough for a phone's screen (at least " +
                 std::to_string(AlbumSourceLinter::kMinEasy) + " needed)");
+    if (visible < AlbumLinter::MIN_VISIBLE)
+        problem("only " + std::to_string(visible) + " differences on the narrowest screen (at least " +
+                std::to_string(AlbumLinter::MIN_VISIBLE) + "; a safe_x nearer them helps)");
     int spread = int(std::count(std::begin(quarters), std::end(quarters), true));
     if (spread < AlbumSourceLinter::kMinQuarters)
         problem("its differences on the narrowest screen lie in " + std::to_string(spread) + " of its quarters (at least " +

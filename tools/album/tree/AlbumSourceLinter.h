@@ -12,9 +12,9 @@
 //     off and can be seen;
 //   - each image has kMinDifferences to kMaxDifferences differences, at least kMinEasy
 //     of them easy (large and bold enough to be seen at a phone's size), and those the
-//     narrowest screen shows spread over at least kMinQuarters of its four quarters (a
-//     difference is in each quarter that holds a tenth of it; that enough of them are
-//     on that screen at all is the tree's lint).
+//     narrowest screen shows (AlbumLinter::MIN_VISIBLE at least, as the tree's lint
+//     asks) spread over at least kMinQuarters of its four quarters (a difference is in
+//     each quarter that holds a tenth of it).
 // The pictures are judged at their working size, where the build renders them.
 //
 // Images are worked on by several threads; the lines come in album order.
