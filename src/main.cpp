@@ -156,6 +156,7 @@ int main(int argc, char** argv)
             .onFrameworkCreated =
                 [&](display::Framework& framework) {
                     pump = std::make_unique<display::sdl::SdlEventPump>(framework, window, loop);
+                    framework.setDrawsFrames(!options.drawShotsOnly);
                     pump->setOnQuit(quit);
                     if (options.autoplaySkill)
                         autoPlayer = std::make_unique<game::AutoPlayer>(framework, loop, *options.autoplaySkill);

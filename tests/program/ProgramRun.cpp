@@ -34,6 +34,8 @@ ProgramRun::ProgramRun(bool serverUp, Served served) : root_("quibly-device"), w
 {
     if (served == Served::LevelAlbum)
         SmallAlbum::copyLevelAlbumTo(site_.path());
+    else if (served == Served::SampleAlbum)
+        SmallAlbum::copySampleAlbumTo(site_.path());
     else
         SmallAlbum::copyNumberedTo(site_.path(), kStandardImages, kBonusImages);
     // Every screen size finds its dimension on the server: those the album was not built

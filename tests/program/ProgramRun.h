@@ -16,7 +16,7 @@ class AlbumServer;
 
 // One device for whole-program tests: a device root of its own, the album server (the
 // album tool's) on a loopback port for a numbered album of 22 images (20 standard, 2
-// bonus), an analytics endpoint that accepts every post, and runs of the real program
+// bonus) or another album asked for (Served), an analytics endpoint that accepts every post, and runs of the real program
 // headless on the virtual clock with a script. Dimensions the album was not built for
 // serve its pictures of dimension 512, so every screen size finds its images.
 //
@@ -33,9 +33,9 @@ public:
     // on two cores and several under the sanitizer.
     static constexpr int kTimeoutMs = 480000;
 
-    // What the server holds: the numbered album (three differences an image), or the
-    // level album (four, and also at the tablet's dimension).
-    enum class Served { NumberedAlbum, LevelAlbum };
+    // What the server holds: the numbered album (three differences an image), the level
+    // album (four, and also at the tablet's dimension), or the game's sample album.
+    enum class Served { NumberedAlbum, LevelAlbum, SampleAlbum };
 
     explicit ProgramRun(bool serverUp = true, Served served = Served::NumberedAlbum);
     ~ProgramRun();

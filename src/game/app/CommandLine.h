@@ -40,6 +40,8 @@ struct CommandLineOptions {
     std::string gameServices = "none";
     std::optional<platform::GameServicePlayer> player;
     bool headless = false;
+    // Frames run but are not drawn; a script's screenshot still draws its frame.
+    bool drawShotsOnly = false;
     // Frames per second of the virtual clock; none runs in real time.
     std::optional<double> virtualTimeFps;
     std::optional<double> exitAfterSeconds;

@@ -76,6 +76,10 @@ Startup::Startup(StartupPlatform platform) : platform_(std::move(platform))
 Startup::~Startup()
 {
     platform::AppLifecycle::removeListener(lifecycleListener_);
+    // Views let go of what they hold (a level's image data still loading, say) when they
+    // are disposed: the run ends with the whole tree disposed.
+    if (framework_)
+        framework_->stage().dispose();
 }
 
 Root* Startup::root() const

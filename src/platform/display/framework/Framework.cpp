@@ -189,7 +189,7 @@ void Framework::onFrame(double passedSeconds)
 {
     if (started_)
         advanceTime(passedSeconds);
-    if (renderingSuspended_)
+    if (renderingSuspended_ || !drawsFrames_)
         return;
     if (skipUnchangedFrames_ && !stage_->requiresRedraw() && !overlay_->requiresRedraw()) {
         ++statistics_.skippedFrames;
