@@ -298,7 +298,34 @@ ImageCredits Album::getImageCredits(int index) const
         entry = manifest_->find("images/" + *id);
     const nlohmann::json* origin = entry ? JsonField::find(*entry, "origin") : nullptr;
     const nlohmann::json* author = entry ? JsonField::find(*entry, "author") : nullptr;
-    return ImageCredits(origin ? *origin : none, author ? *author : none);
+    // A portrait the album serves itself is named relative to the album's folder, so it
+    // works on whatever server (host and port) the game is pointed at.
+    nlohmann::json resolved = author && author->is_object() ? *author : none;
+    std::string portrait = JsonField::text(resolved, "profile_image_url");
+    if (isOwnPath(portrait))
+        resolved["profile_image_url"] = getRemoteUrl(portrait);
+    return ImageCredits(origin ? *origin : none, resolved);
+}
+
+bool Album::isOwnPath(std::string_view path)
+{
+    // Segments of letters, digits, "-", "_" and ".", none empty or starting with a dot:
+    // never a scheme, a host, a parent folder or an absolute path.
+    if (path.empty())
+        return false;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = path.find('/', start);
+        std::string_view segment = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        bool plain = !segment.empty() && segment.front() != '.' && std::all_of(segment.begin(), segment.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        });
+        if (!plain)
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
 }
 
 double Album::getImageSafeXRatio(int index) const

@@ -88,7 +88,12 @@ public:
     // A new, unloaded ImageData of the image's local file; null when it is not present.
     std::shared_ptr<ImageData> getImageData(int index) const;
     // Throws std::logic_error "Album not initialized!" before init has completed.
+    // A portrait address relative to the album's folder ("portraits/ab12.png", as the
+    // sample album's are) becomes the address of that file on the album server.
     ImageCredits getImageCredits(int index) const;
+    // A relative path of plain segments (letters, digits, "-", "_", ".", none starting
+    // with a dot), such as the album's own files have.
+    static bool isOwnPath(std::string_view path);
     // The entry's safe_x_ratio (0 when it has none); 0.5 before init has completed.
     double getImageSafeXRatio(int index) const;
     // count distinct random indices of range (the standard range by default): all of

@@ -5,6 +5,7 @@
 #include "game/data/ImageData.h"
 #include "game/data/Player.h"
 #include "game/data/ServiceSettings.h"
+#include "game/data/CachingDataLoader.h"
 #include "platform/display/textures/TextureAtlas.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using game::Album;
@@ -587,4 +589,42 @@ TEST(AlbumPaths, RelativePathsJoinDimensionFormatAndOwnPath)
     EXPECT_EQ(album.getLocalUrl(Album::STATUS_FILE), game::Config::cacheDirectory() / "albums/summer/2048/etc/status.json");
     Album::resetClassState();
     game::ServiceSettings::reset();
+}
+
+TEST_F(AlbumTest, PortraitsTheAlbumServesItselfComeFromItsServerAndAreFetchedOnce)
+{
+    Album album;
+    ASSERT_EQ(init(album), "complete");
+    // The album tool gives every photographer a portrait in the album's own folder.
+    std::string portrait = album.getImageCredits(0).authorProfileImageUrl();
+    std::string folder = server.url(serverPath("portraits/"));
+    ASSERT_EQ(portrait.substr(0, folder.size()), folder) << portrait;
+
+    game::CachingDataLoader loader("profile-images");
+    auto fetch = [&] {
+        std::optional<platform::Bitmap> picture;
+        loader.loadBitmapData(portrait, [&](platform::Bitmap bitmap) { picture = std::move(bitmap); },
+                              [&](const std::string& message) { ADD_FAILURE() << message; });
+        settle([&] { return picture.has_value(); });
+        return picture;
+    };
+    std::optional<platform::Bitmap> first = fetch();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->width, 128);
+    EXPECT_EQ(first->height, 128);
+    ASSERT_TRUE(fetch().has_value());
+    EXPECT_EQ(server.requestCount(portrait.substr(server.url("").size())), 1) << "the second view reads the cached copy";
+
+    // Only plain relative paths are the album's own; anything else that is no web
+    // address takes the photo service's portrait.
+    nlohmann::json manifest = nlohmann::json::parse(FileSystem::readTextFile(served("manifest.json")));
+    const std::string id = SmallAlbum::ids()[0];
+    for (const char* address : {"../status.json", "/etc/passwd", "portraits/.hidden.png", "file:///etc/passwd", "//host/p.png"}) {
+        manifest["images"][id]["author"]["profile_image_url"] = address;
+        FileSystem::writeTextFileAtomic(served("manifest.json"), manifest.dump());
+        FileSystem::writeTextFileAtomic(served("status.json"), nlohmann::json{{"version", std::string("v-") + address}}.dump());
+        Album again;
+        ASSERT_EQ(init(again), "complete");
+        EXPECT_EQ(again.getImageCredits(0).authorProfileImageUrl(), game::ServiceSettings::photoServicePortrait()) << address;
+    }
 }

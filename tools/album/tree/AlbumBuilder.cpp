@@ -1,6 +1,7 @@
 #include "album/tree/AlbumBuilder.h"
 
 #include "album/tree/AlbumLayout.h"
+#include "album/tree/AuthorPortraits.h"
 #include "album/tree/BuildQueue.h"
 #include "album/tree/ContentVersion.h"
 #include "album/tree/ImageFileBuilder.h"
@@ -147,6 +148,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     summary.images = int(ids.size());
     for (const BuiltImage& image : built)
         summary.differences += image.differences;
+    AuthorPortraits portraits(sources);
     for (std::size_t d = 0; d < options.dimensions.size(); ++d) {
         int dimension = options.dimensions[d];
         nlohmann::json images = nlohmann::json::object();
@@ -156,6 +158,12 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
             entry["safe_x_ratio"] = std::round(built[i].safeXRatio * 10000) / 10000;
             images[ids[i]] = entry;
         }
+        std::filesystem::path first = staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[0]);
+        std::vector<std::string> portraitFiles;
+        portraits.addTo(images, first, portraitFiles);
+        for (std::size_t f = 1; f < AlbumLayout::kFormats.size(); ++f)
+            for (const std::string& path : portraitFiles)
+                linkOrCopy(first / path, staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[f]) / path);
         const ThumbAtlasFiles& atlas = atlasFiles[d];
         writeEverywhere(staging, dimension, AlbumLayout::kThumbTexture, atlas.texture);
         writeEverywhere(staging, dimension, AlbumLayout::kThumbXml, atlas.xml);
@@ -168,7 +176,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         writeEverywhere(staging, dimension, AlbumLayout::kManifest, manifestBytes);
         nlohmann::json status = {{"version", ContentVersion::of(manifestBytes)}};
         writeEverywhere(staging, dimension, AlbumLayout::kStatus, platform::toBytes(status.dump(2) + "\n"));
-        summary.files += int((kFilesBesideImages + ids.size()) * AlbumLayout::kFormats.size());
+        summary.files += int((kFilesBesideImages + ids.size() + portraitFiles.size()) * AlbumLayout::kFormats.size());
     }
 
     std::filesystem::path previous = out.parent_path() / (out.filename().string() + ".previous");

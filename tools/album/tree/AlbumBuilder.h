@@ -8,8 +8,9 @@
 #include <vector>
 
 // Builds an album tree from its sources: for every image dimension and texture format,
-// the image data files, the thumbnail atlas, the manifest (IDs, versions, safe centres,
-// credits) and the status file whose version changes whenever the manifest does.
+// the image data files, the thumbnail atlas, the photographers' portraits, the manifest
+// (IDs, versions, safe centres, credits) and the status file whose version changes
+// whenever the manifest does.
 //
 // Images are worked on by several threads, each image by one of them alone, which also
 // writes its files and places its thumbnails; the output does not depend on their

@@ -1,6 +1,7 @@
 #include "album/tree/PicturePair.h"
 
 #include "album/diff/AutoDiff.h"
+#include "album/tree/AlbumLayout.h"
 #include "album/diff/ChangeMap.h"
 #include "album/diff/DifferenceRater.h"
 #include "album/diff/EditRenderer.h"
@@ -32,6 +33,25 @@ platform::Bitmap decodePhoto(const std::filesystem::path& path)
     } catch (const platform::ImageCodecError& error) {
         throw SourceError(path.string() + ": " + error.what());
     }
+}
+
+// Copies an edit's own pixels (those its blend touched) from its rendering into the
+// altered picture; area: where `rendered` lies, inside the footprint's extent.
+void layIn(Raster& altered, const Raster& rendered, const EditFootprint& footprint, const display::Rectangle& area)
+{
+    int ox = int(area.x - footprint.extent.x), oy = int(area.y - footprint.extent.y);
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            if (*footprint.weight.clamped(x + ox, y + oy) > 0)
+                std::copy_n(rendered.at(x, y), 3, altered.at(int(area.x) + x, int(area.y) + y));
+}
+
+// A working-picture box as the photo's pixels, for messages: "x,y w x h".
+std::string inPhoto(const PicturePair& pair, const display::Rectangle& box)
+{
+    display::Rectangle r = box.mapped(-pair.crop.x * pair.scale, -pair.crop.y * pair.scale, 1 / pair.scale).roundedOut();
+    return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + " x " +
+           std::to_string(int(r.height));
 }
 
 } // namespace
@@ -106,6 +126,10 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
             }
         }
         pair.altered = pair.original;
+        // Each edit is rendered alone and measured against the original, so that a box that
+        // reaches over a neighbouring edit does not take on its change; its own pixels are
+        // then laid into the altered copy.
+        Raster scratch = pair.original;
         std::vector<Edit> applied;
         for (std::size_t i = 0; i < pair.edits.size(); ++i) {
             Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
@@ -115,23 +139,23 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                 (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") reaches outside the crop");
-            EditRenderer::apply(pair.original, pair.altered, working);
+            EditFootprint footprint = EditRenderer::apply(pair.original, scratch, working);
             display::Rectangle area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
             Raster before = pair.original.region(int(area.x), int(area.y), int(area.width), int(area.height));
-            Raster after = pair.altered.region(int(area.x), int(area.y), int(area.width), int(area.height));
+            Raster after = scratch.region(int(area.x), int(area.y), int(area.width), int(area.height));
+            scratch.paste(before, int(area.x), int(area.y));
             Raster change = ChangeMap::compute(before, after);
             display::Rectangle local =
                 ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
             if (local.isEmpty()) {
                 // A generated draft can come out blank at full size (its object dissolved);
                 // it is left out. A hand-made edit that does nothing is a mistake.
-                if (i >= handMade) {
-                    pair.altered.paste(before, int(area.x), int(area.y));
+                if (i >= handMade)
                     continue;
-                }
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") changes nothing that can be seen");
             }
+            layIn(pair.altered, after, footprint, area);
             applied.push_back(pair.edits[i]);
             PairDifference difference;
             DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
@@ -144,10 +168,15 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         pair.edits = applied;
     }
 
+    // Differences a pixel apart here could touch once scaled down and rounded out for the
+    // smallest picture; they are kept a pixel of that picture apart.
+    double apart = double(height) / (AlbumLayout::kDimensions.front() / 2.0) / 2;
     for (std::size_t i = 0; i < pair.differences.size(); ++i)
         for (std::size_t j = i + 1; j < pair.differences.size(); ++j)
-            if (pair.differences[i].bounds.intersects(pair.differences[j].bounds))
-                throw SourceError(source.id + ": differences " + std::to_string(i) + " and " + std::to_string(j) + " overlap");
+            if (pair.differences[i].bounds.inflated(apart).intersects(pair.differences[j].bounds.inflated(apart)))
+                throw SourceError(source.id + ": differences " + std::to_string(i) + " and " + std::to_string(j) + " overlap (" +
+                                  inPhoto(pair, pair.differences[i].bounds) + " and " + inPhoto(pair, pair.differences[j].bounds) +
+                                  " in the photo)");
 
     // What the game never shows of the altered copy is made the original, in place: the
     // shown parts are set aside, the original copied over, and the parts put back.
