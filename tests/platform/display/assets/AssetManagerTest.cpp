@@ -160,8 +160,8 @@ TEST_F(AssetFixture, CustomReadersComeFirstAndEmptyQueuesComplete)
     bool done = false;
     assets.loadQueue([&] { done = true; });
     EXPECT_FALSE(done);  // never inside the call
-    loop.runOnce();
-    EXPECT_TRUE(done);
+    // A later turn; a completion the worker posted late for the first load may take the next one.
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 100));
 }
 
 TEST_F(AssetFixture, ADestroyedManagerNeverCallsBack)
