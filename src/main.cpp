@@ -156,6 +156,9 @@ int main(int argc, char** argv)
             .onFrameworkCreated =
                 [&](display::Framework& framework) {
                     pump = std::make_unique<display::sdl::SdlEventPump>(framework, window, loop);
+                    // Headless on the virtual clock nobody sees the frames: only those a
+                    // script reads are drawn.
+                    framework.setDrawsFrames(options.drawEveryFrame || !options.headless || !options.virtualTimeFps);
                     pump->setOnQuit(quit);
                     if (options.autoplaySkill)
                         autoPlayer = std::make_unique<game::AutoPlayer>(framework, loop, *options.autoplaySkill);

@@ -426,6 +426,9 @@ void ScriptRunner::run(const Step& step)
         break;
     }
     case Action::Texts:
+        // What a frame shows is what is read: one that was not drawn is drawn now.
+        if (!framework_.drawsFrames())
+            framework_.render();
         writeTexts(outputPath(step.text));
         break;
     case Action::Quit:

@@ -195,6 +195,13 @@ void Framework::onFrame(double passedSeconds)
         ++statistics_.skippedFrames;
         return;
     }
+    // The frame counter reads every frame.
+    if (!drawsFrames_ && !stats_) {
+        ++statistics_.undrawnFrames;
+        stage_->clearRequiresRedraw();
+        overlay_->clearRequiresRedraw();
+        return;
+    }
     renderFrame(Present::Yes);
 }
 

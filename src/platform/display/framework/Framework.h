@@ -71,7 +71,8 @@ public:
         int drawCalls = 0;        // of the last rendered frame
         int drawnObjects = 0;     // meshes in the last rendered frame
         long renderedFrames = 0;
-        long skippedFrames = 0;
+        long skippedFrames = 0;   // nothing had changed
+        long undrawnFrames = 0;   // changed, but frames are not drawn (setDrawsFrames)
     };
 
     // window may be nullptr (no drawing); it must outlive the framework.
@@ -104,6 +105,10 @@ public:
 
     bool skipUnchangedFrames() const { return skipUnchangedFrames_; }
     void setSkipUnchangedFrames(bool skip) { skipUnchangedFrames_ = skip; }
+    // Off: frames still run (touches, "enterFrame", the clocks) but draw nothing, and
+    // only render() and screenshot() draw: runs that look at a few frames only.
+    bool drawsFrames() const { return drawsFrames_; }
+    void setDrawsFrames(bool draws) { drawsFrames_ = draws; }
 
     const Rectangle& viewport() const { return viewport_; }
     void setViewport(const Rectangle& pixels);
@@ -176,6 +181,7 @@ private:
     Rectangle viewport_;
     bool viewportFollowsDrawable_;
     bool skipUnchangedFrames_;
+    bool drawsFrames_ = true;
     bool started_ = false;
     bool renderingSuspended_ = true;
     bool screenDimming_ = true;
