@@ -7,6 +7,11 @@ if(QUIBLY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QUIBLY_FUZZ)
+  # Everything is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # The .cpp files of the calling folder, or of its sub-folders when folders are given.
 function(quibly_glob_sources out)
@@ -47,8 +52,9 @@ endfunction()
 
 # quibly_add_test_suite(NAME [FOLDERS dir...] [DEPS target...] [LABELS label...])
 # Builds every .cpp of the calling folder (or of FOLDERS) into the GoogleTest binary
-# NAME, registered with CTest test by test, each test carrying LABELS ("slow": left out
-# by ctest -LE slow).
+# NAME, registered with CTest test by test, each test carrying LABELS. "slow" tests are
+# left out by ctest -LE slow, and start first in a run without timings of an earlier one
+# (a clean clone in CI), so that the longest ones do not run alone at the end.
 function(quibly_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;LABELS" ${ARGN})
   quibly_glob_sources(sources ${ARG_FOLDERS})
@@ -58,11 +64,14 @@ function(quibly_add_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quibly_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE QUIBLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # LABELS first: the discovery script splits the environment's list into words.
+  # NO_PRETTY_VALUES: a parameter is named by its suite's name generator, not by its bytes.
   set(properties)
   if(ARG_LABELS)
     set(properties LABELS "${ARG_LABELS}")
   endif()
-  # NO_PRETTY_VALUES: a parameter is named by its suite's name generator, not by its bytes.
+  if("slow" IN_LIST ARG_LABELS)
+    list(APPEND properties COST 1000)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -34,6 +34,7 @@
 #include "platform/services/GameServicePlatform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -160,6 +161,14 @@ int main(int argc, char** argv)
                     // script reads are drawn.
                     framework.setDrawsFrames(options.drawEveryFrame || !options.headless || !options.virtualTimeFps);
                     pump->setOnQuit(quit);
+                    // Deactivation has saved what a quit saves; the game services' queue
+                    // is not waited for, and nothing returns into the driver.
+                    pump->setOnDisplayLost([&] {
+                        std::cout.flush();
+                        std::cerr.flush();
+                        std::fflush(nullptr);
+                        std::_Exit(exitCode);
+                    });
                     if (options.autoplaySkill)
                         autoPlayer = std::make_unique<game::AutoPlayer>(framework, loop, *options.autoplaySkill);
                     if (!options.script)

@@ -187,18 +187,22 @@ TEST(DesktopProgramLosingItsDisplay, KillingTheXServerQuitsCleanlyWithTheLocalLe
 
 TEST(DesktopProgramWithoutADisplay, SaysSoAtOnceAndNamesHeadless)
 {
-    ProgramRun device(false);
-    device.useDisplay("");
-    auto started = std::chrono::steady_clock::now();
-    int status = device.run({}, {R"({"at": 0, "quit": true})"});
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::string output = device.process().output();
-    EXPECT_EQ(status, 1) << output;
-    EXPECT_LT(seconds, 10);
-    EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
-    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
-    // Nothing of SDL's search for some display on the way.
-    EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+    // No display named at all, and one named that nobody serves.
+    for (const char* display : {"", ":65535"}) {
+        SCOPED_TRACE(display);
+        ProgramRun device(false);
+        device.useDisplay(display);
+        auto started = std::chrono::steady_clock::now();
+        int status = device.run({}, {R"({"at": 0, "quit": true})"});
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::string output = device.process().output();
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_LT(seconds, 10);
+        EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
+        EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+        // Nothing of SDL's search for some other display on the way.
+        EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+    }
 }
 
 TEST(DesktopProgramWithoutADisplay, ADataFolderItCannotWriteIsNamedBeforeAnythingOpens)

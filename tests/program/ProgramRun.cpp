@@ -34,6 +34,8 @@ ProgramRun::ProgramRun(bool serverUp, Served served) : root_("quibly-device"), w
 {
     if (served == Served::LevelAlbum)
         SmallAlbum::copyLevelAlbumTo(site_.path());
+    else if (served == Served::SampleAlbum)
+        SmallAlbum::copySampleAlbumTo(site_.path());
     else
         SmallAlbum::copyNumberedTo(site_.path(), kStandardImages, kBonusImages);
     // Every screen size finds its dimension on the server: those the album was not built
@@ -99,7 +101,8 @@ std::vector<std::string> ProgramRun::takeServerRequests()
     return std::exchange(serverRequests_, {});
 }
 
-ChildProcess& ProgramRun::launch(const std::vector<std::string>& options, const std::vector<std::string>& script)
+ChildProcess& ProgramRun::launch(const std::vector<std::string>& options, const std::vector<std::string>& script,
+                                 const ChildProcess::Environment& environment)
 {
     std::filesystem::path scriptFile = work_ / ("run-" + std::to_string(++runs_) + ".script");
     std::string text;
@@ -109,22 +112,26 @@ ChildProcess& ProgramRun::launch(const std::vector<std::string>& options, const 
     std::vector<std::string> args = {"--data-dir", root_.path().string(),
                                      "--set", "albumServer=http://127.0.0.1:" + std::to_string(port_),
                                      "--set", "analyticsUrlFormat=" + analytics_.url("/analytics?project={0}"),
-                                     "--virtual-time", "--screen", "320x480", "--dpi", "160",
+                                     "--screen", "320x480", "--dpi", "160",
                                      "--exit-after", "600", "--script", scriptFile.string()};
-    ChildProcess::Environment environment{{"SDL_VIDEODRIVER", "offscreen"}};
+    if (clock_ == Clock::Virtual)
+        args.push_back("--virtual-time");
+    ChildProcess::Environment env{{"SDL_VIDEODRIVER", "offscreen"}};
     if (display_)
-        environment = {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", *display_}, {"WAYLAND_DISPLAY", ""}};
+        env = {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", *display_}, {"WAYLAND_DISPLAY", ""}};
     else
         args.push_back("--headless");
     args.insert(args.end(), options.begin(), options.end());
+    env.insert(env.end(), environment.begin(), environment.end());
     process_.reset();
-    process_ = std::make_unique<ChildProcess>(QUIBLY_PROGRAM, args, environment, work_.path());
+    process_ = std::make_unique<ChildProcess>(QUIBLY_PROGRAM, args, env, work_.path());
     return *process_;
 }
 
-int ProgramRun::run(const std::vector<std::string>& options, const std::vector<std::string>& script)
+int ProgramRun::run(const std::vector<std::string>& options, const std::vector<std::string>& script,
+                    const ChildProcess::Environment& environment)
 {
-    return launch(options, script).wait(kTimeoutMs);
+    return launch(options, script, environment).wait(kTimeoutMs);
 }
 
 } // namespace testsupport

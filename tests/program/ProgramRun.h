@@ -16,9 +16,10 @@ class AlbumServer;
 
 // One device for whole-program tests: a device root of its own, the album server (the
 // album tool's) on a loopback port for a numbered album of 22 images (20 standard, 2
-// bonus), an analytics endpoint that accepts every post, and runs of the real program
-// headless on the virtual clock with a script. Dimensions the album was not built for
-// serve its pictures of dimension 512, so every screen size finds its images.
+// bonus) or another album asked for (Served), an analytics endpoint that accepts every
+// post, and runs of the real program headless on the virtual clock (or in real time) with
+// a script. Dimensions the album was not built for serve its pictures of dimension 512,
+// so every screen size finds its images.
 //
 // The server may start late (startServer), to play a device that is offline first.
 
@@ -33,12 +34,17 @@ public:
     // on two cores and several under the sanitizer.
     static constexpr int kTimeoutMs = 480000;
 
-    // What the server holds: the numbered album (three differences an image), or the
-    // level album (four, and also at the tablet's dimension).
-    enum class Served { NumberedAlbum, LevelAlbum };
+    // What the server holds: the numbered album (three differences an image), the level
+    // album (four, and also at the tablet's dimension), or the game's sample album.
+    enum class Served { NumberedAlbum, LevelAlbum, SampleAlbum };
+
+    enum class Clock { Virtual, Real };
 
     explicit ProgramRun(bool serverUp = true, Served served = Served::NumberedAlbum);
     ~ProgramRun();
+
+    // The clock of the runs that follow: virtual unless told.
+    void useClock(Clock clock) { clock_ = clock; }
 
     void startServer();
     // Later runs open a window on this X display instead of running headless; an empty
@@ -47,9 +53,11 @@ public:
     // Runs the program to its end with these options besides the standard ones (device
     // root, server, analytics, headless, virtual time, a 320 x 480 screen at 160 dpi) and
     // the script's lines; returns the exit status. The last run's process stays readable.
-    int run(const std::vector<std::string>& options, const std::vector<std::string>& script);
+    int run(const std::vector<std::string>& options, const std::vector<std::string>& script,
+            const ChildProcess::Environment& environment = {});
     // Starts a run and returns at once.
-    ChildProcess& launch(const std::vector<std::string>& options, const std::vector<std::string>& script);
+    ChildProcess& launch(const std::vector<std::string>& options, const std::vector<std::string>& script,
+                         const ChildProcess::Environment& environment = {});
 
     ChildProcess& process() { return *process_; }
     const std::filesystem::path& root() const { return root_.path(); }
@@ -76,6 +84,7 @@ private:
     std::thread listening_;
     LoopbackHttpServer analytics_;
     std::unique_ptr<ChildProcess> process_;
+    Clock clock_ = Clock::Virtual;
     std::optional<std::string> display_;
     int runs_ = 0;
     std::mutex mutex_;

@@ -35,6 +35,7 @@ public:
     // timeoutMs (it is killed then).
     int wait(int timeoutMs);
     void signal(int signalNumber);
+    int pid() const { return pid_; }
 
     std::vector<std::string> lines() const;
     // Every line, each followed by "\n".

@@ -17,7 +17,9 @@ const char* kHelp = R"(usage: quibly-album COMMAND ...
   autodiff SOURCE.json|PHOTO [--seed S] [--count N] [--harder] [--out PNG] [--sheet PNG]
                          make differences automatically and print them as edits
   find ORIGINAL ALTERED  propose differences for a hand-edited copy
-  lint DIR               check an album tree; one line per problem
+  lint PATH... [--ids ID,ID] [--jobs N] [--explain]
+                         check album trees and judge the edits of sources
+                         folders; one line per problem
   inspect FILE           print what an image file, atlas or manifest holds
   sheet INPUT OUTDIR     draw contact sheets of image files or of a sources folder
   serve DIR [--port P] [--album NAME]

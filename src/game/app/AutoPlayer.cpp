@@ -3,10 +3,13 @@
 #include "game/app/Root.h"
 #include "game/base/Helpers.h"
 #include "game/board/PauseBoard.h"
+#include "game/data/AlbumStats.h"
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
+#include "game/data/Player.h"
 #include "game/kit/BackButton.h"
 #include "game/kit/DirectionalButton.h"
+#include "game/kit/RoundButton.h"
 #include "game/kit/TextButton.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGui.h"
@@ -17,10 +20,19 @@
 #include "game/modals/InputDialog.h"
 #include "game/modals/WaitModal.h"
 #include "game/panels/StartPanel.h"
+#include "game/panels/album/AlbumPanel.h"
+#include "game/panels/album/AlbumShop.h"
+#include "game/panels/album/ImageGrid.h"
 #include "game/session/Game.h"
+#include "game/shop/ImageCard.h"
+#include "game/shop/PageSwitcher.h"
+#include "game/shop/ReviewArea.h"
+#include "game/shop/ShopScreen.h"
+#include "game/shop/TradePage.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/display/framework/StatsDisplay.h"
 #include "platform/display/input/KeyboardEvent.h"
+#include "platform/ui/ScrollContainer.h"
 #include "platform/ui/TextInput.h"
 
 #include <algorithm>
@@ -36,6 +48,8 @@ constexpr double kLookIntervalMs = 100;
 constexpr double kTapMs = 80;
 constexpr double kMissRate = 0.1;
 constexpr double kWildcardRate = 0.04;
+// Of the visits to the album that end without a trade.
+constexpr double kLookAtImageRate = 0.5;
 
 // The first text button below object whose label is the text.
 const TextButton* findButton(const display::DisplayObject& object, const std::string& text)
@@ -47,6 +61,18 @@ const TextButton* findButton(const display::DisplayObject& object, const std::st
             if (const TextButton* found = findButton(*container->childAt(i), text))
                 return found;
     return nullptr;
+}
+
+// "3,17,22": as the album statistics log the images they add.
+std::string joined(const std::vector<int>& indices)
+{
+    std::string text;
+    for (int index : indices) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(index);
+    }
+    return text;
 }
 
 } // namespace
@@ -105,7 +131,7 @@ void AutoPlayer::step()
     if (Game* game = root->game())
         return playGame(*game);
     if (Menu* menu = root->menu())
-        useMenu(*menu);
+        useMenu(*menu, root->player());
 }
 
 void AutoPlayer::answerDialog(Modal& modal)
@@ -134,25 +160,127 @@ void AutoPlayer::answerDialog(Modal& modal)
             return tapOn(*button);
 }
 
-void AutoPlayer::useMenu(Menu& menu)
+void AutoPlayer::pressBack()
+{
+    framework_.dispatchKey(display::Event::KEY_DOWN, display::Keyboard::BACK);
+    framework_.dispatchKey(display::Event::KEY_UP, display::Keyboard::BACK);
+}
+
+bool AutoPlayer::wantsPack(const Player& player)
+{
+    const AlbumStats* stats = player.albumStats();
+    return stats && stats->numRings() >= stats->nextImagePackPrice() && player.numMissingStandardImages() > 0;
+}
+
+void AutoPlayer::useMenu(Menu& menu, Player* player)
 {
     if (!menu.isStarted() || !menu.isOnStage() || menu.isGlassMoving())
         return;
+    if (auto* album = dynamic_cast<AlbumPanel*>(menu.currentPanel()); album && player)
+        return useAlbum(*album, *player);
     auto* start = dynamic_cast<StartPanel*>(menu.currentPanel());
     if (!start) {
-        framework_.dispatchKey(display::Event::KEY_DOWN, display::Keyboard::BACK);
-        framework_.dispatchKey(display::Event::KEY_UP, display::Keyboard::BACK);
+        pressBack();
         return waitFor(1);
     }
     waitFor(humanDelay(1.5));
+    if (player && wantsPack(*player)) {
+        if (const TextButton* myImages = findButton(*start, Config::getText("myImages"))) {
+            Helpers::logInfo("Autoplay opens My Images with {0} rings", player->albumStats()->numRings());
+            return tapOn(*myImages);
+        }
+    }
     ++gamesStarted_;
     levelsInGame_ = 0;
-    // What a long run needs to see that nothing grows from game to game.
-    Helpers::logInfo("Autoplay starts game {0} ({1}); resident memory {2} MB", gamesStarted_, Config::gameMode().id(),
+    // What a long run needs to see that nothing grows from game to game, and a crash test
+    // that no ring was lost since the last run.
+    AlbumStats* stats = player ? player->albumStats() : nullptr;
+    Helpers::logInfo("Autoplay starts game {0} ({1}) with {2} rings; resident memory {3} MB", gamesStarted_,
+                     Config::gameMode().id(), stats ? stats->numRings() : 0,
                      std::round(double(display::StatsDisplay::residentMemoryBytes()) / (1024 * 1024) * 10) / 10);
     tapOn(start->startButton());
     // The menu moves out and the first level is prepared.
     waitFor(2);
+}
+
+void AutoPlayer::useAlbum(AlbumPanel& panel, Player& player)
+{
+    // Loading, or sliding between grid and shop.
+    if (!panel.grid() || !panel.touchable())
+        return;
+    if (AlbumShop* shop = panel.shop()) {
+        if (auto* screen = dynamic_cast<ShopScreen*>(shop))
+            if (auto* page = dynamic_cast<TradePage*>(screen->pageSwitcher().currentPage()))
+                useShop(*page, player);
+        return;
+    }
+    if (panel.viewer()) {
+        // Looked at long enough: back into the grid.
+        pressBack();
+        return waitFor(humanDelay(1.5));
+    }
+    waitFor(humanDelay(1.5));
+    if (wantsPack(player) && panel.grid()->tradeButton()) {
+        Helpers::logInfo("Autoplay opens the shop with {0} rings", player.albumStats()->numRings());
+        return tapOn(*panel.grid()->tradeButton());
+    }
+    if (!lookedAtImage_ && chance(kLookAtImageRate))
+        return lookAtAnImage(panel, player);
+    lookedAtImage_ = false;
+    pressBack();
+}
+
+void AutoPlayer::lookAtAnImage(AlbumPanel& panel, Player& player)
+{
+    lookedAtImage_ = true;
+    ImageGrid& grid = *panel.grid();
+    const display::Rectangle view = grid.scroller().bounds(nullptr);
+    std::vector<std::pair<int, display::Point>> shown;
+    for (int index : player.albumStats()->getOwnedImageIndices()) {
+        display::Rectangle cell = grid.getThumbBounds(index);
+        display::Point centre = grid.localToGlobal({cell.x + cell.width / 2, cell.y + cell.height / 2});
+        if (!cell.isEmpty() && view.contains(centre))
+            shown.push_back({index, centre});
+    }
+    if (shown.empty())
+        return;
+    const auto& [index, centre] = shown[std::uniform_int_distribution<std::size_t>(0, shown.size() - 1)(random_)];
+    Helpers::logInfo("Autoplay looks at image {0}", index);
+    tap(centre);
+    waitFor(humanDelay(3));
+}
+
+void AutoPlayer::useShop(TradePage& page, Player& player)
+{
+    const std::string& type = page.actionType();
+    if (type != TradePage::ACTION_TYPE_CONTINUE)
+        tradeLogged_ = false;
+    if (!page.touchable())
+        return;
+    if (type == TradePage::ACTION_TYPE_CONTINUE) {
+        if (const ReviewArea* review = page.reviewArea(); review && !tradeLogged_) {
+            tradeLogged_ = true;
+            std::vector<int> drawn, fresh;
+            for (const auto& card : review->cards()) {
+                drawn.push_back(card->imageIndex());
+                if (card->isNew())
+                    fresh.push_back(card->imageIndex());
+            }
+            Helpers::logInfo("Autoplay traded a pack: images {0}, new {1}; {2} rings left", joined(drawn),
+                             fresh.empty() ? std::string("none") : joined(fresh), player.albumStats()->numRings());
+            // A look at the cards first.
+            return waitFor(humanDelay(2));
+        }
+        waitFor(humanDelay(1));
+        return tapOn(page.actionButton());
+    }
+    if (type != TradePage::ACTION_TYPE_TRADE)
+        return;
+    waitFor(humanDelay(1.5));
+    if (wantsPack(player))
+        return tapOn(page.actionButton());
+    // The rings ran short: back to the grid.
+    pressBack();
 }
 
 void AutoPlayer::playGame(Game& game)
@@ -202,8 +330,7 @@ void AutoPlayer::playLevel(Game& game)
     }
     if (!game.mode().canFail() && levelsInGame_ > LEVELS_IN_AN_ENDLESS_GAME) {
         // Enough of an endless game: to the pause board, and from there out.
-        framework_.dispatchKey(display::Event::KEY_DOWN, display::Keyboard::BACK);
-        framework_.dispatchKey(display::Event::KEY_UP, display::Keyboard::BACK);
+        pressBack();
         return waitFor(1);
     }
     LevelImage& upper = level->upperImage();

@@ -20,6 +20,11 @@ class Framework;
 // score's name dialog is answered by typing a name. Other dialogs get their
 // "later"/"cancel"/"ok" button.
 //
+// Between games, while its rings reach a pack's price and standard images are missing,
+// it trades: "My Images", "Add Images", "Get Image Pack", a look at the cards, and
+// "Continue" until the rings run short; now and then it opens an image of the album in
+// the viewer before it goes back to play. Each trade is logged with its images.
+//
 // SKILL 1 (the default) is a good player: about 1.5 s per difference and one miss in
 // ten taps, so a Classic game ends by itself within a few minutes of game time. Lower
 // skills take longer and miss more; higher ones are quicker. In a mode that cannot be
@@ -31,9 +36,12 @@ class Framework;
 
 namespace game {
 
+class AlbumPanel;
 class Game;
 class Menu;
 class Modal;
+class Player;
+class TradePage;
 
 class AutoPlayer {
 public:
@@ -56,7 +64,13 @@ public:
 private:
     void step();
     void answerDialog(Modal& modal);
-    void useMenu(Menu& menu);
+    void useMenu(Menu& menu, Player* player);
+    void useAlbum(AlbumPanel& panel, Player& player);
+    void useShop(TradePage& page, Player& player);
+    void lookAtAnImage(AlbumPanel& panel, Player& player);
+    // The rings reach a pack's price and a standard image is missing.
+    static bool wantsPack(const Player& player);
+    void pressBack();
     void playGame(Game& game);
     void playLevel(Game& game);
 
@@ -78,6 +92,9 @@ private:
     int gamesFinished_ = 0;
     bool lookedAtBoard_ = false;
     const void* levelSeen_ = nullptr;
+    // The cards on show have been logged.
+    bool tradeLogged_ = false;
+    bool lookedAtImage_ = false;
     int levelsInGame_ = 0;
     platform::Lifetime lifetime_;
 };

@@ -13,8 +13,10 @@
 #include "game/menu/Panel.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/panels/GamePanels.h"
+#include "game/panels/album/AlbumShop.h"
 #include "game/session/Game.h"
 #include "game/session/PlayLevel.h"
+#include "game/shop/ShopScreen.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/runtime/Device.h"
 
@@ -77,6 +79,9 @@ void Root::start(const ScreenSetup& screen)
     addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { advanceTime(e.data().toNumber()); });
     addEventListener(Menu::START_GAME, [this](display::Event&) { startGame(); });
     GamePanels::registerAll();
+    AlbumShop::setFactory([](double width, double height, Player& player, std::shared_ptr<display::TextureAtlas> atlas) {
+        return std::make_shared<ShopScreen>(width, height, player, std::move(atlas));
+    });
     showMenu();
 
     Assets::playMusic();

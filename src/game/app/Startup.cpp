@@ -17,6 +17,7 @@
 #include "platform/display/scene/Painter.h"
 #include "platform/fs/AsyncFileSystem.h"
 #include "platform/fs/Directories.h"
+#include "platform/fs/TemporaryFiles.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"
@@ -76,6 +77,10 @@ Startup::Startup(StartupPlatform platform) : platform_(std::move(platform))
 Startup::~Startup()
 {
     platform::AppLifecycle::removeListener(lifecycleListener_);
+    // Views let go of what they hold (a level's image data still loading, say) when they
+    // are disposed: the run ends with the whole tree disposed.
+    if (framework_)
+        framework_->stage().dispose();
 }
 
 Root* Startup::root() const
@@ -153,6 +158,16 @@ void Startup::start()
 {
     createLaunchScreen();
     Helpers::migrateDataFromCacheDirToAppStorageDir();
+    // What writers of a process that died left behind would stay for ever; swept on the
+    // file worker, so the launch screen does not wait for it.
+    std::vector<std::filesystem::path> ours = {platform::Directories::applicationStorage(), platform::Directories::cache(),
+                                               platform::Directories::temporary()};
+    platform::AsyncFileSystem::run<int>([ours] { return platform::TemporaryFiles::sweep(ours); },
+                                        [](int removed) {
+                                            if (removed > 0)
+                                                Helpers::logInfo("Removed {0} stale temporary file(s).", removed);
+                                        },
+                                        nullptr);
     // The audio device mixes with the sound of other programs, which is what the
     // ambient playback mode of a phone means; there is nothing to switch.
     Config::init();

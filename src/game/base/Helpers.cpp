@@ -1,11 +1,13 @@
 #include "game/base/Helpers.h"
 
+#include "game/base/JsonField.h"
 #include "game/base/createUID.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/JsonInput.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SecureRandom.h"
 
@@ -79,55 +81,15 @@ void Helpers::logEvent(std::string_view name, const std::optional<nlohmann::json
     writeLine(line);
 }
 
-namespace {
-// What a falsy value is to the path walk: absent, null, false, zero or an empty text.
-bool isPresent(const nlohmann::json* value)
-{
-    if (!value || value->is_null())
-        return false;
-    if (value->is_boolean())
-        return value->get<bool>();
-    if (value->is_number())
-        return value->get<double>() != 0;
-    if (value->is_string())
-        return !value->get_ref<const std::string&>().empty();
-    return true;
-}
-
-const nlohmann::json* child(const nlohmann::json& value, std::string_view key)
-{
-    if (value.is_object()) {
-        auto it = value.find(key);
-        return it == value.end() ? nullptr : &*it;
-    }
-    if (value.is_array()) {
-        std::size_t index = 0;
-        auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
-        if (error == std::errc() && end == key.data() + key.size() && index < value.size())
-            return &value[index];
-    }
-    return nullptr;
-}
-} // namespace
 
 const nlohmann::json* Helpers::getFromJson(const nlohmann::json& json, std::string_view path)
 {
-    const nlohmann::json* current = &json;
-    std::size_t start = 0;
-    while (isPresent(current)) {
-        std::size_t slash = path.find('/', start);
-        std::string_view key = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        current = child(*current, key);
-        if (slash == std::string_view::npos)
-            break;
-        start = slash + 1;
-    }
-    return current;
+    return JsonField::atPath(json, path);
 }
 
 nlohmann::json Helpers::getFromJsonText(std::string_view jsonText, std::string_view path)
 {
-    nlohmann::json parsed = nlohmann::json::parse(jsonText);
+    nlohmann::json parsed = platform::JsonInput::parse(jsonText);
     const nlohmann::json* value = getFromJson(parsed, path);
     return value ? *value : nlohmann::json();
 }

@@ -3,6 +3,7 @@
 #include "platform/fs/AsyncFileSystem.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/net/HttpClient.h"
+#include "platform/runtime/JsonInput.h"
 
 namespace game {
 
@@ -83,7 +84,7 @@ void IO::readObjectFromFileAsync(const Path& file, std::function<void(nlohmann::
         [onComplete = std::move(onComplete), onError](Bytes data) {
             nlohmann::json value;
             try {
-                value = nlohmann::json::parse(data.begin(), data.end());
+                value = platform::JsonInput::parse(data);
             } catch (const nlohmann::json::exception& error) {
                 if (onError)
                     onError(std::string("JSON parse error: ") + error.what());

@@ -1,6 +1,7 @@
 #include "game/base/JsonField.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,35 @@ Int clampTo(double value)
     return Int(cut);
 }
 
+// What a falsy value is to the path walk: absent, null, false, zero or an empty text.
+bool isPresent(const nlohmann::json* value)
+{
+    if (!value || value->is_null())
+        return false;
+    if (value->is_boolean())
+        return value->get<bool>();
+    if (value->is_number())
+        return value->get<double>() != 0;
+    if (value->is_string())
+        return !value->get_ref<const std::string&>().empty();
+    return true;
+}
+
+const nlohmann::json* child(const nlohmann::json& value, std::string_view key)
+{
+    if (value.is_object()) {
+        auto it = value.find(key);
+        return it == value.end() ? nullptr : &*it;
+    }
+    if (value.is_array()) {
+        std::size_t index = 0;
+        auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
+        if (error == std::errc() && end == key.data() + key.size() && index < value.size())
+            return &value[index];
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const nlohmann::json* JsonField::find(const nlohmann::json& record, std::string_view key)
@@ -26,6 +56,21 @@ const nlohmann::json* JsonField::find(const nlohmann::json& record, std::string_
         return nullptr;
     auto found = record.find(key);
     return found == record.end() ? nullptr : &*found;
+}
+
+const nlohmann::json* JsonField::atPath(const nlohmann::json& json, std::string_view path)
+{
+    const nlohmann::json* current = &json;
+    std::size_t start = 0;
+    while (isPresent(current)) {
+        std::size_t slash = path.find('/', start);
+        std::string_view key = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        current = child(*current, key);
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    return current;
 }
 
 bool JsonField::isNumber(const nlohmann::json& value)
@@ -49,6 +94,11 @@ std::uint32_t JsonField::uint32(const nlohmann::json& record, std::string_view k
 {
     const nlohmann::json* field = find(record, key);
     return field && isNumber(*field) ? toUint32(field->get<double>()) : fallback;
+}
+
+std::int32_t JsonField::count(const nlohmann::json& record, std::string_view key)
+{
+    return std::max(int32(record, key), 0);
 }
 
 bool JsonField::boolean(const nlohmann::json& record, std::string_view key, bool fallback)

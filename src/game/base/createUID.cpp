@@ -44,6 +44,11 @@ std::string seededUID(std::size_t length, std::string seed)
 
 } // namespace
 
+bool isUID(std::string_view text, std::size_t length)
+{
+    return text.size() == length && text.find_first_not_of(std::string_view(kLettersAndDigits)) == std::string_view::npos;
+}
+
 std::string createUID(std::size_t length, std::optional<std::string_view> seed)
 {
     if (length == 0)

@@ -18,4 +18,7 @@ namespace game {
 
 std::string createUID(std::size_t length = 16, std::optional<std::string_view> seed = std::nullopt);
 
+// Whether text has the form createUID gives: length letters and digits.
+bool isUID(std::string_view text, std::size_t length = 16);
+
 } // namespace game

@@ -10,6 +10,7 @@
 #include "platform/display/assets/AssetManager.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -34,20 +35,6 @@ DeviceProfile& deviceProfile()
 {
     static DeviceProfile profile;
     return profile;
-}
-
-// The IDs of one of the manifest's lists that may become file names.
-std::vector<std::string> usableIDs(const nlohmann::json& list)
-{
-    std::vector<std::string> ids;
-    for (const nlohmann::json& id : list) {
-        if (id.is_string() && Album::isValidImageID(id.get_ref<const std::string&>()))
-            ids.push_back(id.get<std::string>());
-        else
-            Helpers::logWarning("Skipping image {0} of the manifest: an image ID holds only letters, digits, \"-\" and \"_\"",
-                                id.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    }
-    return ids;
 }
 
 } // namespace
@@ -103,13 +90,6 @@ void Album::resetClassState()
     deviceProfile() = {};
 }
 
-bool Album::isValidImageID(std::string_view id)
-{
-    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
-}
-
 // Paths ------------------------------------------------------------------------------
 
 std::string Album::resolvePath(std::string_view ownPath) const
@@ -163,13 +143,13 @@ void Album::init(ManifestCallback onComplete, ErrorCallback onError)
 {
     if (manifest_) {
         if (onComplete)
-            onComplete(*manifest_);
+            onComplete(manifest_->json());
         return;
     }
-    downloadStatus([this, onComplete, onError](StatusCheck result) {
+    downloadStatus([this, onComplete, onError](StatusCheck result, const std::string& serverStatus) {
         if (result == StatusCheck::Changed ||
             (result == StatusCheck::Unchanged && !FileSystem::exists(getLocalUrl(MANIFEST_FILE))))
-            downloadManifest(onComplete, onError);
+            downloadManifest(onComplete, onError, serverStatus);
         else
             readManifest(onComplete, onError);
     });
@@ -181,58 +161,62 @@ std::string Album::getLocalVersion() const
     if (!FileSystem::exists(file))
         return "";
     try {
-        return JsonField::text(nlohmann::json::parse(IO::readTextFromFile(file)), "version");
+        return JsonField::text(platform::JsonInput::parse(IO::readTextFromFile(file)), "version");
     } catch (const std::exception& error) {
         Helpers::logWarning("Could not read local album version: " + std::string(error.what()));
         return "";
     }
 }
 
-void Album::downloadStatus(std::function<void(StatusCheck)> onResult)
+void Album::downloadStatus(std::function<void(StatusCheck, const std::string&)> onResult)
 {
     std::string localVersion = getLocalVersion();
     auto failed = [onResult](int httpStatus, const std::string& message) {
         Helpers::logInfo("Cannot load album status from server. HttpStatus: {0}, message: {1}", httpStatus, message);
-        onResult(StatusCheck::Failed);
+        onResult(StatusCheck::Failed, "");
     };
     IO::makeUrlRequest(
         getRemoteUrl(STATUS_FILE),
         lifetime_.guard([this, localVersion, onResult, failed](const std::string& text) {
             nlohmann::json status;
             try {
-                status = nlohmann::json::parse(text);
+                status = platform::JsonInput::parse(text);
             } catch (const nlohmann::json::exception& error) {
                 return failed(0, error.what());
             }
-            if (JsonField::text(status, "version") == localVersion)
-                return onResult(StatusCheck::Unchanged);
-            IO::writeTextToFileAsync(
-                getLocalUrl(STATUS_FILE), text, lifetime_.guard([onResult] { onResult(StatusCheck::Changed); }),
-                lifetime_.guard([onResult](const std::string& message) {
-                    Helpers::logWarning("Error writing album status to disk: " + message);
-                    onResult(StatusCheck::Changed);
-                }));
+            onResult(JsonField::text(status, "version") == localVersion ? StatusCheck::Unchanged : StatusCheck::Changed, text);
         }),
         lifetime_.guard([failed](const std::string& message, int httpStatus) { failed(httpStatus, message); }), &lifetime_);
 }
 
-void Album::downloadManifest(ManifestCallback onComplete, ErrorCallback onError)
+void Album::downloadManifest(ManifestCallback onComplete, ErrorCallback onError, std::optional<std::string> serverStatus)
 {
+    // A status on disk always describes the manifest beside it, or a start would trust a
+    // manifest that is not the one the status names: the status goes before the manifest
+    // is replaced and comes back, the server's, once the new one is in place. A crash or
+    // a failed fetch in between leaves no status, and the next start fetches again.
+    try {
+        FileSystem::remove(getLocalUrl(STATUS_FILE));
+    } catch (const platform::FileError& error) {
+        Helpers::logWarning("Could not remove album status: " + std::string(error.what()));
+    }
     downloadFile(
         MANIFEST_FILE,
-        [this, onComplete, onError] {
+        [this, onComplete, onError, serverStatus] {
             Helpers::logInfo("Downloaded manifest for {0} album.", name_);
-            readManifest(onComplete, onError);
+            if (!serverStatus)
+                return readManifest(onComplete, onError);
+            IO::writeTextToFileAsync(
+                getLocalUrl(STATUS_FILE), *serverStatus, lifetime_.guard([this, onComplete, onError] {
+                    readManifest(onComplete, onError);
+                }),
+                lifetime_.guard([this, onComplete, onError](const std::string& message) {
+                    Helpers::logWarning("Error writing album status to disk: " + message);
+                    readManifest(onComplete, onError);
+                }));
         },
         [this, onComplete, onError](const std::string& message) {
             Helpers::logInfo("Could not download manifest: " + message);
-            // The status on disk was written in the hope of this manifest; forgetting it
-            // makes the next start fetch the manifest again instead of trusting the old one.
-            try {
-                FileSystem::remove(getLocalUrl(STATUS_FILE));
-            } catch (const platform::FileError& error) {
-                Helpers::logWarning("Could not remove album status: " + std::string(error.what()));
-            }
             readManifest(onComplete, onError);
         });
 }
@@ -255,39 +239,31 @@ void Album::readManifest(ManifestCallback onComplete, ErrorCallback onError)
             if (manifest_) {
                 // Another init read it meanwhile.
                 if (onComplete)
-                    onComplete(*manifest_);
+                    onComplete(manifest_->json());
                 return;
             }
             try {
-                useManifest(nlohmann::json::parse(text));
+                useManifest(platform::JsonInput::parse(text));
             } catch (const std::exception& error) {
                 return unusable(error.what());
             }
             if (onComplete)
-                onComplete(*manifest_);
+                onComplete(manifest_->json());
         }),
         lifetime_.guard(unusable));
 }
 
 void Album::useManifest(nlohmann::json manifest)
 {
-    const nlohmann::json* standard = JsonField::find(manifest, "standard_image_ids");
-    const nlohmann::json* bonus = JsonField::find(manifest, "bonus_image_ids");
-    if (!standard || !standard->is_array() || !bonus || !bonus->is_array())
-        throw std::runtime_error("the manifest has no lists standard_image_ids and bonus_image_ids");
-    std::vector<std::string> ids = usableIDs(*standard);
-    int numStandard = int(ids.size());
-    std::vector<std::string> bonusIDs = usableIDs(*bonus);
-    ids.insert(ids.end(), bonusIDs.begin(), bonusIDs.end());
-
+    AlbumManifest read(std::move(manifest));
+    for (const std::string& entry : read.skippedEntries())
+        Helpers::logWarning("Skipping image {0} of the manifest: an image ID holds only letters, digits, \"-\" and \"_\"",
+                            entry);
     RETRY_DELAY = kRetryDelayOnceRead;
-    manifest_ = std::move(manifest);
-    imageIDs_ = std::move(ids);
-    standardRange_ = IndexRange(0, numStandard);
-    bonusRange_ = IndexRange(numStandard, int(bonusIDs.size()));
-    GameMode::classic().setImageRange(standardRange_);
-    GameMode::zen().setImageRange(standardRange_);
-    GameMode::bonus().setImageRange(bonusRange_);
+    manifest_ = std::move(read);
+    GameMode::classic().setImageRange(manifest_->standardRange());
+    GameMode::zen().setImageRange(manifest_->standardRange());
+    GameMode::bonus().setImageRange(manifest_->bonusRange());
 }
 
 // Lookups ----------------------------------------------------------------------------
@@ -296,7 +272,7 @@ std::optional<std::string> Album::getImageID(int index) const
 {
     if (index < 0 || index >= totalNumImages())
         return std::nullopt;
-    return imageIDs_[std::size_t(index)];
+    return manifest_->imageIDs()[std::size_t(index)];
 }
 
 bool Album::isImageAvailable(int index) const
@@ -319,10 +295,37 @@ ImageCredits Album::getImageCredits(int index) const
     static const nlohmann::json none;
     const nlohmann::json* entry = nullptr;
     if (std::optional<std::string> id = getImageID(index))
-        entry = Helpers::getFromJson(*manifest_, "images/" + *id);
+        entry = manifest_->find("images/" + *id);
     const nlohmann::json* origin = entry ? JsonField::find(*entry, "origin") : nullptr;
     const nlohmann::json* author = entry ? JsonField::find(*entry, "author") : nullptr;
-    return ImageCredits(origin ? *origin : none, author ? *author : none);
+    // A portrait the album serves itself is named relative to the album's folder, so it
+    // works on whatever server (host and port) the game is pointed at.
+    nlohmann::json resolved = author && author->is_object() ? *author : none;
+    std::string portrait = JsonField::text(resolved, "profile_image_url");
+    if (isOwnPath(portrait))
+        resolved["profile_image_url"] = getRemoteUrl(portrait);
+    return ImageCredits(origin ? *origin : none, resolved);
+}
+
+bool Album::isOwnPath(std::string_view path)
+{
+    // Segments of letters, digits, "-", "_" and ".", none empty or starting with a dot:
+    // never a scheme, a host, a parent folder or an absolute path.
+    if (path.empty())
+        return false;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = path.find('/', start);
+        std::string_view segment = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        bool plain = !segment.empty() && segment.front() != '.' && std::all_of(segment.begin(), segment.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        });
+        if (!plain)
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
 }
 
 double Album::getImageSafeXRatio(int index) const
@@ -332,13 +335,12 @@ double Album::getImageSafeXRatio(int index) const
     std::optional<std::string> id = getImageID(index);
     if (!id)
         return 0;
-    const nlohmann::json* ratio = Helpers::getFromJson(*manifest_, "images/" + *id + "/safe_x_ratio");
-    return ratio && JsonField::isNumber(*ratio) ? ratio->get<double>() : 0;
+    return manifest_->safeXRatio(*id);
 }
 
 std::vector<int> Album::getRandomImageIndices(int count, std::optional<IndexRange> range, bool sorted) const
 {
-    IndexRange from = range.value_or(standardRange_);
+    IndexRange from = range.value_or(standardImageRange());
     count = std::min(count, from.length());
     std::vector<int> indices;
     while (int(indices.size()) < count) {
@@ -355,10 +357,7 @@ std::vector<int> Album::getRandomImageIndices(int count, std::optional<IndexRang
 
 std::optional<std::string> Album::manifestVersion(std::string_view path) const
 {
-    if (!manifest_)
-        return std::nullopt;
-    const nlohmann::json* version = Helpers::getFromJson(*manifest_, path);
-    return version && version->is_string() ? std::optional(version->get<std::string>()) : std::nullopt;
+    return manifest_ ? manifest_->version(path) : std::nullopt;
 }
 
 std::optional<std::string> Album::tableVersion(const nlohmann::json& table, const std::string& member)
@@ -379,19 +378,19 @@ nlohmann::json Album::readVersionsFile() const
         Helpers::logWarning("Could not read versions file: " + std::string(error.what()));
         return nlohmann::json::object();
     }
-    nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
-    if (!table.is_object()) {
-        Helpers::logWarning("Could not parse versions file: " + std::string(table.is_discarded() ? "not JSON" : "not an object"));
+    std::optional<nlohmann::json> table = platform::JsonInput::tryParse(text);
+    if (!table || !table->is_object()) {
+        Helpers::logWarning("Could not parse versions file: " + std::string(table ? "not an object" : "not JSON"));
         return nlohmann::json::object();
     }
-    return table;
+    return std::move(*table);
 }
 
 void Album::setVersionInfo(const std::string& member, const std::optional<std::string>& version) const
 {
     std::filesystem::path file = getLocalUrl(VERSIONS_FILE);
     try {
-        nlohmann::json table = FileSystem::exists(file) ? nlohmann::json::parse(IO::readTextFromFile(file))
+        nlohmann::json table = FileSystem::exists(file) ? platform::JsonInput::parse(IO::readTextFromFile(file))
                                                         : nlohmann::json::object();
         if (!table.is_object())
             throw std::runtime_error("the versions file holds no JSON object");
@@ -441,6 +440,14 @@ void Album::downloadNextImage()
         std::optional<std::string> version = manifestVersion("images/" + *id + "/version");
         if (tableVersion(versions_, *id) == version)
             continue;
+        // A version in the table always describes the file beside it: it goes before the
+        // file may be replaced. Otherwise a crash between the new file and its version
+        // would leave the old version beside the new bytes, and a manifest that goes back
+        // to that version (a rollback) would never fetch the image again.
+        if (versions_.contains(*id)) {
+            versions_.erase(*id);
+            setVersionInfo(*id, std::nullopt);
+        }
         downloadFile(
             getImagePath(*id),
             [this, id = *id, version] {
@@ -517,6 +524,9 @@ void Album::downloadThumbAtlas(std::function<void(const std::optional<std::strin
         Helpers::logInfo("Using existing local thumb atlas.");
         return endThumbDownload(onEnd, std::nullopt);
     }
+    // As for an image: the atlas's version goes before its files may be replaced.
+    if (readVersionsFile().contains("thumbs"))
+        setVersionInfo("thumbs", std::nullopt);
     struct Pair {
         int ended = 0;
         bool failed = false;

@@ -2,6 +2,7 @@
 
 #include "game/base/IndexRange.h"
 #include "game/data/AlbumContent.h"
+#include "game/data/AlbumManifest.h"
 #include "game/data/Config.h"
 #include "game/data/ImageCredits.h"
 #include "platform/display/events/EventDispatcher.h"
@@ -76,9 +77,9 @@ public:
     bool isInitialized() const override { return manifest_.has_value(); }
 
     const std::string& name() const override { return name_; }
-    int totalNumImages() const override { return int(imageIDs_.size()); }
-    const IndexRange& standardImageRange() const override { return standardRange_; }
-    const IndexRange& bonusImageRange() const override { return bonusRange_; }
+    int totalNumImages() const override { return manifest_ ? int(manifest_->imageIDs().size()) : 0; }
+    const IndexRange& standardImageRange() const override { return manifest_ ? manifest_->standardRange() : kNoRange; }
+    const IndexRange& bonusImageRange() const override { return manifest_ ? manifest_->bonusRange() : kNoRange; }
 
     // None for an index outside the album.
     std::optional<std::string> getImageID(int index) const;
@@ -87,7 +88,12 @@ public:
     // A new, unloaded ImageData of the image's local file; null when it is not present.
     std::shared_ptr<ImageData> getImageData(int index) const;
     // Throws std::logic_error "Album not initialized!" before init has completed.
+    // A portrait address relative to the album's folder ("portraits/ab12.png", as the
+    // sample album's are) becomes the address of that file on the album server.
     ImageCredits getImageCredits(int index) const;
+    // A relative path of plain segments (letters, digits, "-", "_", ".", none starting
+    // with a dot), such as the album's own files have.
+    static bool isOwnPath(std::string_view path);
     // The entry's safe_x_ratio (0 when it has none); 0.5 before init has completed.
     double getImageSafeXRatio(int index) const;
     // count distinct random indices of range (the standard range by default): all of
@@ -115,8 +121,6 @@ public:
     static const std::string& textureFormat();
     static int imageDimensionFor(double stageHeightPixels);
     static std::string textureFormatFor(std::string_view renderProfile, bool iOS);
-    // Whether an image ID may become part of a file name.
-    static bool isValidImageID(std::string_view id);
     // RETRY_DELAY and the device profile as at start (tests).
     static void resetClassState();
 
@@ -130,9 +134,11 @@ public:
 private:
     enum class StatusCheck { Failed, Unchanged, Changed };
 
-    void downloadStatus(std::function<void(StatusCheck result)> onResult);
+    // serverStatus: the server's answer, written once the manifest it describes is in
+    // place (none: the status stays away until a start fetches both).
+    void downloadStatus(std::function<void(StatusCheck result, const std::string& serverStatus)> onResult);
     std::string getLocalVersion() const;
-    void downloadManifest(ManifestCallback onComplete, ErrorCallback onError);
+    void downloadManifest(ManifestCallback onComplete, ErrorCallback onError, std::optional<std::string> serverStatus = {});
     void readManifest(ManifestCallback onComplete, ErrorCallback onError);
     // Throws std::runtime_error for a manifest that is no object or lacks an ID list.
     void useManifest(nlohmann::json manifest);
@@ -150,15 +156,14 @@ private:
     void retryLater(std::function<void()> step);
     void downloadFile(std::string_view ownPath, std::function<void()> onComplete, std::function<void(const std::string&)> onError);
 
+    static constexpr IndexRange kNoRange{};
+
     std::string name_;
-    std::optional<nlohmann::json> manifest_;
+    std::optional<AlbumManifest> manifest_;
     std::vector<platform::TimerId> retryTimers_;
     std::vector<int> queue_;
     bool queueWorking_ = false;
     nlohmann::json versions_;  // the versions table of the working run
-    std::vector<std::string> imageIDs_;
-    IndexRange standardRange_;
-    IndexRange bonusRange_;
     // Present while a thumbnail download runs: the requests that wait for it.
     std::unique_ptr<std::vector<std::function<void(const std::optional<std::string>&)>>> thumbWaiters_;
     platform::Lifetime lifetime_;

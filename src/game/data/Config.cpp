@@ -8,6 +8,7 @@
 #include "platform/runtime/AppDescriptor.h"
 #include "platform/runtime/DateFormatter.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/JsonInput.h"
 #include "platform/runtime/Zlib.h"
 
 #include <cctype>
@@ -19,8 +20,6 @@ namespace game {
 
 namespace {
 
-// The settings are a few hundred bytes; anything that inflates past this is broken.
-constexpr std::size_t kMaxSettingsSize = 64u << 10;
 constexpr const char* kFallbackLanguage = "en";
 
 struct ConfigState {
@@ -108,21 +107,23 @@ void Config::loadSettings()
         return;
     platform::Bytes data;
     try {
-        data = platform::Zlib::decompress(IO::readBytesFromFile(file), kMaxSettingsSize);
+        data = platform::Zlib::decompress(IO::readBytesFromFile(file), LocalSettings::MAX_INFLATED_SIZE);
     } catch (const std::exception& error) {
         Helpers::logWarning("Could not load config file: {0}", error.what());
         return;
     }
     LocalSettings loaded;
     try {
-        loaded = LocalSettings::fromJson(nlohmann::json::parse(data.begin(), data.end()));
+        loaded = LocalSettings::fromJson(platform::JsonInput::parse(data));
     } catch (const std::exception& error) {
         Helpers::logWarning("Could not parse config file: {0}", error.what());
         return;
     }
     // Without a device ID the settings could never be saved again and this device's
-    // record would have no name: a file that lost it gets a fresh one.
-    if (loaded.deviceID.empty())
+    // record would have no name, and one that is not an identifier of ours cannot name
+    // a record file or a saved game, so no save would ever succeed: a file that lost it
+    // or holds a damaged one gets a fresh one.
+    if (!isUID(loaded.deviceID))
         loaded.deviceID = settings().deviceID;
     if (!GameMode::fromID(loaded.gameModeID))
         loaded.gameModeID = GameMode::classic().id();

@@ -37,7 +37,7 @@ DeviceAlbumStats DeviceAlbumStats::fromObject(const nlohmann::json& record)
 {
     DeviceAlbumStats stats(JsonField::text(record, "deviceID"));
     stats.version_ = JsonField::uint32(record, "version");
-    stats.numCollectedRings_ = JsonField::int32(record, "numCollectedRings");
+    stats.numCollectedRings_ = JsonField::count(record, "numCollectedRings");
     double perfect = JsonField::number(record, "lastPerfectLevelDate");
     if (perfect > 0)
         stats.lastPerfectLevelDate_ = perfect;

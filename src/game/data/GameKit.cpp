@@ -332,37 +332,44 @@ void GameKit::saveData(const std::string& name, const nlohmann::json& object, st
 {
     platform::Bytes bytes = SavedGameData::encode(object);
     S().queue.enqueue([name, bytes, onComplete, onError](Ready ready) {
-        // The cache is written whatever the service said, then the caller hears it.
-        auto finish = [name, bytes, onComplete, onError, ready](const std::optional<std::string>& error) {
-            SavedGameCache::write(name, bytes, guarded([error, onComplete, onError, ready] {
-                                      if (error && onError)
-                                          onError(*error);
-                                      else if (!error && onComplete)
-                                          onComplete();
-                                      ready();
-                                  }));
+        auto finish = [onComplete, onError, ready](const std::optional<std::string>& error) {
+            if (error && onError)
+                onError(*error);
+            else if (!error && onComplete)
+                onComplete();
+            ready();
         };
         auto fail = [finish](const std::string& error) { finish(error); };
-        if (auto reason = unavailableReason())
-            return fail(*reason);
-        auto platform = S().platform;
-        auto store = [platform, bytes, finish, fail](SavedGame game) {
-            game.data = bytes;
-            request<>(
-                "saveSavedGame", [platform, game](auto onAnswer, auto onFail) { platform->saveSavedGame(game, onAnswer, onFail); },
-                [finish] { finish(std::nullopt); }, fail);
+        auto toService = [name, bytes, finish, fail] {
+            if (auto reason = unavailableReason())
+                return fail(*reason);
+            auto platform = S().platform;
+            auto store = [platform, bytes, finish, fail](SavedGame game) {
+                game.data = bytes;
+                request<>(
+                    "saveSavedGame",
+                    [platform, game](auto onAnswer, auto onFail) { platform->saveSavedGame(game, onAnswer, onFail); },
+                    [finish] { finish(std::nullopt); }, fail);
+            };
+            listSavedGames(
+                [name, platform, store, fail](std::vector<SavedGame> games) {
+                    auto game =
+                        std::find_if(games.begin(), games.end(), [&](const SavedGame& g) { return g.uniqueName == name; });
+                    if (game != games.end())
+                        return store(*game);
+                    request<SavedGame>(
+                        "createSavedGame",
+                        [platform, name](auto onAnswer, auto onFail) { platform->createSavedGame(name, onAnswer, onFail); },
+                        store, fail);
+                },
+                fail);
         };
-        listSavedGames(
-            [name, platform, store, fail](std::vector<SavedGame> games) {
-                auto game = std::find_if(games.begin(), games.end(), [&](const SavedGame& g) { return g.uniqueName == name; });
-                if (game != games.end())
-                    return store(*game);
-                request<SavedGame>(
-                    "createSavedGame",
-                    [platform, name](auto onAnswer, auto onFail) { platform->createSavedGame(name, onAnswer, onFail); }, store,
-                    fail);
-            },
-            fail);
+        // The cache takes the save whatever the service will say, and first: the next start
+        // trusts the device's own cached record, so a process that dies after the service
+        // took the save but before the cache did would start from the older copy, and drop
+        // the newer one from the service as its own. In this order a death in between
+        // leaves the newer copy in the cache, and the next save brings the service up to it.
+        SavedGameCache::write(name, bytes, guarded(toService));
     });
 }
 

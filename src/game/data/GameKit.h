@@ -17,7 +17,7 @@
 //  - a queue (ServiceQueue): one operation at a time, in the order asked;
 //  - a watchdog (TimeoutGuard) of 10 s on every platform request, named after it;
 //  - a local cache of every saved game's bytes (SavedGameCache), written after every
-//    successful load and after every save, accepted or not, and offered with every
+//    successful load and with every save, before the service is asked, and offered with every
 //    load failure, so a guest, an offline device or a failing service still plays on.
 //
 // Failures are texts for the caller's error callback; nothing throws across it. The

@@ -4,11 +4,23 @@
 #include "game/data/ImageDataFactory.h"
 #include "platform/display/assets/AssetManager.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/WorkerThread.h"
 
 #include <algorithm>
 #include <cassert>
 
 namespace game {
+
+namespace {
+// One thread reads and decodes the image data of every level and viewer page, a file at
+// a time in the order asked: what a level prepares behind the one in play never
+// competes with it for more than one core, and no thread is started per image.
+const std::shared_ptr<platform::WorkerThread>& loaderThread()
+{
+    static const auto worker = std::make_shared<platform::WorkerThread>();
+    return worker;
+}
+} // namespace
 
 ImageData::ImageData(std::filesystem::path file) : file_(std::move(file))
 {
@@ -19,7 +31,7 @@ ImageData::~ImageData() = default;
 
 void ImageData::prepareLoader()
 {
-    loader_ = std::make_unique<display::AssetManager>(platform::RunLoop::main());
+    loader_ = std::make_unique<display::AssetManager>(platform::RunLoop::main(), loaderThread());
     loader_->addReader(std::make_shared<ImageDataFactory>());
     loader_->enqueue(file_);
 }
@@ -42,7 +54,7 @@ void ImageData::dispose()
     differences_.reset();
     // A fresh loader with an empty queue: the old one takes its texture, its record and
     // whatever it was still reading with it.
-    loader_ = std::make_unique<display::AssetManager>(platform::RunLoop::main());
+    loader_ = std::make_unique<display::AssetManager>(platform::RunLoop::main(), loaderThread());
 }
 
 const nlohmann::json* ImageData::data() const

@@ -18,6 +18,10 @@
 // the very pictures its differences were read with even when the album has meanwhile
 // replaced or removed the file.
 //
+// A JPEG payload travels to the GPU band by band while it decodes (StreamedTexture), so
+// when the loader completes the pictures are on the GPU already and the level's first
+// frame uploads nothing.
+//
 // read() runs on the loader's worker thread and touches no game state.
 
 namespace game {
@@ -29,6 +33,7 @@ public:
 
     bool canRead(const display::AssetFile& file) const override;
     Store read(const display::AssetFile& file) const override;
+    Store readInParts(const display::AssetFile& file, const Part& part) const override;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/data/ImageDataFile.h"
 
 #include "platform/image/TextureContainer.h"
+#include "platform/runtime/JsonInput.h"
 #include "platform/runtime/Zlib.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ ImageDataFile::Parsed ImageDataFile::parse(const std::uint8_t* data, std::size_t
         try {
             Bytes block(data + blockAt, data + blockAt + blockLength);
             Bytes text = platform::Zlib::decompress(block, kMaxRecordSize);
-            parsed.record = nlohmann::json::parse(text.begin(), text.end());
+            parsed.record = platform::JsonInput::parse(text);
         } catch (const platform::ZlibError& error) {
             fail(error.what());
         } catch (const nlohmann::json::exception& error) {

@@ -23,10 +23,10 @@ Instant instantField(const nlohmann::json& record, const char* key)
 ImageStats ImageStats::fromObject(const nlohmann::json& record)
 {
     ImageStats stats;
-    stats.numSessions_ = JsonField::int32(record, "numSessions");
-    stats.numDiffsFound_ = JsonField::int32(record, "numDiffsFound");
-    stats.numWildcardsUsed_ = JsonField::int32(record, "numWildcardsUsed");
-    stats.numGameOvers_ = JsonField::int32(record, "numGameOvers");
+    stats.numSessions_ = JsonField::count(record, "numSessions");
+    stats.numDiffsFound_ = JsonField::count(record, "numDiffsFound");
+    stats.numWildcardsUsed_ = JsonField::count(record, "numWildcardsUsed");
+    stats.numGameOvers_ = JsonField::count(record, "numGameOvers");
     stats.lastPlayedAt_ = instantField(record, "lastPlayedAt");
     return stats;
 }

@@ -1,5 +1,7 @@
 #include "game/data/LeaderboardEntry.h"
 
+#include "game/base/JsonField.h"
+
 namespace game {
 
 LeaderboardEntry::LeaderboardEntry(const std::optional<std::string>& playerID, const std::optional<std::string>& playerName,
@@ -28,9 +30,10 @@ nlohmann::json LeaderboardEntry::toJson() const
 
 std::shared_ptr<LeaderboardEntry> LeaderboardEntry::fromJson(const nlohmann::json& json)
 {
+    // Numbers are taken as they come (9e77 is a JSON number too) and clamped into an int.
     return std::make_shared<LeaderboardEntry>(json.at("playerID").get<std::string>(), json.at("playerName").get<std::string>(),
-                                              json.at("score").get<int>(), json.at("rank").get<int>(),
-                                              json.value("tag", std::string()));
+                                              JsonField::toInt32(json.at("score").get<double>()),
+                                              JsonField::toInt32(json.at("rank").get<double>()), json.value("tag", std::string()));
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/data/LocalSettings.h"
 
+#include <cmath>
 #include <limits>
 
 namespace game {
@@ -37,9 +38,10 @@ int readCount(const nlohmann::json& json, const char* key)
     const nlohmann::json* value = member(json, key);
     if (!value)
         return 0;
-    if (value->is_number_integer()) {
-        auto count = value->get<std::int64_t>();
-        if (count >= std::numeric_limits<int>::min() && count <= std::numeric_limits<int>::max())
+    // A whole number is a count however it is written: 3.0 is 3.
+    if (value->is_number()) {
+        double count = value->get<double>();
+        if (count == std::trunc(count) && count >= std::numeric_limits<int>::min() && count <= std::numeric_limits<int>::max())
             return int(count);
     }
     throw SettingsError(std::string(key) + " is not a 32-bit integer");

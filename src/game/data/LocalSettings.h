@@ -23,6 +23,9 @@ public:
 };
 
 struct LocalSettings {
+    // The file holds a few hundred bytes; one that inflates past this is not ours.
+    static constexpr std::size_t MAX_INFLATED_SIZE = 64u << 10;
+
     std::string deviceID;  // empty: none known
     std::string gameModeID = "modeClassic";
     bool soundEnabled = true;

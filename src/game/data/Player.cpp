@@ -1,6 +1,7 @@
 #include "game/data/Player.h"
 
 #include "game/base/Helpers.h"
+#include "game/base/JsonField.h"
 #include "game/base/Random.h"
 #include "game/data/Album.h"
 #include "game/data/Config.h"
@@ -216,7 +217,9 @@ int Player::numGameOvers() const
 {
     if (!album_ || !albumStats_)
         return 0;
-    return albumStats_->getNumGameOvers(album_->standardImageRange()) + albumStats_->getNumGameOvers(album_->bonusImageRange());
+    // Each range's sum is clamped to an int already; so is their total.
+    return JsonField::toInt32(double(albumStats_->getNumGameOvers(album_->standardImageRange())) +
+                              albumStats_->getNumGameOvers(album_->bonusImageRange()));
 }
 
 } // namespace game

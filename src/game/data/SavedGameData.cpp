@@ -1,5 +1,6 @@
 #include "game/data/SavedGameData.h"
 
+#include "platform/runtime/JsonInput.h"
 #include "platform/runtime/Zlib.h"
 
 namespace game {
@@ -21,7 +22,7 @@ SavedGameData::Expanded SavedGameData::expand(const platform::Bytes& data)
         return out;
     }
     try {
-        out.object = nlohmann::json::parse(text.begin(), text.end());
+        out.object = platform::JsonInput::parse(text);
     } catch (const nlohmann::json::exception& error) {
         out.failure = Expanded::Failure::Parse;
         out.reason = error.what();

@@ -6,6 +6,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/AppDescriptor.h"
 #include "platform/runtime/AppLifecycle.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <stdexcept>
 
@@ -22,8 +23,8 @@ std::unique_ptr<Tallyhawk>& sharedClient()
 // A line of the buffer file is only sent again if it is one of ours: a JSON object.
 bool isActionLine(std::string_view line)
 {
-    auto value = nlohmann::json::parse(line, nullptr, false);
-    return value.is_object();
+    std::optional<nlohmann::json> value = platform::JsonInput::tryParse(line);
+    return value && value->is_object();
 }
 
 } // namespace

@@ -46,6 +46,13 @@ const TextFormat& RoundButton::textFormat() const
     return label_->format();
 }
 
+void RoundButton::setTextColor(display::Rgb color)
+{
+    TextFormat format = label_->format();
+    format.color = color;
+    label_->setFormat(format);
+}
+
 void RoundButton::setIcon(std::shared_ptr<display::DisplayObject> icon)
 {
     if (icon == icon_)

@@ -33,6 +33,8 @@ public:
     const std::string& text() const;
     void setText(std::string text);
     const TextFormat& textFormat() const;
+    // The link colour unless set (the shop's button greys out while it waits).
+    void setTextColor(display::Rgb color);
     // Setting an icon disposes the previous one; its pivot is moved to its centre.
     const std::shared_ptr<display::DisplayObject>& icon() const { return icon_; }
     void setIcon(std::shared_ptr<display::DisplayObject> icon);

@@ -311,9 +311,15 @@ void Game::loadLevel(int imageIndex, std::function<void(Level& level)> onReady)
         return;
     }
     // The data belongs to the level once it is built; until then a session that goes
-    // disposes it (and the guard drops the completion).
+    // disposes it (and the guard drops the completion). The completion, which the data
+    // keeps, must not own it: a load still in flight when the program ends would keep
+    // the two alive for each other.
     loading_ = data;
-    data->load(lifetime_.guard([this, imageIndex, data, onReady] {
+    std::weak_ptr<ImageData> loadingData = data;
+    data->load(lifetime_.guard([this, imageIndex, loadingData, onReady] {
+        std::shared_ptr<ImageData> data = loadingData.lock();
+        if (!data)
+            return;
         loading_.reset();
         preparing_ = false;
         auto level = LevelPreparation::build(width_, height_, imageIndex, data, mode_, *player_.albumStats());

@@ -1,7 +1,8 @@
 #include "platform/fs/FileSystem.h"
 
+#include "platform/fs/TemporaryFiles.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,16 +23,6 @@ namespace {
 [[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error)
 {
     throw FileError(what + " " + path.string() + ": " + error.message(), error.value());
-}
-
-// A name no other writer in this process or another one picks at the same moment.
-fs::path temporarySibling(const fs::path& path)
-{
-    static std::atomic<unsigned> counter{0};
-    std::string name = ".";  // built by appending: g++ 12 warns falsely on "." + string
-    name += path.filename().string();
-    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return path.parent_path() / name;
 }
 
 } // namespace
@@ -81,7 +72,7 @@ void FileSystem::writeFileAtomic(const Path& path, const Bytes& data)
 {
     if (path.has_parent_path())
         createDirectories(path.parent_path());
-    fs::path temp = temporarySibling(path);
+    fs::path temp = TemporaryFiles::siblingOf(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         fail("Cannot create", temp, errno);
@@ -132,7 +123,7 @@ void FileSystem::move(const Path& from, const Path& to, Overwrite overwrite)
     if (error != std::errc::cross_device_link)
         fail("Cannot move " + from.string() + " to", to, error);
     // Another file system: copy next to the destination, rename into place, delete.
-    fs::path temp = temporarySibling(to);
+    fs::path temp = TemporaryFiles::siblingOf(to);
     fs::copy(from, temp, fs::copy_options::recursive, error);
     if (!error)
         fs::rename(temp, to, error);

@@ -1,6 +1,8 @@
 #include "platform/image/ImageCodec.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -62,13 +64,27 @@ Bitmap ImageCodec::decode(const std::uint8_t* data, std::size_t size)
 
 Bitmap ImageCodec::decodeJpeg(const std::uint8_t* data, std::size_t size)
 {
+    Bitmap bitmap;
+    decodeJpegBands(data, size, SIZE_MAX, [&bitmap](int width, int height, int y, int) {
+        if (bitmap.isEmpty()) {
+            bitmap = Bitmap(width, height);
+            bitmap.alpha = Bitmap::Alpha::Opaque;
+        }
+        return bitmap.pixel(0, y);
+    });
+    return bitmap;
+}
+
+void ImageCodec::decodeJpegBands(const std::uint8_t* data, std::size_t size, std::size_t bandBytes,
+                                 const BandTarget& target, const BandDone& done)
+{
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = jpegErrorExit;
     errors.base.emit_message = jpegSilence;
-    // Bitmap lives outside the jump region's locals that longjmp could clobber.
-    Bitmap bitmap;
+    // Nothing between here and the calls into libjpeg has a destructor that a longjmp
+    // would skip.
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         throw ImageCodecError(std::string("JPEG: ") + errors.message);
@@ -78,20 +94,35 @@ Bitmap ImageCodec::decodeJpeg(const std::uint8_t* data, std::size_t size)
     jpeg_read_header(&info, TRUE);
     try {
         checkDimensions(long(info.image_width), long(info.image_height), "JPEG");
+        info.out_color_space = JCS_EXT_RGBA;
+        jpeg_start_decompress(&info);
+        int width = int(info.output_width), height = int(info.output_height);
+        constexpr std::size_t kStrip = 16;
+        std::size_t strips = std::max<std::size_t>(1, bandBytes / (std::size_t(width) * 4 * kStrip));
+        int bandRows = int(std::min<std::size_t>(strips * kStrip, std::size_t(height)));
+        for (int y = 0; y < height;) {
+            int rows = std::min(bandRows, height - y);
+            std::uint8_t* band = target(width, height, y, rows);
+            // As many rows per call as the decoder gives out at once.
+            constexpr int kRowsPerRead = 16;
+            JSAMPROW pointers[kRowsPerRead];
+            for (int read = 0; read < rows;) {
+                int ask = std::min(kRowsPerRead, rows - read);
+                for (int r = 0; r < ask; ++r)
+                    pointers[r] = band + std::size_t(read + r) * std::size_t(width) * 4;
+                read += int(jpeg_read_scanlines(&info, pointers, JDIMENSION(ask)));
+            }
+            if (done)
+                done(y, rows);
+            y += rows;
+        }
     } catch (...) {
+        // A band's owner failed: libjpeg's state goes before the failure travels on.
         jpeg_destroy_decompress(&info);
         throw;
     }
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    bitmap = Bitmap(int(info.output_width), int(info.output_height));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = bitmap.pixel(0, int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return bitmap;
 }
 
 Bitmap ImageCodec::decodePng(const std::uint8_t* data, std::size_t size)
@@ -118,7 +149,12 @@ Bitmap ImageCodec::decodePng(const std::uint8_t* data, std::size_t size)
 
 Bytes ImageCodec::encodeJpeg(const Bitmap& bitmap, int quality)
 {
-    checkDimensions(bitmap.width, bitmap.height, "JPEG");
+    return encodeJpeg(bitmap.width, bitmap.height, [&bitmap](int y) { return bitmap.pixel(0, y); }, quality);
+}
+
+Bytes ImageCodec::encodeJpeg(int width, int height, const RowSource& row, int quality)
+{
+    checkDimensions(width, height, "JPEG");
     jpeg_compress_struct info{};
     JpegErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -133,8 +169,8 @@ Bytes ImageCodec::encodeJpeg(const Bitmap& bitmap, int quality)
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &bufferSize);
-    info.image_width = JDIMENSION(bitmap.width);
-    info.image_height = JDIMENSION(bitmap.height);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
     info.input_components = 4;
     info.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
@@ -142,8 +178,8 @@ Bytes ImageCodec::encodeJpeg(const Bitmap& bitmap, int quality)
     info.optimize_coding = TRUE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(bitmap.pixel(0, int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
+        JSAMPROW pixels = const_cast<JSAMPROW>(row(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &pixels, 1);
     }
     jpeg_finish_compress(&info);
     Bytes out(buffer, buffer + bufferSize);

@@ -24,6 +24,11 @@ const char* tag(TexturePayloadFormat format)
     }
     return kRgba;
 }
+
+TextureContainerError undecodable(const ImageCodecError& error)
+{
+    return TextureContainerError(std::string("texture container payload does not decode: ") + error.what());
+}
 } // namespace
 
 bool TextureContainer::hasMagic(const std::uint8_t* data, std::size_t size)
@@ -67,7 +72,7 @@ Bitmap TextureContainer::decode(const std::uint8_t* data, std::size_t size)
             break;
         }
     } catch (const ImageCodecError& error) {
-        throw TextureContainerError(std::string("texture container payload does not decode: ") + error.what());
+        throw undecodable(error);
     }
     if (view.payloadLength < 8)
         throw TextureContainerError("texture container RGBA payload is shorter than its size fields");
@@ -84,13 +89,23 @@ Bitmap TextureContainer::decode(const std::uint8_t* data, std::size_t size)
     return bitmap;
 }
 
+void TextureContainer::decodeJpegBands(const View& jpeg, std::size_t bandBytes, const ImageCodec::BandTarget& target,
+                                       const ImageCodec::BandDone& done)
+{
+    try {
+        ImageCodec::decodeJpegBands(jpeg.payload, jpeg.payloadLength, bandBytes, target, done);
+    } catch (const ImageCodecError& error) {
+        throw undecodable(error);
+    }
+}
+
 Bytes TextureContainer::wrap(TexturePayloadFormat format, const Bytes& payload)
 {
     Bytes out;
     out.reserve(kHeaderSize + payload.size());
-    out.insert(out.end(), kMagic, kMagic + 4);
-    const char* name = tag(format);
-    out.insert(out.end(), name, name + 4);
+    out.resize(8);
+    std::memcpy(out.data(), kMagic, 4);
+    std::memcpy(out.data() + 4, tag(format), 4);
     appendU32BE(out, std::uint32_t(payload.size()));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/image/Bitmap.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/runtime/Bytes.h"
 
 #include <stdexcept>
@@ -46,6 +47,10 @@ public:
     // Parses and decodes the payload; throws TextureContainerError with a clear message.
     static Bitmap decode(const std::uint8_t* data, std::size_t size);
     static Bitmap decode(const Bytes& data) { return decode(data.data(), data.size()); }
+    // A JPEG payload decoded in bands, as ImageCodec::decodeJpegBands does; its failures
+    // are TextureContainerErrors with decode's message.
+    static void decodeJpegBands(const View& jpeg, std::size_t bandBytes, const ImageCodec::BandTarget& target,
+                                const ImageCodec::BandDone& done);
 
     static Bytes wrap(TexturePayloadFormat format, const Bytes& payload);
     static Bytes encode(const Bitmap& bitmap, TexturePayloadFormat format, int jpegQuality = 88);

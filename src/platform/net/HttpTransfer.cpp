@@ -2,6 +2,7 @@
 
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/TemporaryFiles.h"
 #include "platform/runtime/AppDescriptor.h"
 
 #include <cerrno>
@@ -213,7 +214,7 @@ bool HttpTransfer::openTemporaryFile()
         fileErrno_ = error.code();
         return false;
     }
-    std::string pattern = (Directories::temporary() / "download-XXXXXX").string();
+    std::string pattern = TemporaryFiles::downloadTemplate(Directories::temporary());
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         fileErrno_ = errno;

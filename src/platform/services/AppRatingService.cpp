@@ -2,6 +2,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
+#include "platform/runtime/JsonInput.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UrlOpener.h"
@@ -59,7 +60,7 @@ void AppRatingService::load()
         return;
     }
     try {
-        auto json = nlohmann::json::parse(FileSystem::readTextFile(file_));
+        auto json = JsonInput::parse(FileSystem::readFile(file_));
         state_.launches = json.value("launches", 0);
         state_.events = json.value("significantEvents", 0);
         state_.countingSinceMs = json.value("countingSince", nowMs());

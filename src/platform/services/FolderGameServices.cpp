@@ -3,10 +3,10 @@
 #include "platform/fs/AsyncFileSystem.h"
 #include "platform/fs/FileLock.h"
 #include "platform/fs/SafeFileName.h"
+#include "platform/fs/TemporaryFiles.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/services/FolderLeaderboard.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/services/FolderProfile.h"
 
 #include <cerrno>
 #include <set>
@@ -27,32 +27,6 @@ struct FolderGameServices::Paths {
 };
 
 namespace {
-
-struct Profile {
-    std::string alias;
-    std::vector<std::string> friends;
-};
-
-// Written by the player's devices and by tools: whatever is not well formed reads as
-// absent.
-Profile readProfile(const fs::path& file, const std::string& playerID)
-{
-    Profile profile{playerID, {}};
-    if (!FileSystem::exists(file))
-        return profile;
-    Bytes data = FileSystem::readFile(file);
-    nlohmann::json json = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (!json.is_object())
-        return profile;
-    if (json.contains("alias") && json["alias"].is_string())
-        profile.alias = json["alias"].get<std::string>();
-    if (json.contains("friends") && json["friends"].is_array()) {
-        for (const nlohmann::json& id : json["friends"])
-            if (id.is_string())
-                profile.friends.push_back(id.get<std::string>());
-    }
-    return profile;
-}
 
 // Which stored version a file is. Every write replaces the file by a rename, so a new
 // version has a new inode even when size and time happen to match. Empty: no file.
@@ -137,12 +111,13 @@ void FolderGameServices::signIn(Done onSignedIn, ErrorCallback onError)
         Needs::Folder,
         [alias](const Paths& paths) {
             FileLock lock(paths.lock(), FileLock::Mode::Exclusive);
-            Profile profile = readProfile(paths.profile(), paths.playerID);
+            // What a device of this player left behind when it died in the middle of a write.
+            TemporaryFiles::sweep({paths.player(), paths.folder / "leaderboards"});
+            FolderProfile profile = FolderProfile::read(paths.profile(), paths.playerID);
             bool known = FileSystem::exists(paths.profile());
             if (!known || (!alias.empty() && alias != profile.alias)) {
                 profile.alias = alias.empty() ? profile.alias : alias;
-                nlohmann::json json = {{"alias", profile.alias}, {"friends", profile.friends}};
-                FileSystem::writeTextFileAtomic(paths.profile(), json.dump(1, '\t'));
+                profile.write(paths.profile());
             }
             return profile.alias;
         },
@@ -168,7 +143,7 @@ void FolderGameServices::loadPlayer(std::function<void(GameServicePlayer)> onLoa
     perform<GameServicePlayer>(
         Needs::SignedIn,
         [](const Paths& paths) {
-            return GameServicePlayer{paths.playerID, readProfile(paths.profile(), paths.playerID).alias};
+            return GameServicePlayer{paths.playerID, FolderProfile::read(paths.profile(), paths.playerID).alias};
         },
         [this, onLoaded = std::move(onLoaded)](GameServicePlayer player) {
             player_->alias = player.alias;
@@ -311,7 +286,7 @@ void FolderGameServices::submitScore(const std::string& leaderboardID, std::int6
     perform<Nothing>(
         Needs::SignedIn,
         [leaderboardID, score, tag, nowMs](const Paths& paths) {
-            std::string alias = readProfile(paths.profile(), paths.playerID).alias;
+            std::string alias = FolderProfile::read(paths.profile(), paths.playerID).alias;
             FolderLeaderboard(paths.folder, leaderboardID).submit({paths.playerID, alias, double(score), tag, nowMs});
             return Nothing{};
         },
@@ -334,7 +309,7 @@ void FolderGameServices::loadScores(Page page, const std::string& leaderboardID,
         [=](const Paths& paths) {
             std::set<std::string> players;
             if (collection == LeaderboardCollection::Social) {
-                std::vector<std::string> friends = readProfile(paths.profile(), paths.playerID).friends;
+                std::vector<std::string> friends = FolderProfile::read(paths.profile(), paths.playerID).friends;
                 players.insert(friends.begin(), friends.end());
                 players.insert(paths.playerID);
             }

@@ -2,6 +2,7 @@
 
 #include "platform/fs/FileLock.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,10 +29,10 @@ bool isFiniteNumber(const nlohmann::json& entry, const char* key)
 
 nlohmann::json parseBoard(const Bytes& data, const std::filesystem::path& file)
 {
-    nlohmann::json board = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (!board.is_object() || !board.contains("scores") || !board["scores"].is_array())
+    std::optional<nlohmann::json> board = JsonInput::tryParse(data);
+    if (!board || !board->is_object() || !board->contains("scores") || !(*board)["scores"].is_array())
         throw FileError("Leaderboard file is damaged: " + file.string(), EINVAL);
-    return board;
+    return std::move(*board);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/services/KeyValueStore.h"
 
 #include "platform/fs/FileSystem.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <cassert>
 
@@ -46,9 +47,9 @@ std::optional<std::string> KeyValueStore::open()
 
     std::string reason;
     try {
-        nlohmann::json stored = nlohmann::json::parse(FileSystem::readTextFile(path), nullptr, false);
-        StoreValue value = stored.is_discarded() ? StoreValue() : StoreValue::fromStored(stored);
-        if (stored.is_discarded())
+        std::optional<nlohmann::json> stored = JsonInput::tryParse(FileSystem::readFile(path));
+        StoreValue value = stored ? StoreValue::fromStored(*stored) : StoreValue();
+        if (!stored)
             reason = "the file is not JSON";
         else if (!value.object())
             reason = "the file holds no object of keys";

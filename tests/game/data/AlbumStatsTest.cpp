@@ -2,6 +2,7 @@
 
 #include "game/data/GameKit.h"
 #include "game/data/ServicesTest.h"
+#include "platform/runtime/Zlib.h"
 #include "support/ScriptedGameServices.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,25 @@ TEST_F(AlbumStatsTest, RefreshFailuresAndFallbacks)
     EXPECT_EQ(refresh(), "Could not load album stats names: offline");
 }
 
+TEST_F(AlbumStatsTest, AnotherDevicesRecordNestedTooDeepIsABrokenRecord)
+{
+    // Some hundred bytes of zlib that hold 200,000 levels: read value by value, they would
+    // overflow the stack at every start.
+    std::string deep = R"({"deviceID": "phone", "numCollectedRings": 5, "x": )" + std::string(200000, '[') +
+                       std::string(200000, ']') + "}";
+    services->savedGames[stats->dataName("phone")] = platform::Zlib::compress(platform::toBytes(deep));
+    ASSERT_LT(services->savedGames[stats->dataName("phone")].size(), 2000u);
+    DeviceAlbumStats tablet("tablet");
+    tablet.addRings(7);
+    store(tablet);
+    init();
+    EXPECT_TRUE(stats->isInitialized());
+    EXPECT_EQ(stats->numRings(), 7);
+    EXPECT_TRUE(log.contains("[Info] Error during initial album stats refresh: Could not load 1 device album stat(s): "
+                             "Could not parse JSON: "));
+    EXPECT_TRUE(log.contains("nests deeper than 64 levels"));
+}
+
 TEST_F(AlbumStatsTest, ARefreshWithoutOtherDevicesCompletesAtOnce)
 {
     init();
@@ -328,7 +348,7 @@ TEST_F(AlbumStatsTest, SanitisingCancelsTheSamePurchasesOnEveryDevice)
         {"no initial set anywhere",
          [](AlbumStatsTest&, DeviceAlbumStats& here, DeviceAlbumStats&) { here.acquireImages(0, {0}, InitialSet::No); }, 0,
          {0}, {}, {"[Warning] No initial purchases found!"}},
-        {"a damaged record owes more than all paid purchases give back",
+        {"a damaged record's negative rings count as none",
          [](AlbumStatsTest& t, DeviceAlbumStats& here, DeviceAlbumStats& phone) {
              here.acquireImages(0, {0}, InitialSet::Yes);
              t.later();
@@ -337,8 +357,7 @@ TEST_F(AlbumStatsTest, SanitisingCancelsTheSamePurchasesOnEveryDevice)
              record["numCollectedRings"] = -100;
              here = DeviceAlbumStats::fromObject(record);
          },
-         -100, {0}, {"price='100', indices='5'"},
-         {"[Warning] Sanitizing purchases failed: not enough non-free purchases found"}},
+         0, {0}, {"price='100', indices='5'"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

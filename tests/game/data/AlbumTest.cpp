@@ -5,6 +5,7 @@
 #include "game/data/ImageData.h"
 #include "game/data/Player.h"
 #include "game/data/ServiceSettings.h"
+#include "game/data/CachingDataLoader.h"
 #include "platform/display/textures/TextureAtlas.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using game::Album;
@@ -264,19 +266,31 @@ TEST_F(AlbumTest, ChangedStatusFetchesTheManifestAgainAndAFailedFetchIsTriedOnTh
     manifest["standard_image_ids"].push_back("extra");
     FileSystem::writeTextFileAtomic(served("manifest.json"), manifest.dump());
     FileSystem::writeTextFileAtomic(served("status.json"), R"({"version": "next"})");
-    server.fault(serverPath("manifest.json"), Fault::resetAfter(100, 5000));
 
+    // While the new manifest is on its way, no status names a manifest that is not on the
+    // device: a start after a crash here asks for the manifest again instead of trusting
+    // the old one.
+    server.fault(serverPath("manifest.json"), Fault::stallBeforeHeaders());
+    {
+        Album crashing;
+        crashing.init(nullptr, nullptr);
+        ASSERT_TRUE(settle([&] { return server.requestCount(serverPath("manifest.json")) == 2; }));
+        EXPECT_FALSE(FileSystem::exists(store() / "status.json"));
+    }
+
+    server.fault(serverPath("manifest.json"), Fault::resetAfter(100, 5000));
     Album during;
     EXPECT_EQ(init(during), "complete");  // on the old manifest
     EXPECT_TRUE(log.contains("[Info] Could not download manifest: IOError"));
     EXPECT_EQ(during.totalNumImages(), 3);
+    EXPECT_FALSE(FileSystem::exists(store() / "status.json"));
 
     server.clearFault(serverPath("manifest.json"));
     Album after;
     EXPECT_EQ(init(after), "complete");
     EXPECT_EQ(after.totalNumImages(), 4);
     EXPECT_EQ(FileSystem::readTextFile(store() / "status.json"), R"({"version": "next"})");
-    EXPECT_EQ(server.requestCount(serverPath("manifest.json")), 3);
+    EXPECT_EQ(server.requestCount(serverPath("manifest.json")), 4);
 }
 
 TEST_F(AlbumTest, AnUnreadableLocalManifestIsFetchedAgainAfterTheRetryDelay)
@@ -315,7 +329,7 @@ TEST_F(AlbumTest, AFailingImageGoesToTheEndOfTheQueueAndIsRetriedAfterTheRetryDe
     EXPECT_EQ(timeOf("Successfully downloaded image coffee") - timeOf("Image download failed."), 30000);
 }
 
-TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndVersionAndIsFetchedAgain)
+TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndIsFetchedAgain)
 {
     Album album;
     ASSERT_EQ(init(album), "complete");
@@ -331,7 +345,10 @@ TEST_F(AlbumTest, AnInterruptedDownloadKeepsTheOldFileAndVersionAndIsFetchedAgai
         album.downloadImages({0});
         settle([&] { return log.contains("Image download failed."); });
         EXPECT_EQ(FileSystem::readTextFile(local), "the previous file");
-        EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), R"({"coffee": "previous"})");
+        // The table names no version for a file that a download was about to replace: had
+        // the process died right after the replace, the old version would stand beside
+        // the new bytes.
+        EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), "{}");
         EXPECT_TRUE(filesBelow(device / "tmp").empty());
 
         server.clearFault(serverPath("images/coffee.atf"));
@@ -424,17 +441,31 @@ TEST_F(AlbumTest, ManifestListsGiveIndicesAndRanges)
     }
 }
 
-TEST_F(AlbumTest, ManifestWithoutItsIdListsIsNotUsed)
+TEST_F(AlbumTest, ManifestWithoutItsIdListsOrNestedTooDeepIsNotUsed)
 {
-    FileSystem::writeTextFileAtomic(served("manifest.json"), R"({"standard_image_ids": ["a"]})");
-    Album album;
-    std::optional<std::string> outcome;
-    album.init([&](const nlohmann::json&) { outcome = "complete"; }, [&](const std::string& m) { outcome = m; });
-    settle([&] { return log.count("Could not read or parse manifest") >= 2; });
-    EXPECT_FALSE(outcome);
-    EXPECT_FALSE(album.isInitialized());
-    // Tried again after every RETRY_DELAY, 1 s while no manifest was ever read.
-    EXPECT_EQ(timeOf("Could not read or parse manifest", 2) - timeOf("Could not read or parse manifest", 1), 1000);
+    const std::string manifests[] = {
+        R"({"standard_image_ids": ["a"]})",
+        // Written out for the warning about a skipped ID, this one would overflow the stack.
+        R"({"standard_image_ids": ["a", )" + std::string(200000, '[') + std::string(200000, ']') +
+            R"(], "bonus_image_ids": []})",
+    };
+    for (const std::string& text : manifests) {
+        std::filesystem::remove_all(store());
+        Album::resetClassState();  // a retry delay of 1 s again
+        Album::chooseDeviceProfile(500, "standardExtended");
+        log.clear();
+        lineTimes.clear();
+        FileSystem::writeTextFileAtomic(served("manifest.json"), text);
+        Album album;
+        std::optional<std::string> outcome;
+        album.init([&](const nlohmann::json&) { outcome = "complete"; }, [&](const std::string& m) { outcome = m; });
+        settle([&] { return log.count("Could not read or parse manifest") >= 2; });
+        EXPECT_FALSE(outcome);
+        EXPECT_FALSE(album.isInitialized());
+        EXPECT_FALSE(log.contains("Skipping image"));
+        // Tried again after every RETRY_DELAY, 1 s while no manifest was ever read.
+        EXPECT_EQ(timeOf("Could not read or parse manifest", 2) - timeOf("Could not read or parse manifest", 1), 1000);
+    }
 }
 
 TEST_F(AlbumTest, ThumbAtlasRequestsShareOneDownloadAndFallBackOnOlderFiles)
@@ -469,7 +500,9 @@ TEST_F(AlbumTest, ThumbAtlasRequestsShareOneDownloadAndFallBackOnOlderFiles)
     settle([&] { return outcomes.size() == 1; });
     EXPECT_EQ(outcomes[0], "atlas");
     EXPECT_TRUE(log.contains("[Info] Thumb atlas download failed. Continuing with old atlas."));
-    EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), R"({"thumbs": "older"})");
+    // The texture was replaced, the description not: no version names that pair, so the
+    // next load fetches both again.
+    EXPECT_EQ(FileSystem::readTextFile(store() / "versions.json"), "{}");
 
     // No older atlas either: the request fails, once, with no retry of its own.
     FileSystem::remove(store() / "thumbs/thumbs.xml");
@@ -556,4 +589,42 @@ TEST(AlbumPaths, RelativePathsJoinDimensionFormatAndOwnPath)
     EXPECT_EQ(album.getLocalUrl(Album::STATUS_FILE), game::Config::cacheDirectory() / "albums/summer/2048/etc/status.json");
     Album::resetClassState();
     game::ServiceSettings::reset();
+}
+
+TEST_F(AlbumTest, PortraitsTheAlbumServesItselfComeFromItsServerAndAreFetchedOnce)
+{
+    Album album;
+    ASSERT_EQ(init(album), "complete");
+    // The album tool gives every photographer a portrait in the album's own folder.
+    std::string portrait = album.getImageCredits(0).authorProfileImageUrl();
+    std::string folder = server.url(serverPath("portraits/"));
+    ASSERT_EQ(portrait.substr(0, folder.size()), folder) << portrait;
+
+    game::CachingDataLoader loader("profile-images");
+    auto fetch = [&] {
+        std::optional<platform::Bitmap> picture;
+        loader.loadBitmapData(portrait, [&](platform::Bitmap bitmap) { picture = std::move(bitmap); },
+                              [&](const std::string& message) { ADD_FAILURE() << message; });
+        settle([&] { return picture.has_value(); });
+        return picture;
+    };
+    std::optional<platform::Bitmap> first = fetch();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->width, 128);
+    EXPECT_EQ(first->height, 128);
+    ASSERT_TRUE(fetch().has_value());
+    EXPECT_EQ(server.requestCount(portrait.substr(server.url("").size())), 1) << "the second view reads the cached copy";
+
+    // Only plain relative paths are the album's own; anything else that is no web
+    // address takes the photo service's portrait.
+    nlohmann::json manifest = nlohmann::json::parse(FileSystem::readTextFile(served("manifest.json")));
+    const std::string id = SmallAlbum::ids()[0];
+    for (const char* address : {"../status.json", "/etc/passwd", "portraits/.hidden.png", "file:///etc/passwd", "//host/p.png"}) {
+        manifest["images"][id]["author"]["profile_image_url"] = address;
+        FileSystem::writeTextFileAtomic(served("manifest.json"), manifest.dump());
+        FileSystem::writeTextFileAtomic(served("status.json"), nlohmann::json{{"version", std::string("v-") + address}}.dump());
+        Album again;
+        ASSERT_EQ(init(again), "complete");
+        EXPECT_EQ(again.getImageCredits(0).authorProfileImageUrl(), game::ServiceSettings::photoServicePortrait()) << address;
+    }
 }

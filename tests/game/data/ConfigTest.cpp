@@ -109,6 +109,9 @@ TEST_F(ConfigTest, DamagedSettingsFilesGiveAWarningAndTheDefaults)
          "[Warning] Could not parse config file: "},
         {"a fraction for a count", Zlib::compress(platform::toBytes(R"({"deviceID":"ABCDEFGHIJKLMNOP","sessionCount":2.5})")),
          "[Warning] Could not parse config file: "},
+        {"nested too deep", Zlib::compress(platform::toBytes(R"({"deviceID":"ABCDEFGHIJKLMNOP","x":)" + std::string(5000, '[') +
+                                                               std::string(5000, ']') + "}")),
+         "[Warning] Could not parse config file: "},
     };
     for (const auto& c : cases) {
         Config::reset();
@@ -136,13 +139,38 @@ TEST_F(ConfigTest, KeysThatAreAbsentReadAsFalseZeroAndNone)
     EXPECT_EQ(Config::lastLeaderboardTimeScope(), std::nullopt);
     EXPECT_EQ(&Config::gameMode(), &GameMode::classic());
 
-    // A file that lost its device ID would never be saved again: it gets a fresh one.
+    // A whole number is a count, also when it is written as a float.
     Config::reset();
-    writeSettings(json{{"sessionCount", 3}, {"hasUsedWildcard", true}});
+    log.clear();
+    writeSettings(json::parse(R"({"deviceID": "ABCDEFGHIJKLMNOP", "sessionCount": 3.0, "soundEnabled": true})"));
     Config::init();
-    EXPECT_EQ(Config::deviceID().size(), 16u);
-    EXPECT_TRUE(Config::hasUsedWildcard());
-    EXPECT_EQ(readSettings().at("deviceID"), Config::deviceID());
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[Info] This is session 4 on device ABCDEFGHIJKLMNOP."}));
+    EXPECT_TRUE(Config::soundEnabled());
+}
+
+TEST_F(ConfigTest, ADeviceIdThatIsNoIdentifierOfOursIsReplacedAndTheRestKept)
+{
+    // A file that lost its device ID would never be saved again; one whose ID cannot name
+    // a record file or a saved game would never save the device's record.
+    const json ids[] = {nullptr, "", "a/b", "..x", "dev ice", std::string(250, 'a'), "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOPQ",
+                        "ABCDEFGHIJKLMN_P", 42};
+    for (const json& id : ids) {
+        Config::reset();
+        json settings = {{"sessionCount", 3}, {"hasUsedWildcard", true}};
+        if (!id.is_null())
+            settings["deviceID"] = id;
+        writeSettings(settings);
+        Config::init();
+        std::string fresh = Config::deviceID();
+        EXPECT_EQ(fresh.size(), 16u) << id;
+        EXPECT_NE(json(fresh), id);
+        EXPECT_EQ(fresh.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+        if (!id.is_number()) {  // a number is a wrong type: the whole file is damaged
+            EXPECT_TRUE(Config::hasUsedWildcard()) << id;
+            EXPECT_EQ(Config::sessionCount(), 4) << id;
+        }
+        EXPECT_EQ(readSettings().at("deviceID"), fresh) << id;
+    }
 }
 
 TEST_F(ConfigTest, SettersSaveOnlyChanges)

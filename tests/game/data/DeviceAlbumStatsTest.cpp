@@ -225,7 +225,7 @@ TEST_F(RecordTest, OutOfRangeNumbersAreClampedNeverOverflowed)
 {
     json stored = {{"numCollectedRings", 1e20},
                    {"version", -7},
-                   {"imageStats", {{{"numSessions", INT_MAX}, {"numGameOvers", -1e12}}}},
+                   {"imageStats", {{{"numSessions", INT_MAX}, {"numGameOvers", -1e12}}, {{"numDiffsFound", -1000}}}},
                    {"purchases", {{{"time", 1e12}, {"price", INT_MAX}}, {{"time", 1}, {"price", INT_MAX}}}}};
     DeviceAlbumStats record = DeviceAlbumStats::fromObject(stored);
     EXPECT_EQ(record.numCollectedRings(), INT_MAX);
@@ -235,7 +235,11 @@ TEST_F(RecordTest, OutOfRangeNumbersAreClampedNeverOverflowed)
     EXPECT_EQ(record.numSpentRings(), 2 * std::int64_t(INT_MAX));
     record.getImageStats(0).startLevel();
     EXPECT_EQ(record.getImageStats(0).numSessions(), INT_MAX);
-    EXPECT_EQ(record.getImageStats(0).numGameOvers(), INT_MIN);
+    // No count is ever negative: a stored negative one would turn into a bonus where the
+    // game subtracts it.
+    EXPECT_EQ(record.getImageStats(0).numGameOvers(), 0);
+    EXPECT_EQ(record.getImageStats(1).numDiffsFound(), 0);
+    EXPECT_EQ(DeviceAlbumStats::fromObject({{"numCollectedRings", -25}}).numCollectedRings(), 0);
     std::vector<ImagePurchase> purchases;
     EXPECT_EQ(record.getImagePurchases(purchases)[0].time(), UINT32_MAX);
 }

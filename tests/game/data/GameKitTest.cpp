@@ -313,6 +313,26 @@ TEST_F(GameKitTest, ASaveWritesTheCacheWhateverTheServiceSays)
     EXPECT_EQ(readCache("albumStats_guest_default_d"), (json{{"guest", true}}));
 }
 
+TEST_F(GameKitTest, TheCacheHoldsASaveBeforeTheServiceIsAsked)
+{
+    // A process that dies while the service stores the save must find the newer copy in
+    // its cache at the next start, which trusts the cache for its own record.
+    start();
+    services->signedIn = true;
+    Outcome first;
+    saveData(first, json{{"rings", 1}});
+    settle();
+    ASSERT_TRUE(first.completed);
+    services->answerNext(Op::SaveSavedGame, Answer::never());
+    Outcome out;
+    saveData(out, json{{"rings", 9}});
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return services->count(Op::SaveSavedGame) == 2; }, 5000));
+    EXPECT_EQ(readCache("record"), (json{{"rings", 9}}));
+    EXPECT_EQ(SavedGameData::expand(services->savedGames["record"]).object, (json{{"rings", 1}}));
+    settle();
+    EXPECT_EQ(out.error, "saveSavedGame timed out");
+}
+
 TEST_F(GameKitTest, NamesThatAreNoFileNamesNeverReachTheCacheFolder)
 {
     start();

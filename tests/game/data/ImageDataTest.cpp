@@ -1,6 +1,10 @@
 #include "game/data/ImageData.h"
 
 #include "game/data/ImageDataFile.h"
+#include "platform/display/framework/Framework.h"
+#include "platform/display/scene/Container.h"
+#include "platform/display/scene/Image.h"
+#include "platform/display/sdl/SdlWindow.h"
 #include "platform/display/textures/Texture.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
@@ -14,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using game::ImageData;
 using game::ImageDataFile;
 using platform::Bytes;
@@ -24,7 +30,7 @@ using platform::RunLoop;
 namespace {
 
 // The original picture red, the altered one below it blue: width x 2 height pixels.
-Bytes pictureContainer(int width, int height)
+Bytes pictureContainer(int width, int height, platform::TexturePayloadFormat format = platform::TexturePayloadFormat::Png)
 {
     platform::Bitmap stacked(width, 2 * height);
     for (int y = 0; y < 2 * height; ++y)
@@ -33,7 +39,15 @@ Bytes pictureContainer(int width, int height)
             p[y < height ? 0 : 2] = 255;
             p[3] = 255;
         }
-    return platform::TextureContainer::encode(stacked, platform::TexturePayloadFormat::Png);
+    return platform::TextureContainer::encode(stacked, format);
+}
+
+int threadsOfTheProcess()
+{
+    int threads = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
 }
 
 class ImageDataTest : public ::testing::Test {
@@ -157,4 +171,49 @@ TEST_F(ImageDataTest, AFileWithoutADataBlockIsAPlainTexture)
         EXPECT_EQ(data->data(), nullptr);
         EXPECT_EQ(data->origTexture(), nullptr);  // no record, so no picture size
     }
+}
+
+// With a window, a JPEG picture goes up to the GPU while it decodes: when the file has
+// loaded nothing is left to upload, and the first frame draws both pictures. One thread
+// reads the files of every ImageData.
+TEST_F(ImageDataTest, AJpegPictureIsOnTheGpuOnceLoadedAndOneThreadLoadsEveryFile)
+{
+    display::sdl::SdlWindow window({.title = "image data", .width = 64, .height = 32, .headless = true});
+    display::Framework framework([] { return std::make_shared<display::Container>(); }, &window, RunLoop::main(),
+                                 display::FrameworkOptions{64, 32});
+    nlohmann::json record = {{"width", 512}, {"height", 200}, {"safe_x", 256}, {"differences", nlohmann::json::array()}};
+    // Big enough to travel in several bands.
+    Bytes file = ImageDataFile::build(pictureContainer(512, 200, platform::TexturePayloadFormat::Jpeg), record);
+    int threads = threadsOfTheProcess();
+    std::vector<std::unique_ptr<ImageData>> all;
+    int loaded = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "jpeg" + std::to_string(i) + ".atf";
+        FileSystem::writeFileAtomic(dir / name, file);
+        all.push_back(std::make_unique<ImageData>(dir / name));
+        all.back()->load([&] { ++loaded; });
+    }
+    RunLoop::main().runUntil([&] { return loaded == 3; }, 60000);
+    ASSERT_EQ(loaded, 3);
+    EXPECT_LE(threadsOfTheProcess(), threads + 1);
+
+    const ImageData& data = *all.front();
+    const auto& source = data.origTexture()->source();
+    EXPECT_FALSE(source->needsUpload());
+    EXPECT_TRUE(source->pixels().isEmpty());
+    EXPECT_EQ(data.imageHeight(), 200);
+    auto original = framework.stage().addChild(std::make_shared<display::Image>(data.origTexture()));
+    auto altered = framework.stage().addChild(std::make_shared<display::Image>(data.diffTexture()));
+    for (const auto& picture : {original, altered}) {
+        picture->setWidth(32);
+        picture->setHeight(32);
+    }
+    altered->setX(32);
+    platform::Bitmap shot = framework.screenshot();
+    const std::uint8_t* left = shot.pixel(shot.width / 4, shot.height / 2);
+    const std::uint8_t* right = shot.pixel(shot.width * 3 / 4, shot.height / 2);
+    EXPECT_GT(left[0], 240);
+    EXPECT_LT(left[2], 15);
+    EXPECT_LT(right[0], 15);
+    EXPECT_GT(right[2], 240);
 }

@@ -1,11 +1,9 @@
 #include "game/data/LevelResult.h"
 
 #include "game/data/Config.h"
-#include "platform/fs/Directories.h"
-#include "platform/runtime/Device.h"
 
+#include "support/GameTexts.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +18,8 @@ namespace {
 // The game's own English texts, on a temporary device root.
 class LevelResultTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::Directories::useDeviceRoot(root.path());
-        platform::Directories::setApplicationDirectory(QUIBLY_SOURCE_DIR);
-        platform::Device::setPreferredLanguages({"en"});
-        Config::reset();
-        Config::init();
-    }
-    void TearDown() override
-    {
-        Config::reset();
-        platform::Device::reset();
-        platform::Directories::reset();
-    }
-
-    testsupport::TempDir root;
     testsupport::LogCapture log;
+    testsupport::GameTexts texts;
 };
 
 LevelResult::Inputs won(int unaided, int wildcards, double elapsed, double levelTime)

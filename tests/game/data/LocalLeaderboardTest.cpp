@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using game::GameMode;
 using game::LeaderboardEntry;
 using game::LocalLeaderboard;
@@ -117,4 +119,20 @@ TEST_F(LocalLeaderboardTest, ModeBoardsStartWithTheirDefaultEntries)
     bonus.clear();
     EXPECT_EQ(GameMode::bonus().localLeaderboard().numEntries(), 10);  // refilled when asked again
     EXPECT_EQ(GameMode::classic().localLeaderboard().numEntries(), 10);  // not doubled
+}
+
+TEST_F(LocalLeaderboardTest, StoredNumbersBeyondAnIntAreClampedAndEntriesWithoutThemStayAsStored)
+{
+    // A damaged store: converting 9e77 to an int as it stands would be undefined.
+    auto entry = [](const std::string& data) {
+        return R"({"$type": "quibly.game.data.LeaderboardEntry", "$data": )" + data + "}";
+    };
+    platform::FileSystem::writeTextFileAtomic(
+        root / "storage/quibly.game.data.Leaderboard.store",
+        R"({"modeClassic": {"entries": [)" + entry(R"({"playerID": "local", "playerName": "Ann", "score": 9e77, "rank": -4e12})") +
+            ", " + entry(R"({"playerID": "local", "playerName": "Bo", "score": "high", "rank": 1})") + "]}}");
+    LocalLeaderboard board("modeClassic");
+    ASSERT_EQ(board.numEntries(), 1);
+    EXPECT_EQ(board.getEntry(0)->score, INT_MAX);
+    EXPECT_EQ(board.getEntry(0)->rank, INT_MIN);
 }

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using game::AlbumStats;
+using nlohmann::json;
 using game::GameKit;
 using game::Player;
 using testsupport::FakeAlbum;
@@ -288,4 +291,16 @@ TEST_F(PlayerTest, MissingStandardImagesAreNeverNegative)
     player->albumStats()->endLevel(3, 1, 0, false);
     player->albumStats()->endLevel(55, 0, 0, false);
     EXPECT_EQ(player->numGameOvers(), 2);
+}
+
+TEST_F(PlayerTest, GameOversOfBothRangesAddUpWithoutOverflow)
+{
+    logIn(signedIn());
+    json stats = json::array();
+    for (int i = 0; i < 60; ++i)
+        stats.push_back({{"numGameOvers", i == 3 || i == 55 ? INT_MAX : 0}});
+    writeCache(AlbumStats::playerPrefix(player->id()) + "default_" + game::Config::deviceID(),
+               {{"deviceID", game::Config::deviceID()}, {"imageStats", stats}});
+    activate();
+    EXPECT_EQ(player->numGameOvers(), INT_MAX);
 }

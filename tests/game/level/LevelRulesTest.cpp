@@ -2,11 +2,9 @@
 
 #include "game/data/Config.h"
 #include "game/data/GameMode.h"
-#include "platform/fs/Directories.h"
-#include "platform/runtime/Device.h"
 
+#include "support/GameTexts.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +23,6 @@ namespace {
 // costs 0.8 s there); Zen has no time limit.
 class LevelRulesTest : public ::testing::Test, public LevelRules::Listener {
 protected:
-    void SetUp() override
-    {
-        platform::Directories::useDeviceRoot(root.path());
-        platform::Directories::setApplicationDirectory(QUIBLY_SOURCE_DIR);
-        platform::Device::setPreferredLanguages({"en"});
-        Config::reset();
-        Config::init();
-    }
-    void TearDown() override
-    {
-        Config::reset();
-        platform::Device::reset();
-        platform::Directories::reset();
-    }
-
     LevelRules& makeRules(GameMode& mode, int index, int numWildcards = 3)
     {
         heard.clear();
@@ -66,8 +49,8 @@ protected:
         heard.push_back(lastFind == Find::Tap ? "decided after a tap" : "decided after a wildcard");
     }
 
-    testsupport::TempDir root;
     testsupport::LogCapture log;
+    testsupport::GameTexts texts;
     std::optional<LevelRules> rules;
     std::vector<std::string> heard;
     int hinted = -1;

@@ -14,6 +14,7 @@
 #include "game/modals/MessageBox.h"
 #include "game/modals/ModalHost.h"
 #include "game/modals/PickerDialog.h"
+#include "game/modals/ShopInfoDialog.h"
 #include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
 
@@ -285,6 +286,14 @@ TEST_F(KitLookTest, TriumphDialog)
     showDialog(dialog, 1.5);
     expectNothingClipped(*dialog);
     shoot("triumph");
+}
+
+TEST_F(KitLookTest, ShopInfoDialog)
+{
+    auto dialog = std::make_shared<game::ShopInfoDialog>(100);
+    showDialog(dialog);
+    expectNothingClipped(*dialog);
+    shoot("shop-info");
 }
 
 TEST_F(KitLookTest, InputDialog)

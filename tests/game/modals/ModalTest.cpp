@@ -7,6 +7,7 @@
 #include "game/modals/MessageBox.h"
 #include "game/modals/ModalHost.h"
 #include "game/modals/PickerDialog.h"
+#include "game/modals/ShopInfoDialog.h"
 #include "game/modals/TriumphDialog.h"
 #include "game/modals/WaitModal.h"
 
@@ -116,6 +117,7 @@ TEST_F(ModalTest, TheBackKeyPressesTheOnlyButtonAndReachesNothingBehindAModal)
         {"confirm with cancel and retry",
          [] { return std::make_shared<game::ConfirmDialog>("Offline", std::vector<std::string>{"cancel", "retry"}); }, std::nullopt},
         {"message box", [] { return std::make_shared<game::MessageBox>("Done."); }, "ok"},
+        {"shop information", [] { return std::make_shared<game::ShopInfoDialog>(100); }, "ok"},
         {"picker", [] { return std::make_shared<game::PickerDialog>(std::vector<std::string>{"a", "b"}); }, std::nullopt},
         {"wait", [] { return std::make_shared<game::WaitModal>("Download in progress ..."); }, std::nullopt},
     };
@@ -307,6 +309,50 @@ TEST_F(ModalTest, MessageBoxTitleBodyAndSimpleHtml)
     EXPECT_TRUE(body->isHtmlText());
     EXPECT_EQ(body->format().font, "Ubuntu-TTF");
     EXPECT_NE(find<game::TextButton>(*html, "ok"), nullptr);
+}
+
+TEST(ShopInfoDialog, ExplainsThePacksWithTheirPriceInSmallerTextOnNarrowStages)
+{
+    struct Case {
+        double stageWidth, textSize;
+    } cases[] = {{320, 12}, {359, 12}, {360, 14}, {768, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stageWidth);
+        KitStage kit(c.stageWidth, 600);
+        auto dialog = std::make_shared<game::ShopInfoDialog>(150);
+        game::ModalHost::showModal(dialog);
+        auto top = std::dynamic_pointer_cast<display::Container>(find<display::TextField>(*dialog)->parent()->self());
+        ASSERT_EQ(top->numChildren(), 5);
+        auto ring = std::dynamic_pointer_cast<display::Image>(top->childAt(0));
+        auto title = std::dynamic_pointer_cast<display::TextField>(top->childAt(1));
+        auto first = std::dynamic_pointer_cast<display::TextField>(top->childAt(2));
+        auto second = std::dynamic_pointer_cast<display::TextField>(top->childAt(3));
+        auto picture = std::dynamic_pointer_cast<display::Image>(top->childAt(4));
+        const double width = game::Modal::MAX_CONTENT_WIDTH < c.stageWidth - 80 ? game::Modal::MAX_CONTENT_WIDTH : c.stageWidth - 80;
+
+        // The flying ring top right, the title beside it in bold, scaled to fit.
+        EXPECT_DOUBLE_EQ(ring->x() + ring->width(), width);
+        EXPECT_EQ(ring->y(), 0);
+        EXPECT_EQ(title->text(), "Image Packs");
+        EXPECT_EQ(title->format().font, "Ubuntu-B");
+        EXPECT_TRUE(title->autoScale());
+        EXPECT_LE(title->x() + title->width(), ring->x());
+        // Two paragraphs of simple HTML, 12 points below the title and 8 apart.
+        EXPECT_EQ(first->text(), "On this screen, you can exchange your rings for <b>image packs</b>.");
+        EXPECT_EQ(second->text(), "Each pack contains 5 random images and costs 150 rings.");
+        for (const auto& paragraph : {first, second}) {
+            EXPECT_TRUE(paragraph->isHtmlText());
+            EXPECT_EQ(paragraph->format().font, "Ubuntu-TTF");
+            EXPECT_EQ(paragraph->format().size, c.textSize);
+            EXPECT_EQ(paragraph->format().horizontalAlign, display::HorizontalAlign::Left);
+        }
+        EXPECT_DOUBLE_EQ(first->y(), title->y() + title->height() + game::ShopInfoDialog::TITLE_GAP);
+        EXPECT_DOUBLE_EQ(second->y(), first->y() + first->height() + game::ShopInfoDialog::PARAGRAPH_GAP);
+        // The bursting pack centred below them.
+        EXPECT_NEAR(picture->x() + picture->width() / 2, width / 2, 0.5);
+        EXPECT_GT(picture->y(), second->y() + second->height());
+        EXPECT_EQ(dialog->buttonNames(), std::vector<std::string>{"ok"});
+    }
 }
 
 TEST_F(ModalTest, TriumphDialogCelebratesOnItsOwnClock)

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -94,4 +98,56 @@ TEST(ImageCodec, RefusesGarbageAndHugeHeaders)
     png[18] = 0x86;
     png[19] = 0xA0;
     EXPECT_THROW(ImageCodec::decode(png), ImageCodecError);
+}
+
+TEST(ImageCodec, JpegBandsAreTheWholePictureCutInWholeStrips)
+{
+    Bitmap original = gradient(40, 75);
+    Bytes jpeg = ImageCodec::encodeJpeg(original, 90);
+    Bitmap whole = ImageCodec::decodeJpeg(jpeg.data(), jpeg.size());
+    EXPECT_EQ(whole.alpha, Bitmap::Alpha::Opaque);
+    Bytes png = ImageCodec::encodePng(original);
+    EXPECT_EQ(ImageCodec::decodePng(png.data(), png.size()).alpha, Bitmap::Alpha::Mixed);
+
+    struct Case {
+        std::size_t bandBytes;
+        std::vector<int> rows;
+    } cases[] = {
+        {1, {16, 16, 16, 16, 11}},                // less than a strip: a strip at a time
+        {40 * 4 * 35, {32, 32, 11}},              // two strips fit, not three
+        {SIZE_MAX, {75}},                          // everything at once
+    };
+    for (const Case& c : cases) {
+        Bitmap assembled(40, 75);
+        std::vector<int> rows;
+        int expectedY = 0;
+        std::vector<std::vector<std::uint8_t>> bands;
+        ImageCodec::decodeJpegBands(
+            jpeg.data(), jpeg.size(), c.bandBytes,
+            [&](int width, int height, int y, int n) {
+                EXPECT_EQ(width, 40);
+                EXPECT_EQ(height, 75);
+                EXPECT_EQ(y, expectedY);
+                bands.emplace_back(std::size_t(width) * std::size_t(n) * 4);
+                return bands.back().data();
+            },
+            [&](int y, int n) {
+                std::copy(bands.back().begin(), bands.back().end(), assembled.pixel(0, y));
+                rows.push_back(n);
+                expectedY = y + n;
+            });
+        EXPECT_EQ(rows, c.rows) << c.bandBytes;
+        EXPECT_EQ(assembled.pixels, whole.pixels) << c.bandBytes;
+    }
+
+    // A band's owner that fails stops the decoding; the failure reaches the caller.
+    int asked = 0;
+    EXPECT_THROW(ImageCodec::decodeJpegBands(jpeg.data(), jpeg.size(), 1,
+                                             [&](int, int, int, int) -> std::uint8_t* {
+                                                 if (++asked == 2)
+                                                     throw std::runtime_error("no room");
+                                                 return whole.pixels.data();
+                                             }),
+                 std::runtime_error);
+    EXPECT_EQ(asked, 2);
 }

@@ -320,11 +320,15 @@ TEST_F(FolderGameServicesTest, ABoardThatCannotBeReadIsNeverReplaced)
 {
     auto alice = device();
     signIn(*alice);
-    FileSystem::writeTextFileAtomic(shared / "leaderboards/quibly.go.classic.json", "{\"scores\": [");
-    Outcome<bool> submitted = submit(*alice, "quibly.go.classic", 10);
-    ASSERT_TRUE(submitted.error);
-    EXPECT_NE(submitted.error->find("Leaderboard file is damaged"), std::string::npos);
-    EXPECT_EQ(FileSystem::readTextFile(shared / "leaderboards/quibly.go.classic.json"), "{\"scores\": [");
+    // Cut short, or nested so deep that writing it out again would overflow the stack.
+    for (const std::string& damaged :
+         {std::string("{\"scores\": ["), "{\"scores\": [" + std::string(200000, '[') + std::string(200000, ']') + "]}"}) {
+        FileSystem::writeTextFileAtomic(shared / "leaderboards/quibly.go.classic.json", damaged);
+        Outcome<bool> submitted = submit(*alice, "quibly.go.classic", 10);
+        ASSERT_TRUE(submitted.error);
+        EXPECT_NE(submitted.error->find("Leaderboard file is damaged"), std::string::npos);
+        EXPECT_EQ(FileSystem::readTextFile(shared / "leaderboards/quibly.go.classic.json"), damaged);
+    }
 
     // Entries a tool got wrong are skipped, the rest still counts.
     FileSystem::writeTextFileAtomic(shared / "leaderboards/quibly.go.classic.json",

@@ -130,6 +130,8 @@ TEST_F(KeyValueStoreTest, DamagedFilesAreReportedAndTheStoreStartsEmpty)
         {"an array", "[1, 2]"},
         {"a number", "7"},
         {"a typed root", R"({"$type": "test.Entry", "$data": {"score": 1}})"},
+        // Read value by value, it would overflow the stack.
+        {"nested 200,000 deep", R"({"modeClassic": )" + std::string(200000, '[') + std::string(200000, ']') + "}"},
     };
     for (const Case& c : cases) {
         FileSystem::writeFileAtomic(dir / "s.store", platform::toBytes(c.content));

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -172,6 +174,42 @@ void SmallAlbum::copyLevelAlbumTo(const std::filesystem::path& serverRoot)
     spec.numDiffs = 4;
     spec.dimensions = {kDimension, kTabletDimension};
     copyTree(builtTree("level", spec), serverRoot);
+}
+
+namespace {
+// What the sample album's tree is made from: every source file's path, size and time.
+std::string sampleSourcesFingerprint(const std::filesystem::path& sources)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources))
+        if (entry.is_regular_file())
+            entries.push_back(entry.path().string() + ":" + std::to_string(entry.file_size()) + ":" +
+                              std::to_string(entry.last_write_time().time_since_epoch().count()));
+    std::sort(entries.begin(), entries.end());
+    std::string all;
+    for (const std::string& entry : entries)
+        all += entry + "\n";
+    return std::to_string(std::hash<std::string>{}(all));
+}
+} // namespace
+
+void SmallAlbum::copySampleAlbumTo(const std::filesystem::path& serverRoot)
+{
+    static std::mutex mutex;
+    static std::filesystem::path tree;
+    std::lock_guard lock(mutex);
+    if (tree.empty()) {
+        const std::filesystem::path sources = std::filesystem::path(QUIBLY_SOURCE_DIR) / "album";
+        tree = BuildCache::folder("album-sample-" + sampleSourcesFingerprint(sources),
+                                  [&](const std::filesystem::path& folder) {
+                                      album::BuildOptions options;
+                                      options.dimensions = {kDimension};
+                                      album::AlbumBuilder::build(album::AlbumSources::load(sources), folder / "tree",
+                                                                 options);
+                                  }) /
+               "tree";
+    }
+    copyTree(tree, serverRoot);
 }
 
 std::filesystem::path SmallAlbum::folder(const std::filesystem::path& serverRoot, const std::string& format, int dimension)

@@ -14,7 +14,10 @@
 //    that need many images rather than large ones;
 //  - the level album: numbered like the other, 20 standard and 2 bonus images from the
 //    photos at half their size, with a fourth (easy) difference each, enough for a whole
-//    level, also at dimension 1024 (a tablet's screen).
+//    level, also at dimension 1024 (a tablet's screen);
+//  - the game's sample album (album/: 30 standard and 6 bonus photographs with the
+//    differences placed by hand), at dimension 512 only, made again when its sources
+//    change.
 // Each is built once per build of a test binary, whichever of its processes needs it
 // first (BuildCache); each test takes its own copy to serve (and to change), so no test
 // sees another's edits.
@@ -41,6 +44,7 @@ public:
     // The same for the numbered album of numStandard standard and numBonus bonus images.
     static void copyNumberedTo(const std::filesystem::path& serverRoot, int numStandard, int numBonus);
     static void copyLevelAlbumTo(const std::filesystem::path& serverRoot);
+    static void copySampleAlbumTo(const std::filesystem::path& serverRoot);
     static std::string numberedID(int index);
 
     // The folder of one format below a server root made by copyTo.

@@ -23,6 +23,13 @@ TEST(Edit, JsonRoundTripAndFaults)
     EXPECT_EQ(back.toX, 35);
     EXPECT_EQ(back.fromX, -40);
 
+    // An outline without an area gets one with room for the blend and the snap.
+    Edit outlined = Edit::fromJson(nlohmann::json::parse(
+        R"({"kind": "recolour", "mask": "polygon", "snap": 3, "colour": "#3a8a48", "points": [[100, 100], [200, 100], [150, 150]]})"));
+    EXPECT_EQ(outlined.area, (display::Rectangle{85, 85, 130, 80}));
+    EXPECT_EQ(Edit::fromJson(outlined.toJson()).toJson(), outlined.toJson());
+    EXPECT_EQ(outlined.mapped(100, 100, 2).points[1], (display::Point{200, 0}));
+
     struct Case {
         const char* json;
         const char* message;
@@ -34,6 +41,11 @@ TEST(Edit, JsonRoundTripAndFaults)
         {R"({"kind": "stretch", "x": 0, "y": 0, "width": 10, "height": 10, "scale_y": 0.5})", "1 or more"},
         {R"({"kind": "mirror", "x": 0, "y": 0, "width": 2, "height": 10})", "smaller than 4 x 4"},
         {R"({"kind": "recolour", "x": "a", "y": 0, "width": 10, "height": 10})", "not a number"},
+        {R"({"kind": "recolour", "mask": "polygon", "points": [[0, 0], [10, 0]]})", "three [x, y] pairs"},
+        {R"({"kind": "recolour", "mask": "polygon", "points": [[0, 0], [10, 0], [5]]})", "[x, y] pair"},
+        {R"({"kind": "recolour", "mask": "polygon", "x": 0, "y": 0, "width": 8, "height": 8,
+             "points": [[0, 0], [10, 0], [5, 5]]})", "outline leaves its area"},
+        {R"({"kind": "recolour", "x": 0, "y": 0, "width": 10, "height": 10, "colour": "red"})", "\"#rrggbb\""},
     };
     for (const auto& fault : faults) {
         try {

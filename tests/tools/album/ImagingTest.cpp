@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 using namespace album;
 
@@ -25,6 +28,67 @@ TEST(Resampler, KeepsFlatColourAndAveragesDetailAway)
     for (int y = 5; y < 45; ++y)
         for (int x = 5; x < 45; ++x)
             EXPECT_NEAR(quarter.at(x, y)[0], 0.5f, 0.02f) << x << "," << y;
+}
+
+TEST(Resampler, PartsAndEightBitSourcesGiveTheWholePicturesValues)
+{
+    // Noise, so that every tap counts.
+    platform::Bitmap photo(97, 61);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < photo.pixels.size(); ++i)
+        photo.pixels[i] = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    Raster colour = Raster::fromBitmap(photo);
+
+    struct Scaled {
+        display::Rectangle area;
+        int width, height;
+    } scalings[] = {{{0, 0, 97, 61}, 40, 25}, {{10.5, 3.25, 60, 40}, 90, 60}, {{0, 0, 97, 61}, 97, 61}};
+    for (const Scaled& s : scalings)
+        EXPECT_EQ(Resampler::resize(photo, s.area, s.width, s.height).data(),
+                  Resampler::resize(colour, s.area, s.width, s.height).data())
+            << s.width << " x " << s.height;
+
+    Raster grey(97, 61, 1);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+            *grey.at(x, y) = colour.at(x, y)[1];
+    for (const Raster* source : {&colour, &grey}) {
+        platform::Bitmap whole = Resampler::resize(*source, 40, 25).toBitmap();
+        for (display::Rectangle part : {display::Rectangle{0, 0, 40, 25}, {0, 0, 1, 1}, {39, 24, 1, 1}, {3, 7, 11, 5},
+                                         {17, 0, 23, 25}}) {
+            platform::Bitmap target(50, 40);
+            Resampler::resizePart(*source, 40, 25, part, target, 5, 9);
+            for (int y = 0; y < int(part.height); ++y)
+                for (int x = 0; x < int(part.width); ++x)
+                    for (int c = 0; c < 4; ++c)
+                        ASSERT_EQ(target.pixel(5 + x, 9 + y)[c], whole.pixel(int(part.x) + x, int(part.y) + y)[c])
+                            << source->channels() << " channels, part at " << part.x << "," << part.y << ": " << x
+                            << "," << y;
+        }
+    }
+}
+
+TEST(Raster, BytesAreTheNearestWithHalvesUpAndValuesOutsideClamped)
+{
+    std::vector<float> values = {-1.0f, -0.0f, 0.0f, 1.0f, 2.0f, std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    // Every value that lands on a half, and its neighbours on either side.
+    for (int k = 0; k < 255; ++k) {
+        float half = (float(k) + 0.5f) / 255.0f;
+        values.insert(values.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, 1.0f)});
+    }
+    std::uint32_t seed = 7;
+    while (values.size() % 3 != 0 || values.size() < 30000)
+        values.push_back(float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1 << 24) * 1.2f - 0.1f);
+    Raster raster(int(values.size() / 3), 1, 3);
+    std::copy(values.begin(), values.end(), raster.data().begin());
+    platform::Bitmap bytes = raster.toBitmap();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        float v = values[i];
+        long expected = std::isnan(v) ? 0 : std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+        ASSERT_EQ(bytes.pixels[i / 3 * 4 + i % 3], expected) << "value " << v;
+        ASSERT_EQ(bytes.pixels[i / 3 * 4 + 3], 255);
+    }
 }
 
 TEST(SeamlessClone, PatchTakesTheShadeOfWhereItLands)

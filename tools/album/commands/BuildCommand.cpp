@@ -44,6 +44,7 @@ int runBuild(const std::vector<std::string>& args)
     options.jobs = unsigned(std::max(0L, arguments.number("jobs", 0)));
     options.progress = [](const std::string& line) { std::cout << line << std::endl; };
 
+    AlbumBuilder::shareAllocatorArenas();
     auto start = std::chrono::steady_clock::now();
     try {
         AlbumSources sources = AlbumSources::load(arguments.positional()[0]);

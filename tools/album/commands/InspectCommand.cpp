@@ -5,6 +5,7 @@
 #include "game/data/ImageDataFile.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/TextureContainer.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <pugixml.hpp>
 
@@ -81,7 +82,7 @@ int runInspect(const std::vector<std::string>& args)
         }
         std::cout << "texture atlas of " << atlas.attribute("imagePath").as_string() << ": " << count << " regions\n";
     } else if (path.extension() == ".json") {
-        nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end());
+        nlohmann::json json = platform::JsonInput::parse(bytes);
         if (json.contains("standard_image_ids"))
             inspectManifest(json);
         else

@@ -58,12 +58,12 @@ int runSheet(const std::vector<std::string>& args)
             if (!only.empty() && !only.count(id))
                 continue;
             PicturePair pair = PicturePair::make(sources.images.at(id), sources.isBonus(id));
-            ImageFile file = ImageFileBuilder::build(pair, dimension);
-            double factor = double(file.original.height()) / pair.original.height();
+            ReadImageFile file = ImageFileReader::read(ImageFileBuilder::build(pair, dimension).bytes);
+            double factor = double(file.height) / pair.original.height();
             std::vector<SheetDifference> marks;
             for (const auto& d : pair.differences)
                 marks.push_back({d.bounds.mapped(0, 0, factor).roundedOut(), d.rating, d.kind});
-            write(out, id, ContactSheet::draw(id, file.original, file.altered, marks, pair.safeXRatio * file.original.width()));
+            write(out, id, ContactSheet::draw(id, file.original, file.altered, marks, pair.safeXRatio * file.width));
         }
     } else if (platform::FileSystem::isDirectory(input)) {
         for (const std::string& entry : platform::FileSystem::list(input)) {

@@ -133,12 +133,20 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
         return true;
     };
 
+    // What passes on the small picture is judged again at full size, as the build will
+    // render it and the lint judge it; the best draft that passes there is taken.
+    EditJudge fullJudge(source);
+    auto passesAtFullSize = [&](const Edit& edit) {
+        return fullJudge.judge(edit.mapped(0, 0, 1 / scale), Scrutiny::Authored).acceptable;
+    };
+
     for (const Slot& slot : plan(options.count, options.harder)) {
         std::optional<Edit> best;
-        double bestQuality = -1e9;
+        std::vector<std::pair<double, Edit>> drafts;
         // A second round takes any rating when the picture has no place for this one; a
         // third drafts recolours only, the kind that most pictures offer most of.
-        for (int round = 0; round < 3 && !best; ++round)
+        for (int round = 0; round < 3 && !best; ++round) {
+            drafts.clear();
             for (int draft = 0; draft < kDraftsPerDifference * (round == 2 ? 2 : 1); ++draft) {
                 double total = 0;
                 std::vector<double> weights;
@@ -169,11 +177,15 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
                 // A little chance in the choice: another seed picks among the good drafts
                 // differently, so an author can ask for alternatives.
                 double quality = -judgement.flaws - off - 0.3 * uses[std::size_t(kind)] + random.uniform(0, 0.6);
-                if (quality > bestQuality) {
-                    bestQuality = quality;
-                    best = edit;
-                }
+                drafts.emplace_back(quality, *edit);
             }
+            std::stable_sort(drafts.begin(), drafts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [quality, draft] : drafts)
+                if (passesAtFullSize(draft)) {
+                    best = draft;
+                    break;
+                }
+        }
         if (best) {
             ++uses[std::size_t(best->kind)];
             chosen.push_back(*best);

@@ -1,5 +1,7 @@
 #include "album/diff/Edit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace album {
@@ -32,6 +34,19 @@ double rounded(double value, int decimals)
     return std::round(value * scale) / scale;
 }
 
+std::vector<display::Point> outline(const nlohmann::json& json)
+{
+    if (!json.contains("points") || !json.at("points").is_array() || json.at("points").size() < 3)
+        throw EditError("a polygon mask needs \"points\": three [x, y] pairs or more");
+    std::vector<display::Point> points;
+    for (const auto& pair : json.at("points")) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number())
+            throw EditError("a polygon's point is not an [x, y] pair of numbers");
+        points.push_back({pair[0].get<double>(), pair[1].get<double>()});
+    }
+    return points;
+}
+
 } // namespace
 
 Edit Edit::mapped(double originX, double originY, double scale) const
@@ -46,6 +61,9 @@ Edit Edit::mapped(double originX, double originY, double scale) const
         out.seedX = (*seedX - originX) * scale;
     if (seedY)
         out.seedY = (*seedY - originY) * scale;
+    for (display::Point& point : out.points)
+        point = {(point.x - originX) * scale, (point.y - originY) * scale};
+    out.snap = snap * scale;
     return out;
 }
 
@@ -74,6 +92,15 @@ nlohmann::json Edit::toJson() const
                            {"height", std::lround(area.height)}};
     if (mask == EditMask::Box)
         json["mask"] = "box";
+    if (mask == EditMask::Polygon) {
+        json["mask"] = "polygon";
+        nlohmann::json outline = nlohmann::json::array();
+        for (const display::Point& point : points)
+            outline.push_back({std::lround(point.x), std::lround(point.y)});
+        json["points"] = outline;
+        if (snap > 0)
+            json["snap"] = rounded(snap, 1);
+    }
     if (mask == EditMask::Region) {
         json["mask"] = "region";
         json["tolerance"] = rounded(tolerance, 2);
@@ -96,6 +123,8 @@ nlohmann::json Edit::toJson() const
         json["hue"] = rounded(hue, 0);
         json["saturation"] = rounded(saturation, 2);
         json["lightness"] = rounded(lightness, 2);
+        if (colour)
+            json["colour"] = *colour;
         break;
     case EditKind::Mirror:
         break;
@@ -115,10 +144,34 @@ Edit Edit::fromJson(const nlohmann::json& json)
         throw EditError("an edit has no \"kind\"");
     Edit edit;
     edit.kind = kindFromName(json.at("kind").get<std::string>());
-    for (const char* key : {"x", "y", "width", "height"})
-        if (!json.contains(key))
-            throw EditError(std::string("a ") + kindName(edit.kind) + " edit has no \"" + key + "\"");
-    edit.area = {number(json, "x", 0), number(json, "y", 0), number(json, "width", 0), number(json, "height", 0)};
+    std::string mask = json.value("mask", "object");
+    if (mask == "object")
+        edit.mask = EditMask::Object;
+    else if (mask == "region")
+        edit.mask = EditMask::Region;
+    else if (mask == "polygon")
+        edit.mask = EditMask::Polygon;
+    else if (mask == "box")
+        edit.mask = EditMask::Box;
+    else
+        throw EditError("an edit's mask is \"object\", \"region\", \"polygon\" or \"box\", not \"" + mask + "\"");
+    if (edit.mask == EditMask::Polygon) {
+        edit.points = outline(json);
+        edit.snap = std::max(0.0, number(json, "snap", 0));
+    }
+    bool areaFromOutline = edit.mask == EditMask::Polygon && !json.contains("x") && !json.contains("y") &&
+                           !json.contains("width") && !json.contains("height");
+    if (areaFromOutline) {
+        display::BoundsBuilder bounds;
+        for (const display::Point& point : edit.points)
+            bounds.add(point);
+        edit.area = bounds.result().inflated(polygonMargin(bounds.result()) + edit.snap).roundedOut();
+    } else {
+        for (const char* key : {"x", "y", "width", "height"})
+            if (!json.contains(key))
+                throw EditError(std::string("a ") + kindName(edit.kind) + " edit has no \"" + key + "\"");
+        edit.area = {number(json, "x", 0), number(json, "y", 0), number(json, "width", 0), number(json, "height", 0)};
+    }
     if (edit.area.width < 4 || edit.area.height < 4)
         throw EditError("a " + kindName(edit.kind) + " edit is smaller than 4 x 4 pixels");
     edit.fromX = number(json, "from_x", 0);
@@ -128,16 +181,14 @@ Edit Edit::fromJson(const nlohmann::json& json)
     edit.hue = number(json, "hue", 0);
     edit.saturation = number(json, "saturation", 1);
     edit.lightness = number(json, "lightness", 0);
+    if (json.contains("colour")) {
+        if (!json.at("colour").is_string())
+            throw EditError("an edit's colour is not a \"#rrggbb\" text");
+        float rgb[3];
+        parseColour(json.at("colour").get<std::string>(), rgb);
+        edit.colour = json.at("colour").get<std::string>();
+    }
     edit.tolerance = number(json, "tolerance", 0.12);
-    std::string mask = json.value("mask", "object");
-    if (mask == "object")
-        edit.mask = EditMask::Object;
-    else if (mask == "region")
-        edit.mask = EditMask::Region;
-    else if (mask == "box")
-        edit.mask = EditMask::Box;
-    else
-        throw EditError("an edit's mask is \"object\", \"region\" or \"box\", not \"" + mask + "\"");
     if (json.contains("seed_x") || json.contains("seed_y")) {
         edit.seedX = number(json, "seed_x", edit.area.centerX());
         edit.seedY = number(json, "seed_y", edit.area.centerY());
@@ -152,7 +203,25 @@ Edit Edit::fromJson(const nlohmann::json& json)
         throw EditError("a move edit needs a \"to_x\" or \"to_y\" offset");
     if (edit.scaleX < 1 || edit.scaleY < 1)
         throw EditError("a stretch edit's scales must be 1 or more");
+    for (const display::Point& point : edit.points)
+        if (!edit.area.contains(point))
+            throw EditError("a " + kindName(edit.kind) + " edit's outline leaves its area");
     return edit;
+}
+
+void Edit::parseColour(const std::string& text, float* rgb)
+{
+    bool valid = text.size() == 7 && text[0] == '#' &&
+                 std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!valid)
+        throw EditError("an edit's colour is \"#rrggbb\", not \"" + text + "\"");
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = float(std::stoi(text.substr(std::size_t(1 + 2 * c), 2), nullptr, 16)) / 255.0f;
+}
+
+double Edit::polygonMargin(const display::Rectangle& bounds)
+{
+    return std::max(4.0, 0.12 * std::max(bounds.width, bounds.height));
 }
 
 } // namespace album

@@ -15,18 +15,30 @@ namespace {
 
 constexpr double kMaxSurfaceMismatch = 0.45;
 constexpr double kMaxBorderChange = 0.012;
+constexpr double kLooserTolerance = 1.5;
+constexpr double kMaxRegionGrowth = 1.35;
+
+// Which sides of an edit's box lie on the picture's border: a thing may run out of the
+// picture there, which cuts nothing off.
+struct OpenSides {
+    bool left = false, top = false, right = false, bottom = false;
+};
 
 // Mean change along the outer two pixels of a change map: what an edit cut off shows.
-double borderChange(const Raster& change)
+double borderChange(const Raster& change, const OpenSides& open)
 {
     double sum = 0;
     long count = 0;
-    for (int y = 0; y < change.height(); ++y)
-        for (int x = 0; x < change.width(); ++x)
-            if (x < 2 || y < 2 || x >= change.width() - 2 || y >= change.height() - 2) {
+    int w = change.width(), h = change.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool onBorder = (x < 2 && !open.left) || (y < 2 && !open.top) || (x >= w - 2 && !open.right) ||
+                            (y >= h - 2 && !open.bottom);
+            if (onBorder) {
                 sum += *change.at(x, y);
                 ++count;
             }
+        }
     return count ? sum / double(count) : 0;
 }
 
@@ -67,23 +79,34 @@ double EditJudge::surfaceMismatch(const display::Rectangle& area, double dx, dou
     return std::abs(target - source) / (target + source + 0.01) + colour;
 }
 
-Judgement EditJudge::judge(const Edit& edit)
+Judgement EditJudge::judge(const Edit& edit, Scrutiny scrutiny)
 {
     Judgement judgement;
-    display::Rectangle picture{0, 0, double(original_.width()), double(original_.height())};
+    bool draft = scrutiny == Scrutiny::Draft;
+    auto reject = [&](const std::string& fault) {
+        judgement.fault = fault;
+        return judgement;
+    };
+    // A pixel's slack, as the build allows: an edge rounded out may touch the border.
+    display::Rectangle picture{-1, -1, double(original_.width()) + 2, double(original_.height()) + 2};
     display::Rectangle area = edit.area.roundedOut();
     display::Rectangle extent = edit.extent().roundedOut();
     if (!picture.contains(extent) || (edit.isClone() && !picture.contains(area.translated(edit.fromX, edit.fromY))))
-        return judgement;
+        return reject("reaches outside the picture");
 
     double flaws = 0;
-    // What the edit works on must be a whole thing.
+    std::string regionFault;
+    // What the edit works on must be a whole thing; a draft's object must also stand on
+    // a plain rim, so that it can be cut out cleanly.
     auto whole = [&](const FoundObject& object) {
         switch (edit.mask) {
         case EditMask::Object:
+            if (!draft)
+                return object.bounded();
             return edit.kind == EditKind::Recolour ? object.standsOut() : object.whole();
         case EditMask::Region:
             return object.bounded();
+        case EditMask::Polygon:
         case EditMask::Box:
             break;
         }
@@ -91,60 +114,102 @@ Judgement EditJudge::judge(const Edit& edit)
     };
     display::Rectangle objectBox = edit.kind == EditKind::Add ? area.translated(edit.fromX, edit.fromY) : area;
     FoundObject object = EditRenderer::objectOf(original_, objectBox, edit);
-    if (!whole(object))
-        return judgement;
+    const char* notWhole = "its object is not whole in its box (it reaches the box's rim, or the box holds no one thing)";
+    // An authored edit is held to what shows: a thing cut off by its box shows at the
+    // box's border, checked after rendering.
+    bool isWhole = !draft || whole(object);
+    // A draft is dropped at once; an authored edit is rendered first, so that its
+    // measures can be reported with the fault.
+    if (!isWhole && draft)
+        return reject(notWhole);
     flaws += object.rimContact * 10;
-    // A copy lands on, and a moved thing goes to, a plain place.
-    if (edit.kind == EditKind::Add || edit.kind == EditKind::Move) {
-        display::Rectangle destination = edit.kind == EditKind::Add ? area : area.translated(edit.toX, edit.toY);
-        FoundObject there = ObjectMask::find(original_, destination);
-        if (destination.intersects(objectBox) || !there.empty() || there.rimError >= FoundObject::kPlainRim)
-            return judgement;
+    // A colour region that is a thing ends where its colour ends, at an edge; one that
+    // grows much at a slightly looser tolerance is a patch of a larger, shaded surface
+    // (a pink part of a cloud).
+    if (edit.mask == EditMask::Region && isWhole && object.share > 0) {
+        double dx = objectBox.x - edit.area.x, dy = objectBox.y - edit.area.y;
+        FoundObject looser = EditRenderer::colourRegion(original_, objectBox, edit.tolerance * kLooserTolerance,
+                                                        edit.seedX.value_or(edit.area.centerX()) + dx,
+                                                        edit.seedY.value_or(edit.area.centerY()) + dy);
+        double growth = looser.share / object.share;
+        if (growth > kMaxRegionGrowth)
+            regionFault = "has no object under it: its colour region runs on into its surroundings (" +
+                          std::to_string(int(std::lround((growth - 1) * 100))) + " % larger at a slightly looser tolerance)";
+        if (!regionFault.empty() && draft)
+            return reject(regionFault);
     }
-    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move) {
-        double mismatch = surfaceMismatch(area, edit.fromX, edit.fromY);
-        if (mismatch > kMaxSurfaceMismatch)
-            return judgement;
-        flaws += 2 * mismatch;
-    }
-    if (edit.kind == EditKind::Add) {
-        // A copy belongs where the surroundings are like those it comes from.
-        double mismatch = surfaceMismatch(area, edit.fromX, edit.fromY);
-        if (mismatch > kMaxSurfaceMismatch * 1.5)
-            return judgement;
-        flaws += mismatch;
+    if (draft) {
+        // A copy lands on, and a moved thing goes to, a plain place.
+        if (edit.kind == EditKind::Add || edit.kind == EditKind::Move) {
+            display::Rectangle destination = edit.kind == EditKind::Add ? area : area.translated(edit.toX, edit.toY);
+            FoundObject there = ObjectMask::find(original_, destination);
+            if (destination.intersects(objectBox) || !there.empty() || there.rimError >= FoundObject::kPlainRim)
+                return reject("lands on a place that is not plain");
+        }
+        if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move) {
+            double mismatch = surfaceMismatch(area, edit.fromX, edit.fromY);
+            if (mismatch > kMaxSurfaceMismatch)
+                return reject("fills from a surface unlike the one it covers");
+            flaws += 2 * mismatch;
+        }
+        if (edit.kind == EditKind::Add) {
+            // A copy belongs where the surroundings are like those it comes from.
+            double mismatch = surfaceMismatch(area, edit.fromX, edit.fromY);
+            if (mismatch > kMaxSurfaceMismatch * 1.5)
+                return reject("copies a thing among surroundings unlike its own");
+            flaws += mismatch;
+        }
     }
 
     int x = int(extent.x), y = int(extent.y), w = int(extent.width), h = int(extent.height);
-    EditRenderer::apply(original_, scratch_, edit);
+    EditFootprint footprint = EditRenderer::apply(original_, scratch_, edit);
     Raster before = original_.region(x, y, w, h), after = scratch_.region(x, y, w, h);
     Raster change = ChangeMap::compute(before, after);
     Raster perceived = ChangeMap::perceived(before, after, original_.height());
+    judgement.outline = OutlineJudge::judge(original_, scratch_, footprint);
     // A removed or moved thing is gone: its place now joins its surroundings. A copied or
     // moved thing is there, whole, where it went.
     auto presentIn = [&](const Raster& picture, const display::Rectangle& box) {
         return whole(EditRenderer::objectOf(picture, box, edit));
     };
     bool gone = true, there = true;
-    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move)
-        gone = !presentIn(scratch_, area);
-    if (edit.kind == EditKind::Add)
-        there = presentIn(scratch_, area);
-    if (edit.kind == EditKind::Move) {
-        Edit moved = edit;
-        moved.area = area.translated(edit.toX, edit.toY);
-        if (moved.seedX)
-            moved.seedX = *moved.seedX + edit.toX;
-        if (moved.seedY)
-            moved.seedY = *moved.seedY + edit.toY;
-        there = whole(EditRenderer::objectOf(scratch_, moved.area, moved));
+    if (draft) {
+        if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move)
+            gone = !presentIn(scratch_, area);
+        if (edit.kind == EditKind::Add)
+            there = presentIn(scratch_, area);
+        if (edit.kind == EditKind::Move) {
+            Edit moved = edit;
+            moved.area = area.translated(edit.toX, edit.toY);
+            if (moved.seedX)
+                moved.seedX = *moved.seedX + edit.toX;
+            if (moved.seedY)
+                moved.seedY = *moved.seedY + edit.toY;
+            there = whole(EditRenderer::objectOf(scratch_, moved.area, moved));
+        }
     }
     scratch_.paste(original_.region(x, y, w, h), x, y);
 
-    if (!gone || !there || borderChange(change) > kMaxBorderChange)
-        return judgement;
+    if (!isWhole)
+        return reject(notWhole);
+    if (!regionFault.empty())
+        return reject(regionFault);
+    if (!gone)
+        return reject("leaves the removed thing behind");
+    if (!there)
+        return reject("leaves no whole thing where it copies one to");
+    // Within the pixel's slack of the picture's border counts as on it.
+    OpenSides open{x <= 1, y <= 1, x + w >= original_.width() - 1, y + h >= original_.height() - 1};
+    if (borderChange(change, open) > kMaxBorderChange)
+        return reject("is cut off: its change reaches the border of its box");
+    if (!judgement.outline.fault.empty())
+        return reject(judgement.outline.fault);
     judgement.score = DifferenceRater::rate(perceived, {0, 0, extent.width, extent.height}, original_.height());
-    judgement.acceptable = judgement.score.score >= DifferenceRater::kFairFrom;
+    // A puzzle maker may place a thin post as a hard difference; a generated one must be
+    // a fair find.
+    if (judgement.score.score < DifferenceRater::kFairFrom * (draft ? 1 : 0.5))
+        return reject("is too faint or too small to be seen");
+    judgement.acceptable = true;
     judgement.flaws = flaws;
     return judgement;
 }

@@ -205,7 +205,12 @@ std::optional<Edit> EditProposer::proposeRecolour(const Segment& segment, Tier t
     if (!selectRegion(edit, segment, edit.area))
         return std::nullopt;
     double chroma = Colour::chroma(segment.colour);
-    if (colourful_ && chroma > 0.035) {
+    // In a colourful picture a grey or white segment is mostly background (the gaps
+    // between things); darkening it is "something got darker here", not a change of a
+    // thing, so only things with a colour of their own are recoloured there.
+    if (colourful_ && chroma <= 0.035)
+        return std::nullopt;
+    if (colourful_) {
         double turn = strength(tier, random, 40, 75, 115, 180);
         edit.hue = random.uniform() < 0.5 ? -turn : turn;
         edit.saturation = random.uniform(1.0, 1.3);

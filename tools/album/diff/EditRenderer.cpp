@@ -1,5 +1,6 @@
 #include "album/diff/EditRenderer.h"
 
+#include "album/diff/PolygonMask.h"
 #include "album/imaging/Blur.h"
 #include "album/imaging/Colour.h"
 #include "album/imaging/Mask.h"
@@ -29,10 +30,14 @@ int rounded(double value)
     return int(std::lround(value));
 }
 
-void recolour(const Raster& original, Raster& altered, const Edit& edit)
+void recolour(const Raster& original, Raster& altered, const PixelBox& box, const Raster& mask, const Edit& edit)
 {
-    PixelBox box = pixelBox(edit.area);
-    Raster mask = EditRenderer::objectOf(original, edit.area, edit).tight;
+    YCbCr tint;
+    if (edit.colour) {
+        float rgb[3];
+        Edit::parseColour(*edit.colour, rgb);
+        tint = Colour::toYCbCr(rgb);
+    }
     for (int j = 0; j < box.h; ++j)
         for (int i = 0; i < box.w; ++i) {
             int x = box.x + i, y = box.y + j;
@@ -44,10 +49,55 @@ void recolour(const Raster& original, Raster& altered, const Edit& edit)
             const float* source = original.at(x, y);
             float changed[3] = {source[0], source[1], source[2]};
             Colour::adjust(changed, edit.hue, edit.saturation, edit.lightness);
+            if (edit.colour) {
+                YCbCr own = Colour::toYCbCr(changed);
+                Colour::fromYCbCr({own.y, tint.cb, tint.cr}, changed);
+            }
             float* out = altered.at(x, y);
             for (int c = 0; c < 3; ++c)
                 out[c] = source[c] + (std::clamp(changed[c], 0.0f, 1.0f) - source[c]) * m;
         }
+}
+
+// Lays a copied thing where it goes as it is: it keeps its own colours (a fill, by
+// contrast, takes on the shade around it through the seamless clone).
+void paste(Raster& target, const Raster& patch, const Raster& mask, int x, int y)
+{
+    for (int j = 0; j < patch.height(); ++j)
+        for (int i = 0; i < patch.width(); ++i) {
+            int tx = x + i, ty = y + j;
+            float m = *mask.at(i, j);
+            if (m <= 0 || tx < 0 || ty < 0 || tx >= target.width() || ty >= target.height())
+                continue;
+            float* t = target.at(tx, ty);
+            const float* p = patch.at(i, j);
+            for (int c = 0; c < 3; ++c)
+                t[c] = t[c] * (1 - m) + p[c] * m;
+        }
+}
+
+// Lays a box-sized mask into an extent-sized one where the box lands (x, y: picture
+// pixels), keeping the larger value.
+void stamp(Raster& into, const display::Rectangle& extent, const Raster& mask, int x, int y)
+{
+    int ox = x - int(extent.x), oy = y - int(extent.y);
+    for (int j = 0; j < mask.height(); ++j)
+        for (int i = 0; i < mask.width(); ++i) {
+            int tx = ox + i, ty = oy + j;
+            if (tx < 0 || ty < 0 || tx >= into.width() || ty >= into.height())
+                continue;
+            float& value = *into.at(tx, ty);
+            value = std::max(value, *mask.at(i, j));
+        }
+}
+
+// The hard core of a soft outline, as the clone masks are grown from.
+Raster hardened(const Raster& soft)
+{
+    Raster hard = soft;
+    for (float& v : hard.data())
+        v = v >= 0.5f ? 1.0f : 0.0f;
+    return hard;
 }
 
 // The box's content scaled by (sx, sy) about (cx, cy) in box pixels; mask likewise.
@@ -82,6 +132,37 @@ FoundObject EditRenderer::objectOf(const Raster& original, const display::Rectan
         double dx = box.x - edit.area.x, dy = box.y - edit.area.y;
         return colourRegion(original, box, edit.tolerance, edit.seedX.value_or(edit.area.centerX()) + dx,
                             edit.seedY.value_or(edit.area.centerY()) + dy);
+    }
+    case EditMask::Polygon: {
+        std::vector<display::Point> points = edit.points;
+        for (display::Point& point : points)
+            point = point + display::Point(box.x - edit.area.x, box.y - edit.area.y);
+        FoundObject outline;
+        outline.tight = PolygonMask::coverage(points, box);
+        if (edit.snap > 0) {
+            display::Rectangle r = box.roundedOut();
+            outline.tight = PolygonMask::snapped(outline.tight, original.region(int(r.x), int(r.y), int(r.width), int(r.height)), edit.snap);
+        }
+        int w = outline.tight.width(), h = outline.tight.height();
+        Raster hard = hardened(outline.tight);
+        double inside = 0;
+        long rim = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool in = *hard.at(x, y) > 0;
+                inside += in;
+                rim += in && (x == 0 || y == 0 || x == w - 1 || y == h - 1 || !*hard.at(x - 1, y) || !*hard.at(x + 1, y) ||
+                              !*hard.at(x, y - 1) || !*hard.at(x, y + 1));
+            }
+        // A fill covers the thing's rim and the shade it casts as well as its body: a
+        // share of its thickness (twice its area over its outline's length), so a drop
+        // takes its dark ring along and a thin stalk no wide band of grass. A copy takes
+        // only the thing, not the ground it stood on.
+        double thickness = 2 * inside / double(std::max(1L, rim));
+        double grow = edit.kind == EditKind::Remove ? std::max(3.0, 0.15 * thickness) : std::max(1.5, 0.04 * thickness);
+        outline.mask = ObjectMask::cloneMask(hard, grow, 4);
+        outline.share = inside / double(std::max(1, w * h));
+        return outline;
     }
     case EditMask::Box:
         break;
@@ -146,10 +227,17 @@ FoundObject EditRenderer::colourRegion(const Raster& original, const display::Re
             stack.push_back(ny * w + nx);
         }
     }
-    // Grown by a pixel so the soft edge of the region goes with it.
-    connected = Blur::box(connected, 1);
-    for (std::size_t i = 0; i < similar.data().size(); ++i)
-        similar.data()[i] *= connected.data()[i] > 0 ? 1.0f : 0.0f;
+    // The region's own pixels, with the holes that grain leaves in it closed: a recolour
+    // covers the whole thing, texture and all, and ends where its colour ends.
+    Raster hard(w, h, 1);
+    for (std::size_t i = 0; i < hard.data().size(); ++i)
+        hard.data()[i] = connected.data()[i] > 0 && similar.data()[i] > 0.5f ? 1.0f : 0.0f;
+    hard = Blur::box(hard, 1);
+    for (float& v : hard.data())
+        v = v > 0.01f ? 1.0f : 0.0f;
+    hard = Blur::box(hard, 1);
+    for (float& v : hard.data())
+        v = v > 0.99f ? 1.0f : 0.0f;
 
     FoundObject found;
     int rim = std::max(3, rounded(std::min(w, h) * 0.08));
@@ -157,57 +245,87 @@ FoundObject EditRenderer::colourRegion(const Raster& original, const display::Re
     double covered = 0, touched = 0;
     for (int j = rim; j < h - rim; ++j)
         for (int i = rim; i < w - rim; ++i) {
-            float v = *similar.at(i, j);
+            float v = *hard.at(i, j);
             ++inside;
-            covered += v > 0.5f;
+            covered += v;
             if (i < rim + 2 || j < rim + 2 || i >= w - rim - 2 || j >= h - rim - 2) {
                 ++edge;
-                touched += v > 0.3f;
+                touched += v;
             }
         }
     found.share = inside ? covered / double(inside) : 0;
     found.rimContact = edge ? touched / double(edge) : 0;
-    Raster window = Mask::ellipse(w, h, 0.8, 0.97);
-    found.tight = ObjectMask::resized(Mask::product(similar, window), box.w, box.h);
-    // For clones: grown and softened like an object's mask, so no outline stays behind.
-    int grow = std::max(1, rounded(std::min(w, h) * 0.05));
-    Raster grown = Blur::box(connected, 2 * grow);
-    for (float& v : grown.data())
-        v = v > 0.02f ? 1.0f : 0.0f;
-    found.mask = ObjectMask::resized(Mask::product(Blur::gaussian(grown, grow * 0.8), window), box.w, box.h);
+    Raster edged = Blur::gaussian(hard, 0.6);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (std::min(std::min(i, j), std::min(w - 1 - i, h - 1 - j)) < 1)
+                *edged.at(i, j) = 0;
+    found.tight = ObjectMask::resized(edged, box.w, box.h);
+    found.mask = ObjectMask::resized(ObjectMask::cloneMask(hard, std::max(2 * factor, 0.03 * std::min(w, h)), rim), box.w, box.h);
     return found;
 }
 
-void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit)
+EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit)
 {
     PixelBox box = pixelBox(edit.area);
     int fromX = rounded(edit.fromX), fromY = rounded(edit.fromY);
+    EditFootprint footprint;
+    footprint.extent = edit.extent().roundedOut();
+    int ew = std::max(1, int(footprint.extent.width)), eh = std::max(1, int(footprint.extent.height));
+    footprint.weight = Raster(ew, eh, 1);
+    footprint.object = Raster(ew, eh, 1);
+    footprint.namedBox = {double(box.x), double(box.y), double(box.w), double(box.h)};
+    auto record = [&](const Raster& weight, const Raster& object, int x, int y) {
+        stamp(footprint.weight, footprint.extent, weight, x, y);
+        stamp(footprint.object, footprint.extent, object, x, y);
+    };
     switch (edit.kind) {
     case EditKind::Remove: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        record(object.mask, object.tight, box.x, box.y);
+        footprint.named = object.tight;
         break;
     }
     case EditKind::Add: {
         display::Rectangle source = edit.area.roundedOut().translated(fromX, fromY);
         FoundObject object = EditRenderer::objectOf(original, source, edit);
-        SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        Raster patch = original.region(box.x + fromX, box.y + fromY, box.w, box.h);
+        if (edit.mask == EditMask::Polygon)
+            paste(altered, patch, object.mask, box.x, box.y);
+        else
+            SeamlessClone::blend(altered, patch, object.mask, box.x, box.y);
+        record(object.mask, object.tight, box.x, box.y);
+        footprint.namedBox = source;
+        footprint.named = object.tight;
         break;
     }
     case EditKind::Move: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
+        int toX = box.x + rounded(edit.toX), toY = box.y + rounded(edit.toY);
         SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
-        SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, box.x + rounded(edit.toX),
-                             box.y + rounded(edit.toY));
+        if (edit.mask == EditMask::Polygon)
+            paste(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
+        else
+            SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
+        record(object.mask, object.tight, box.x, box.y);
+        record(object.mask, object.tight, toX, toY);
+        footprint.named = object.tight;
         break;
     }
-    case EditKind::Recolour:
-        recolour(original, altered, edit);
+    case EditKind::Recolour: {
+        FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
+        recolour(original, altered, box, object.tight, edit);
+        record(object.tight, object.tight, box.x, box.y);
+        footprint.named = object.tight;
         break;
+    }
     case EditKind::Mirror: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         Raster mask = ObjectMask::maximum(object.mask, object.mask.mirroredHorizontally());
         SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h).mirroredHorizontally(), mask, box.x, box.y);
+        record(mask, ObjectMask::maximum(object.tight, object.tight.mirroredHorizontally()), box.x, box.y);
+        footprint.named = object.tight;
         break;
     }
     case EditKind::Stretch: {
@@ -216,9 +334,12 @@ void EditRenderer::apply(const Raster& original, Raster& altered, const Edit& ed
         Raster content = original.region(box.x, box.y, box.w, box.h);
         Raster mask = ObjectMask::maximum(object.mask, scaledAbout(object.mask, cx, cy, edit.scaleX, edit.scaleY));
         SeamlessClone::blend(altered, scaledAbout(content, cx, cy, edit.scaleX, edit.scaleY), mask, box.x, box.y);
+        record(mask, ObjectMask::maximum(object.tight, scaledAbout(object.tight, cx, cy, edit.scaleX, edit.scaleY)), box.x, box.y);
+        footprint.named = object.tight;
         break;
     }
     }
+    return footprint;
 }
 
 } // namespace album

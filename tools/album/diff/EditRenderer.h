@@ -12,9 +12,19 @@
 
 namespace album {
 
+// What an edit did, for judging it: where it blended and how strongly, and where the
+// thing it names lies, before and after.
+struct EditFootprint {
+    display::Rectangle extent;  // whole picture pixels: the edit's extent, rounded out
+    Raster weight;              // extent-sized: the blend's weight, 0..1
+    Raster object;              // extent-sized: the named thing where it is and where it went
+    display::Rectangle namedBox;  // where the thing is in the original (for an added copy, its source)
+    Raster named;               // namedBox-sized: its outline there
+};
+
 class EditRenderer {
 public:
-    static void apply(const Raster& original, Raster& altered, const Edit& edit);
+    static EditFootprint apply(const Raster& original, Raster& altered, const Edit& edit);
     // The object an edit works on, with its masks (box-sized), as its `mask` chooses.
     // Judging uses the same, so what is judged is what is rendered.
     static FoundObject objectOf(const Raster& original, const display::Rectangle& box, const Edit& edit);

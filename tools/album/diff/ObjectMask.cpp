@@ -66,6 +66,23 @@ Raster ObjectMask::maximum(const Raster& a, const Raster& b)
     return out;
 }
 
+Raster ObjectMask::cloneMask(const Raster& hard, double grow, int rim)
+{
+    int w = hard.width(), h = hard.height();
+    int radius = std::max(1, int(std::lround(grow)));
+    Raster grown = Blur::box(hard, radius);
+    for (float& v : grown.data())
+        v = v > 0.02f ? 1.0f : 0.0f;
+    Raster soft = Blur::gaussian(grown, radius * 0.8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int distance = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+            float fade = std::clamp(float(distance - rim / 2) / float(std::max(1, rim / 2)), 0.0f, 1.0f);
+            *soft.at(x, y) *= fade;
+        }
+    return soft;
+}
+
 FoundObject ObjectMask::find(const Raster& picture, const display::Rectangle& box, Masks masks)
 {
     display::Rectangle r = box.roundedOut();
@@ -164,21 +181,7 @@ FoundObject ObjectMask::find(const Raster& picture, const display::Rectangle& bo
     if (masks == Masks::Skip)
         return found;
     found.tight = resized(Blur::gaussian(object, 0.7), bw, bh);
-    // Grown and softened, so that the mask is still solid at the object's own soft edge
-    // (no ghost of its outline stays behind), then held to zero on the rim where the
-    // blend takes its anchor.
-    int grow = std::max(1, int(std::lround(std::min(w, h) * 0.05)));
-    Raster grown = Blur::box(object, 2 * grow);
-    for (float& v : grown.data())
-        v = v > 0.02f ? 1.0f : 0.0f;
-    Raster soft = Blur::gaussian(grown, grow * 0.8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int distance = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
-            float fade = std::clamp(float(distance - rim / 2) / float(std::max(1, rim / 2)), 0.0f, 1.0f);
-            *soft.at(x, y) *= fade;
-        }
-    found.mask = resized(soft, bw, bh);
+    found.mask = resized(cloneMask(object, std::max(2 * factor, 0.03 * std::min(w, h)), rim), bw, bh);
     return found;
 }
 

@@ -18,8 +18,8 @@ namespace album {
 
 struct FoundObject {
     // Made only when asked for (ObjectMask::Masks::Make):
-    Raster mask;           // box-sized, soft, 0 on the rim, a little larger than the object
-    Raster tight;          // the object's own pixels, softened by a pixel
+    Raster mask;           // box-sized, for clones: 0 on the rim, a little larger than the object
+    Raster tight;          // box-sized: the object's own pixels, edged over a pixel or two
     display::Rectangle bounds;           // the object's pixels, in box pixels
     double contrast = 0;   // mean difference of the object's pixels from the background
     double share = 0;      // object pixels / pixels inside the rim
@@ -38,7 +38,7 @@ struct FoundObject {
 
 class ObjectMask {
 public:
-    static constexpr int kWorkingSide = 64;
+    static constexpr int kWorkingSide = 128;
 
     // Judging a box needs the numbers only; rendering needs the masks too.
     enum class Masks { Skip, Make };
@@ -47,6 +47,11 @@ public:
     // Scales a mask to another size with bilinear sampling.
     static Raster resized(const Raster& mask, int width, int height);
     static Raster maximum(const Raster& a, const Raster& b);
+    // What a clone blends through, made from an object's hard outline: grown by `grow`
+    // pixels and softened, so that it is still solid at the object's own soft edge (no
+    // ghost of the outline stays behind), and zero within rim / 2 of the border, where
+    // the seamless clone takes its anchor.
+    static Raster cloneMask(const Raster& hard, double grow, int rim);
 };
 
 } // namespace album

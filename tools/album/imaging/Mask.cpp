@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace album {
 
@@ -11,10 +12,15 @@ Raster Mask::ellipse(int width, int height, double solid, double outer)
     constexpr double kExponent = 3;
     Raster mask(width, height, 1);
     double cx = width / 2.0, cy = height / 2.0;
+    // The powers of the distances along each axis, once per column and once per row.
+    std::vector<double> px(std::size_t(std::max(width, 0))), py(std::size_t(std::max(height, 0)));
+    for (int x = 0; x < width; ++x)
+        px[std::size_t(x)] = std::pow(std::abs((x + 0.5 - cx) / cx), kExponent);
+    for (int y = 0; y < height; ++y)
+        py[std::size_t(y)] = std::pow(std::abs((y + 0.5 - cy) / cy), kExponent);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            double dx = std::abs((x + 0.5 - cx) / cx), dy = std::abs((y + 0.5 - cy) / cy);
-            double r = std::pow(std::pow(dx, kExponent) + std::pow(dy, kExponent), 1 / kExponent);
+            double r = std::pow(px[std::size_t(x)] + py[std::size_t(y)], 1 / kExponent);
             double t = std::clamp((outer - r) / (outer - solid), 0.0, 1.0);
             *mask.at(x, y) = float(t * t * (3 - 2 * t));
         }

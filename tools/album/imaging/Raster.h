@@ -20,6 +20,19 @@ public:
 
     static Raster fromBitmap(const platform::Bitmap& bitmap);
     platform::Bitmap toBitmap() const;
+    // Writes the w x h area at (x, y) into target with its top left at (atX, atY), as
+    // opaque 8-bit pixels (a 1-channel raster as grey), exactly as toBitmap would; parts
+    // outside this raster repeat its edge pixels. The area must fit in target.
+    void copyToBitmap(int x, int y, int w, int h, platform::Bitmap& target, int atX, int atY) const;
+
+    // The conversions between bytes and values that fromBitmap and toBitmap use, for
+    // code that reads or writes 8-bit pixels without a whole Raster between.
+    static float fromByte(std::uint8_t value) { return byteValues()[value]; }
+    // The 256 values of fromByte.
+    static const float* byteValues();
+    // count pixels of values to opaque RGBA: 3 channels as RGB, others as grey from
+    // the first.
+    static void toBytes(const float* values, int count, int channels, std::uint8_t* rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }

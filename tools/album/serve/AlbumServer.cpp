@@ -17,6 +17,8 @@ std::string contentType(const std::filesystem::path& file)
         return "application/json";
     if (extension == ".xml")
         return "application/xml";
+    if (extension == ".png")
+        return "image/png";
     return "application/octet-stream";
 }
 

@@ -20,6 +20,20 @@ bool plainSegment(const std::string& segment)
 
 } // namespace
 
+bool ServerPath::isOwnPath(const std::string& path)
+{
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (!plainSegment(path.substr(start, end == std::string::npos ? std::string::npos : end - start)))
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 ServerPathResult ServerPath::resolve(const std::filesystem::path& root, const std::string& album, const std::string& rawTarget)
 {
     using Kind = ServerPathResult::Kind;
@@ -29,18 +43,9 @@ ServerPathResult ServerPath::resolve(const std::filesystem::path& root, const st
         return {target.find("..") != std::string::npos || target.find('%') != std::string::npos ? Kind::Refused : Kind::NotFound, {}};
     std::string rest = target.substr(prefix.size());
 
-    std::filesystem::path relative;
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-        std::size_t end = rest.find('/', start);
-        std::string segment = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!plainSegment(segment))
-            return {Kind::Refused, {}};
-        relative /= segment;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
+    if (!isOwnPath(rest))
+        return {Kind::Refused, {}};
+    std::filesystem::path relative = rest;
 
     std::error_code error;
     std::filesystem::path base = std::filesystem::weakly_canonical(root, error);

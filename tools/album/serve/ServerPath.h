@@ -23,6 +23,8 @@ public:
 
     // rawTarget: the request target as sent (before any decoding), query included.
     static ServerPathResult resolve(const std::filesystem::path& root, const std::string& album, const std::string& rawTarget);
+    // Whether a relative path is made of such segments only ("portraits/ab12.png").
+    static bool isOwnPath(const std::string& path);
 };
 
 } // namespace album

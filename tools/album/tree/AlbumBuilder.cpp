@@ -1,6 +1,8 @@
 #include "album/tree/AlbumBuilder.h"
 
 #include "album/tree/AlbumLayout.h"
+#include "album/tree/AuthorPortraits.h"
+#include "album/tree/BuildQueue.h"
 #include "album/tree/ContentVersion.h"
 #include "album/tree/ImageFileBuilder.h"
 #include "album/tree/PicturePair.h"
@@ -9,12 +11,15 @@
 #include "platform/fs/FileSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace album {
 
@@ -23,11 +28,12 @@ namespace {
 using platform::Bytes;
 using platform::FileSystem;
 
+// Status, manifest, atlas texture and atlas XML, in every dimension and format folder.
+constexpr std::size_t kFilesBesideImages = 4;
+
 struct BuiltImage {
-    std::map<int, Bytes> files;  // by dimension
-    Raster thumbnail;            // the largest thumbnail; smaller ones are scaled from it
+    std::vector<std::string> versions;  // by position in the dimensions
     double safeXRatio = 0.5;
-    std::string summary;
     int differences = 0;
 };
 
@@ -40,20 +46,6 @@ std::string describe(const std::string& id, const PicturePair& pair)
            std::to_string(counts[2]) + " normal, " + std::to_string(counts[3]) + " hard)";
 }
 
-BuiltImage buildImage(const AlbumSources& sources, const std::string& id, const BuildOptions& options)
-{
-    PicturePair pair = PicturePair::make(sources.images.at(id), sources.isBonus(id));
-    BuiltImage built;
-    for (int dimension : options.dimensions)
-        built.files[dimension] = ImageFileBuilder::build(pair, dimension).bytes;
-    int largest = *std::max_element(options.dimensions.begin(), options.dimensions.end());
-    built.thumbnail = ThumbAtlas::square(pair.original, pair.safeXRatio * pair.original.width(), ThumbAtlas::side(largest));
-    built.safeXRatio = pair.safeXRatio;
-    built.summary = describe(id, pair);
-    built.differences = int(pair.differences.size());
-    return built;
-}
-
 void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     std::error_code error;
@@ -63,87 +55,128 @@ void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& 
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
 }
 
+// Writes a file of one dimension into the first format folder and links it into the
+// others.
+void writeEverywhere(const std::filesystem::path& staging, int dimension, const std::string& path, const Bytes& bytes)
+{
+    std::filesystem::path first = staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[0]) / path;
+    FileSystem::writeFileAtomic(first, bytes);
+    for (std::size_t f = 1; f < AlbumLayout::kFormats.size(); ++f)
+        linkOrCopy(first, staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[f]) / path);
+}
+
 } // namespace
+
+void AlbumBuilder::shareAllocatorArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
 
 BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesystem::path& out, const BuildOptions& options)
 {
     std::vector<std::string> ids = sources.allIds();
-    std::vector<BuiltImage> built(ids.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<int> done{0};
-    std::mutex mutex;
-    std::exception_ptr failure;
     unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    jobs = std::min<unsigned>(jobs, unsigned(std::max<std::size_t>(1, ids.size())));
-
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < ids.size();) {
-            try {
-                built[i] = buildImage(sources, ids[i], options);
-            } catch (...) {
-                std::lock_guard lock(mutex);
-                if (!failure)
-                    failure = std::current_exception();
-                next = ids.size();
-                return;
-            }
-            std::lock_guard lock(mutex);
-            if (options.progress) {
-                std::string line = "[";
-                line.append(std::to_string(++done)).append("/").append(std::to_string(ids.size())).append("] ");
-                options.progress(line.append(built[i].summary));
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < jobs; ++t)
-        threads.emplace_back(work);
-    for (auto& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-
     std::filesystem::path staging = out.parent_path() / (out.filename().string() + ".building");
     FileSystem::removeAll(staging);
+    // Made before the threads write into them.
+    for (int dimension : options.dimensions)
+        for (const char* format : AlbumLayout::kFormats)
+            for (const std::string& file : {std::string(AlbumLayout::kThumbTexture), AlbumLayout::imagePath("")})
+                FileSystem::createDirectories((staging / AlbumLayout::folder(dimension, format) / file).parent_path());
+
+    std::map<int, ThumbAtlas> atlases;
+    for (int dimension : options.dimensions)
+        atlases.emplace(dimension, ThumbAtlas(ids.size(), ThumbAtlas::side(dimension)));
+    int largest = *std::max_element(options.dimensions.begin(), options.dimensions.end());
+
+    // An image's files and thumbnails are written and placed by whichever threads are
+    // free once its pictures are made, so nothing of it waits for the others in memory.
+    std::vector<BuiltImage> built(ids.size());
+    std::mutex progressMutex;
+    int done = 0;
+    auto start = [&](std::size_t i) {
+        auto made = std::make_shared<PicturePair>(PicturePair::make(sources.images.at(ids[i]), sources.isBonus(ids[i])));
+        auto parts = std::make_shared<const std::vector<AlteredPart>>(ImageFileBuilder::alteredParts(*made, options.dimensions));
+        // The files read no more of the altered picture than these parts: the rest goes now.
+        made->altered = Raster();
+        std::shared_ptr<const PicturePair> pair = std::move(made);
+        built[i].versions.resize(options.dimensions.size());
+        built[i].safeXRatio = pair->safeXRatio;
+        built[i].differences = int(pair->differences.size());
+        if (options.progress) {
+            std::lock_guard lock(progressMutex);
+            std::string line = "[";
+            line.append(std::to_string(++done)).append("/").append(std::to_string(ids.size())).append("] ");
+            options.progress(line.append(describe(ids[i], *pair)));
+        }
+        std::vector<BuildQueue::Task> tasks;
+        for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+            tasks.push_back([&, pair, parts, i, d] {
+                ImageFile file = ImageFileBuilder::build(*pair, *parts, options.dimensions[d]);
+                writeEverywhere(staging, options.dimensions[d], AlbumLayout::imagePath(ids[i]), file.bytes);
+                built[i].versions[d] = ContentVersion::of(file.bytes);
+            });
+        tasks.push_back([&, pair, i] {
+            // The largest thumbnail; the smaller ones are scaled from it.
+            Raster thumbnail =
+                ThumbAtlas::square(pair->original, pair->safeXRatio * pair->original.width(), ThumbAtlas::side(largest));
+            for (auto& [dimension, atlas] : atlases)
+                atlas.place(i, thumbnail);
+        });
+        return tasks;
+    };
+    std::vector<ThumbAtlasFiles> atlasFiles(options.dimensions.size());
+    try {
+        // An image in flight holds its working pictures, the build's memory: half the
+        // threads make them, the other half finish the images made, which keeps every
+        // thread busy (making an image costs about what finishing it does).
+        BuildQueue::run(ids.size(), jobs, (jobs + 1) / 2, start);
+        BuildQueue::run(1, jobs, 1, [&](std::size_t) {
+            std::vector<BuildQueue::Task> encodings;
+            for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+                encodings.push_back([&, d] { atlasFiles[d] = atlases.at(options.dimensions[d]).files(ids); });
+            return encodings;
+        });
+    } catch (...) {
+        FileSystem::removeAll(staging);
+        throw;
+    }
+
     BuildSummary summary;
     summary.images = int(ids.size());
     for (const BuiltImage& image : built)
         summary.differences += image.differences;
-
-    for (int dimension : options.dimensions) {
-        std::filesystem::path first = staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[0]);
+    AuthorPortraits portraits(sources);
+    for (std::size_t d = 0; d < options.dimensions.size(); ++d) {
+        int dimension = options.dimensions[d];
         nlohmann::json images = nlohmann::json::object();
-        std::vector<Thumbnail> thumbnails;
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            const Bytes& file = built[i].files.at(dimension);
-            FileSystem::writeFileAtomic(first / AlbumLayout::imagePath(ids[i]), file);
             nlohmann::json entry = sources.creditsOf(ids[i]);
-            entry["version"] = ContentVersion::of(file);
+            entry["version"] = built[i].versions[d];
             entry["safe_x_ratio"] = std::round(built[i].safeXRatio * 10000) / 10000;
             images[ids[i]] = entry;
-            thumbnails.push_back({ids[i], built[i].thumbnail});
         }
-        ThumbAtlasFiles atlas = ThumbAtlas::build(thumbnails, ThumbAtlas::side(dimension));
-        FileSystem::writeFileAtomic(first / AlbumLayout::kThumbTexture, atlas.texture);
-        FileSystem::writeFileAtomic(first / AlbumLayout::kThumbXml, atlas.xml);
+        std::filesystem::path first = staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[0]);
+        std::vector<std::string> portraitFiles;
+        portraits.addTo(images, first, portraitFiles);
+        for (std::size_t f = 1; f < AlbumLayout::kFormats.size(); ++f)
+            for (const std::string& path : portraitFiles)
+                linkOrCopy(first / path, staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[f]) / path);
+        const ThumbAtlasFiles& atlas = atlasFiles[d];
+        writeEverywhere(staging, dimension, AlbumLayout::kThumbTexture, atlas.texture);
+        writeEverywhere(staging, dimension, AlbumLayout::kThumbXml, atlas.xml);
 
         nlohmann::json manifest = {{"standard_image_ids", sources.standard},
                                    {"bonus_image_ids", sources.bonus},
                                    {"images", images},
                                    {"thumbs", {{"version", ContentVersion::of({&atlas.texture, &atlas.xml})}}}};
         Bytes manifestBytes = platform::toBytes(manifest.dump(2) + "\n");
-        FileSystem::writeFileAtomic(first / AlbumLayout::kManifest, manifestBytes);
+        writeEverywhere(staging, dimension, AlbumLayout::kManifest, manifestBytes);
         nlohmann::json status = {{"version", ContentVersion::of(manifestBytes)}};
-        FileSystem::writeFileAtomic(first / AlbumLayout::kStatus, platform::toBytes(status.dump(2) + "\n"));
-
-        std::vector<std::string> own = {AlbumLayout::kStatus, AlbumLayout::kManifest, AlbumLayout::kThumbTexture,
-                                        AlbumLayout::kThumbXml};
-        for (const std::string& id : ids)
-            own.push_back(AlbumLayout::imagePath(id));
-        summary.files += int(own.size() * AlbumLayout::kFormats.size());
-        for (std::size_t f = 1; f < AlbumLayout::kFormats.size(); ++f)
-            for (const std::string& path : own)
-                linkOrCopy(first / path, staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[f]) / path);
+        writeEverywhere(staging, dimension, AlbumLayout::kStatus, platform::toBytes(status.dump(2) + "\n"));
+        summary.files += int((kFilesBesideImages + ids.size() + portraitFiles.size()) * AlbumLayout::kFormats.size());
     }
 
     std::filesystem::path previous = out.parent_path() / (out.filename().string() + ".previous");

@@ -8,11 +8,13 @@
 #include <vector>
 
 // Builds an album tree from its sources: for every image dimension and texture format,
-// the image data files, the thumbnail atlas, the manifest (IDs, versions, safe centres,
-// credits) and the status file whose version changes whenever the manifest does.
+// the image data files, the thumbnail atlas, the photographers' portraits, the manifest
+// (IDs, versions, safe centres, credits) and the status file whose version changes
+// whenever the manifest does.
 //
-// Images are worked on by several threads, each image by one of them alone; the output
-// does not depend on their number or timing, so the same sources give the same bytes.
+// Images are worked on by several threads, each image by one of them alone, which also
+// writes its files and places its thumbnails; the output does not depend on their
+// number or timing, so the same sources give the same bytes.
 // The tree is made beside the destination and swapped in when complete: a failed build
 // leaves the previous tree as it was.
 
@@ -34,6 +36,12 @@ class AlbumBuilder {
 public:
     // Throws SourceError (sources at fault) or platform::FileError (writing failed).
     static BuildSummary build(const AlbumSources& sources, const std::filesystem::path& out, const BuildOptions& options);
+
+    // For a process that builds albums, before its first build: the build's threads hand
+    // pictures of tens of megabytes to each other, and glibc's malloc would give each
+    // thread an arena of its own that keeps the most that ever passed through it (a
+    // quarter of the build's peak memory). Two arenas serve all threads instead.
+    static void shareAllocatorArenas();
 };
 
 } // namespace album

@@ -5,9 +5,12 @@
 #include "album/tree/ContentVersion.h"
 #include "album/tree/ImageFileReader.h"
 #include "album/tree/ImageId.h"
+#include "album/serve/ServerPath.h"
 
 #include "platform/fs/FileSystem.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/image/TextureContainer.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -59,7 +62,7 @@ private:
         if (!bytes)
             return std::nullopt;
         try {
-            auto json = nlohmann::json::parse(bytes->begin(), bytes->end());
+            auto json = platform::JsonInput::parse(*bytes);
             if (json.is_object())
                 return json;
             problem(path, "is not a JSON object");
@@ -138,6 +141,7 @@ private:
                 continue;
             }
             lintEntry(images[id], id, manifestPath);
+            lintPortrait(images[id], id, folder);
             valid.push_back(id);
         }
         lintThumbs(*manifest, valid, folder);
@@ -155,6 +159,33 @@ private:
         for (const char* who : {"origin", "author"})
             if (!entry.contains(who) || !entry[who].is_object() || text(entry[who], "name").empty())
                 problem(path, "the image \"" + id + "\" has no credits: " + who + " name missing");
+    }
+
+    // A portrait the album serves itself is named relative to the folder, and must be
+    // there and be a picture; web addresses are the photo service's to answer.
+    void lintPortrait(const nlohmann::json& entry, const std::string& id, const std::string& folder)
+    {
+        if (!entry.contains("author") || !entry["author"].is_object())
+            return;
+        std::string address = text(entry["author"], "profile_image_url");
+        if (address.empty() || address.starts_with("http://") || address.starts_with("https://"))
+            return;
+        std::string manifestPath = folder + "/" + AlbumLayout::kManifest;
+        if (!ServerPath::isOwnPath(address)) {
+            problem(manifestPath, "the portrait address of \"" + id + "\" is neither a web address nor a path in the folder");
+            return;
+        }
+        std::string path = folder + "/" + address;
+        if (!portraitsSeen_.insert(path).second)
+            return;
+        auto bytes = read(path);
+        if (!bytes)
+            return;
+        try {
+            platform::ImageCodec::decode(*bytes);
+        } catch (const platform::ImageCodecError& error) {
+            problem(path, std::string("is not a picture: ") + error.what());
+        }
     }
 
     void lintThumbs(const nlohmann::json& manifest, const std::vector<std::string>& ids, const std::string& folder)
@@ -258,6 +289,7 @@ private:
     std::optional<std::vector<std::string>> firstIds_;
     std::string firstFolder_;
     std::map<std::string, std::vector<std::string>> checked_;
+    std::set<std::string> portraitsSeen_;
 };
 
 } // namespace

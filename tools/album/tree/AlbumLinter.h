@@ -11,7 +11,8 @@
 //   - versions match the files' contents, and the status version matches the manifest;
 //   - every folder lists the same images in the same order (progress names images by
 //     their position, and a player's phone and tablet use different folders);
-//   - IDs are fit for file names, credits name an origin and an author;
+//   - IDs are fit for file names, credits name an origin and an author, and a portrait
+//     the album serves itself is in the folder and is a picture;
 //   - each image has its differences inside the picture, not overlapping, rated 1 to 3,
 //     at least MIN_VISIBLE of them on the narrowest screen, and none smaller than a
 //     tappable size at the smallest dimension (kMinAreaSide x kMinAreaSide pixels of

@@ -4,12 +4,26 @@
 
 #include "game/data/Difference.h"
 #include "game/data/ImageDataFile.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/image/TextureContainer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace album {
+
+namespace {
+
+// One difference of the altered picture at the file's size, in 8 bits.
+struct Patch {
+    int x = 0;
+    int y = 0;
+    platform::Bitmap pixels;
+};
+
+} // namespace
 
 int ImageFileBuilder::pictureHeight(const PicturePair& pair, int dimension)
 {
@@ -21,35 +35,109 @@ nlohmann::json ImageFileBuilder::differenceObject(const display::Rectangle& boun
     return game::Difference(bounds.x, bounds.y, bounds.width, bounds.height, rating).toObject();
 }
 
+namespace {
+
+// A difference's bounds at a file's picture size, in whole pixels inside the picture.
+display::Rectangle scaledBounds(const PairDifference& difference, const PicturePair& pair, int width, int height)
+{
+    double factor = double(height) / pair.original.height();
+    return difference.bounds.mapped(0, 0, factor).roundedOut().intersection({0, 0, double(width), double(height)});
+}
+
+} // namespace
+
+std::vector<AlteredPart> ImageFileBuilder::alteredParts(const PicturePair& pair, const std::vector<int>& dimensions)
+{
+    std::vector<AlteredPart> parts;
+    for (const PairDifference& difference : pair.differences) {
+        display::Rectangle reach;
+        for (int dimension : dimensions) {
+            int height = pictureHeight(pair, dimension), width = height * 3 / 2;
+            display::Rectangle bounds = scaledBounds(difference, pair, width, height);
+            display::Rectangle read = height == pair.original.height()
+                                          ? bounds
+                                          : Resampler::footprint(pair.altered.width(), pair.altered.height(), width,
+                                                                 height, bounds);
+            reach = reach.united(read);
+        }
+        AlteredPart& part = parts.emplace_back();
+        part.x = int(reach.x);
+        part.y = int(reach.y);
+        part.pixels = pair.altered.region(part.x, part.y, int(reach.width), int(reach.height));
+    }
+    return parts;
+}
+
 ImageFile ImageFileBuilder::build(const PicturePair& pair, int dimension)
 {
-    int height = pictureHeight(pair, dimension), width = height * 3 / 2;
-    ImageFile file;
-    bool same = height == pair.original.height();
-    file.original = same ? pair.original : Resampler::resize(pair.original, width, height);
-    Raster scaled = same ? pair.altered : Resampler::resize(pair.altered, width, height);
+    return build(pair, alteredParts(pair, {dimension}), dimension);
+}
 
-    double factor = double(height) / pair.original.height();
+ImageFile ImageFileBuilder::build(const PicturePair& pair, const std::vector<AlteredPart>& parts, int dimension)
+{
+    int height = pictureHeight(pair, dimension), width = height * 3 / 2;
+    bool same = height == pair.original.height();
     display::Rectangle picture{0, 0, double(width), double(height)};
-    file.altered = file.original;
-    nlohmann::json differences = nlohmann::json::array();
-    for (const PairDifference& difference : pair.differences) {
-        display::Rectangle bounds = difference.bounds.mapped(0, 0, factor).roundedOut().intersection(picture);
-        file.altered.paste(scaled.region(int(bounds.x), int(bounds.y), int(bounds.width), int(bounds.height)), int(bounds.x),
-                           int(bounds.y));
-        differences.push_back(differenceObject(bounds, difference.rating));
+    // A scaled original is made once in 8 bits; at the working size its rows are
+    // converted as the encoder asks for them.
+    platform::Bitmap scaled;
+    if (!same) {
+        scaled = platform::Bitmap(width, height);
+        Resampler::resizePart(pair.original, width, height, picture, scaled, 0, 0);
     }
 
-    Raster stacked(width, 2 * height, 3);
-    stacked.paste(file.original, 0, 0);
-    stacked.paste(file.altered, 0, height);
-    platform::Bytes container =
-        platform::TextureContainer::encode(stacked.toBitmap(), platform::TexturePayloadFormat::Jpeg, kJpegQuality);
+    assert(parts.size() == pair.differences.size() && "ImageFileBuilder::build: one part per difference");
+    nlohmann::json differences = nlohmann::json::array();
+    std::vector<Patch> patches;
+    for (std::size_t i = 0; i < pair.differences.size(); ++i) {
+        display::Rectangle bounds = scaledBounds(pair.differences[i], pair, width, height);
+        int x = int(bounds.x), y = int(bounds.y), w = int(bounds.width), h = int(bounds.height);
+        if (w > 0 && h > 0) {
+            const AlteredPart& part = parts[i];
+            Patch& patch = patches.emplace_back(Patch{x, y, platform::Bitmap(w, h)});
+            if (same)
+                part.pixels.copyToBitmap(x - part.x, y - part.y, w, h, patch.pixels, 0, 0);
+            else
+                Resampler::resizePart({part.pixels, part.x, part.y, pair.original.width(), pair.original.height()},
+                                      width, height, bounds, patch.pixels, 0, 0);
+        }
+        differences.push_back(differenceObject(bounds, pair.differences[i].rating));
+    }
+
+    // The stacked texture is never made: its upper half is the original, and a row of
+    // the lower half is the original's row, with the patches that cross it laid over.
+    std::vector<std::uint8_t> composed(std::size_t(width) * 4);
+    auto originalRow = [&](int y) -> const std::uint8_t* {
+        if (!same)
+            return scaled.pixel(0, y);
+        Raster::toBytes(pair.original.at(0, y), width, pair.original.channels(), composed.data());
+        return composed.data();
+    };
+    auto row = [&](int y) -> const std::uint8_t* {
+        if (y < height)
+            return originalRow(y);
+        y -= height;
+        const std::uint8_t* plain = originalRow(y);
+        bool copied = plain == composed.data();
+        for (const Patch& patch : patches) {
+            if (y < patch.y || y >= patch.y + patch.pixels.height)
+                continue;
+            if (!copied)
+                std::memcpy(composed.data(), plain, composed.size());
+            copied = true;
+            std::memcpy(composed.data() + std::size_t(patch.x) * 4, patch.pixels.pixel(0, y - patch.y),
+                        std::size_t(patch.pixels.width) * 4);
+        }
+        return copied ? composed.data() : plain;
+    };
+    platform::Bytes payload = platform::ImageCodec::encodeJpeg(width, 2 * height, row, kJpegQuality);
+    ImageFile file;
     file.record = {{"width", width},
                    {"height", height},
                    {"safe_x", std::lround(pair.safeXRatio * width)},
                    {"differences", differences}};
-    file.bytes = game::ImageDataFile::build(container, file.record);
+    file.bytes = game::ImageDataFile::build(platform::TextureContainer::wrap(platform::TexturePayloadFormat::Jpeg, payload),
+                                            file.record);
     return file;
 }
 

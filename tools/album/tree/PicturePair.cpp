@@ -1,6 +1,7 @@
 #include "album/tree/PicturePair.h"
 
 #include "album/diff/AutoDiff.h"
+#include "album/tree/AlbumLayout.h"
 #include "album/diff/ChangeMap.h"
 #include "album/diff/DifferenceRater.h"
 #include "album/diff/EditRenderer.h"
@@ -21,15 +22,36 @@ namespace {
 // the bounds would only grow by the faint tail of a soft mask.
 constexpr float kChangeVisibleAbove = 0.02f;
 
-Raster decodePhoto(const std::filesystem::path& path)
+// Kept in 8 bits: the resampler reads them as they are, so a photo is never held as
+// floats (four times its bytes again, for every image a thread works on).
+platform::Bitmap decodePhoto(const std::filesystem::path& path)
 {
     try {
-        return Raster::fromBitmap(platform::ImageCodec::decode(platform::FileSystem::readFile(path)));
+        return platform::ImageCodec::decode(platform::FileSystem::readFile(path));
     } catch (const platform::FileError& error) {
         throw SourceError(error.what());
     } catch (const platform::ImageCodecError& error) {
         throw SourceError(path.string() + ": " + error.what());
     }
+}
+
+// Copies an edit's own pixels (those its blend touched) from its rendering into the
+// altered picture; area: where `rendered` lies, inside the footprint's extent.
+void layIn(Raster& altered, const Raster& rendered, const EditFootprint& footprint, const display::Rectangle& area)
+{
+    int ox = int(area.x - footprint.extent.x), oy = int(area.y - footprint.extent.y);
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            if (*footprint.weight.clamped(x + ox, y + oy) > 0)
+                std::copy_n(rendered.at(x, y), 3, altered.at(int(area.x) + x, int(area.y) + y));
+}
+
+// A working-picture box as the photo's pixels, for messages: "x,y w x h".
+std::string inPhoto(const PicturePair& pair, const display::Rectangle& box)
+{
+    display::Rectangle r = box.mapped(-pair.crop.x * pair.scale, -pair.crop.y * pair.scale, 1 / pair.scale).roundedOut();
+    return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + " x " +
+           std::to_string(int(r.height));
 }
 
 } // namespace
@@ -45,20 +67,24 @@ int PicturePair::workingHeight(double cropHeight)
 
 PicturePair PicturePair::make(const ImageSource& source, bool harder)
 {
-    Raster photo = decodePhoto(source.photo);
+    platform::Bitmap photo = decodePhoto(source.photo);
     PicturePair pair;
-    pair.crop = source.cropFor(photo.width(), photo.height());
-    if (!display::Rectangle{0, 0, double(photo.width()), double(photo.height())}.contains(pair.crop))
+    pair.crop = source.cropFor(photo.width, photo.height);
+    if (!display::Rectangle{0, 0, double(photo.width), double(photo.height)}.contains(pair.crop))
         throw SourceError(source.id + ": the crop lies outside the photo");
     int height = workingHeight(pair.crop.height), width = height * 3 / 2;
     pair.scale = height / pair.crop.height;
     pair.original = Resampler::resize(photo, pair.crop, width, height);
+    int photoWidth = photo.width, photoHeight = photo.height;
+    // From here on only the photo's size counts: its pixels go before the edits need
+    // their memory.
+    photo = platform::Bitmap();
     double safeX = source.safeX ? (*source.safeX - pair.crop.x) * pair.scale : width / 2.0;
     pair.safeXRatio = std::clamp(safeX / width, 0.0, 1.0);
 
     if (source.altered) {
-        Raster edited = decodePhoto(*source.altered);
-        if (edited.width() != photo.width() || edited.height() != photo.height())
+        platform::Bitmap edited = decodePhoto(*source.altered);
+        if (edited.width != photoWidth || edited.height != photoHeight)
             throw SourceError(source.id + ": the altered copy is not the size of the photo");
         pair.altered = Resampler::resize(edited, pair.crop, width, height);
         std::vector<display::Rectangle> bounds;
@@ -100,6 +126,10 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
             }
         }
         pair.altered = pair.original;
+        // Each edit is rendered alone and measured against the original, so that a box that
+        // reaches over a neighbouring edit does not take on its change; its own pixels are
+        // then laid into the altered copy.
+        Raster scratch = pair.original;
         std::vector<Edit> applied;
         for (std::size_t i = 0; i < pair.edits.size(); ++i) {
             Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
@@ -109,23 +139,23 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                 (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") reaches outside the crop");
-            EditRenderer::apply(pair.original, pair.altered, working);
+            EditFootprint footprint = EditRenderer::apply(pair.original, scratch, working);
             display::Rectangle area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
             Raster before = pair.original.region(int(area.x), int(area.y), int(area.width), int(area.height));
-            Raster after = pair.altered.region(int(area.x), int(area.y), int(area.width), int(area.height));
+            Raster after = scratch.region(int(area.x), int(area.y), int(area.width), int(area.height));
+            scratch.paste(before, int(area.x), int(area.y));
             Raster change = ChangeMap::compute(before, after);
             display::Rectangle local =
                 ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
             if (local.isEmpty()) {
                 // A generated draft can come out blank at full size (its object dissolved);
                 // it is left out. A hand-made edit that does nothing is a mistake.
-                if (i >= handMade) {
-                    pair.altered.paste(before, int(area.x), int(area.y));
+                if (i >= handMade)
                     continue;
-                }
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") changes nothing that can be seen");
             }
+            layIn(pair.altered, after, footprint, area);
             applied.push_back(pair.edits[i]);
             PairDifference difference;
             DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
@@ -138,18 +168,26 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         pair.edits = applied;
     }
 
+    // Differences a pixel apart here could touch once scaled down and rounded out for the
+    // smallest picture; they are kept a pixel of that picture apart.
+    double apart = double(height) / (AlbumLayout::kDimensions.front() / 2.0) / 2;
     for (std::size_t i = 0; i < pair.differences.size(); ++i)
         for (std::size_t j = i + 1; j < pair.differences.size(); ++j)
-            if (pair.differences[i].bounds.intersects(pair.differences[j].bounds))
-                throw SourceError(source.id + ": differences " + std::to_string(i) + " and " + std::to_string(j) + " overlap");
+            if (pair.differences[i].bounds.inflated(apart).intersects(pair.differences[j].bounds.inflated(apart)))
+                throw SourceError(source.id + ": differences " + std::to_string(i) + " and " + std::to_string(j) + " overlap (" +
+                                  inPhoto(pair, pair.differences[i].bounds) + " and " + inPhoto(pair, pair.differences[j].bounds) +
+                                  " in the photo)");
 
-    // What the game never shows of the altered copy is made the original.
-    Raster cleaned = pair.original;
+    // What the game never shows of the altered copy is made the original, in place: the
+    // shown parts are set aside, the original copied over, and the parts put back.
+    std::vector<Raster> shown;
     for (const PairDifference& difference : pair.differences) {
         const display::Rectangle& b = difference.bounds;
-        cleaned.paste(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)), int(b.x), int(b.y));
+        shown.push_back(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)));
     }
-    pair.altered = std::move(cleaned);
+    pair.altered = pair.original;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        pair.altered.paste(shown[i], int(pair.differences[i].bounds.x), int(pair.differences[i].bounds.y));
     return pair;
 }
 

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <sstream>
 
@@ -19,35 +21,43 @@ Raster ThumbAtlas::square(const Raster& picture, double safeX, int side)
     return Resampler::resize(picture, region, side, side);
 }
 
-ThumbAtlasFiles ThumbAtlas::build(const std::vector<Thumbnail>& thumbnails, int side)
+ThumbAtlas::ThumbAtlas(std::size_t count, int side) : side_(side)
 {
-    int count = std::max<int>(1, int(thumbnails.size()));
-    int columns = int(std::ceil(std::sqrt(double(count))));
-    int rows = (count + columns - 1) / columns;
-    int cell = side + 2 * kPadding;
-    Raster atlas(columns * cell, rows * cell, 3);
+    int cells = std::max<int>(1, int(count));
+    columns_ = int(std::ceil(std::sqrt(double(cells))));
+    int rows = (cells + columns_ - 1) / columns_;
+    texture_ = platform::Bitmap(columns_ * cell(), rows * cell());
+    for (std::size_t i = 3; i < texture_.pixels.size(); i += 4)
+        texture_.pixels[i] = 255;
+}
 
+void ThumbAtlas::place(std::size_t index, const Raster& thumbnail)
+{
+    int x = int(index % std::size_t(columns_)) * cell(), y = int(index / std::size_t(columns_)) * cell();
+    assert(y + cell() <= texture_.height && "ThumbAtlas::place: the atlas has no such cell");
+    Raster thumb = thumbnail.width() == side_ ? thumbnail : Resampler::resize(thumbnail, side_, side_);
+    // The padding repeats the thumbnail's edge pixels.
+    thumb.copyToBitmap(-kPadding, -kPadding, cell(), cell(), texture_, x, y);
+}
+
+ThumbAtlasFiles ThumbAtlas::files(const std::vector<std::string>& ids) const
+{
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("TextureAtlas");
     root.append_attribute("imagePath") = "thumbs.atf";
-    for (std::size_t i = 0; i < thumbnails.size(); ++i) {
-        int x = int(i % std::size_t(columns)) * cell, y = int(i / std::size_t(columns)) * cell;
-        Raster thumb = thumbnails[i].picture.width() == side ? thumbnails[i].picture
-                                                             : Resampler::resize(thumbnails[i].picture, side, side);
-        // The padding repeats the thumbnail's edge pixels.
-        atlas.paste(thumb.region(-kPadding, -kPadding, cell, cell), x, y);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         pugi::xml_node region = root.append_child("SubTexture");
-        region.append_attribute("name") = thumbnails[i].id.c_str();
-        region.append_attribute("x") = x + kPadding;
-        region.append_attribute("y") = y + kPadding;
-        region.append_attribute("width") = side;
-        region.append_attribute("height") = side;
+        region.append_attribute("name") = ids[i].c_str();
+        region.append_attribute("x") = int(i % std::size_t(columns_)) * cell() + kPadding;
+        region.append_attribute("y") = int(i / std::size_t(columns_)) * cell() + kPadding;
+        region.append_attribute("width") = side_;
+        region.append_attribute("height") = side_;
     }
     std::ostringstream xml;
     document.save(xml, "  ", pugi::format_default, pugi::encoding_utf8);
     ThumbAtlasFiles files;
     files.xml = platform::toBytes(xml.str());
-    files.texture = platform::TextureContainer::encode(atlas.toBitmap(), platform::TexturePayloadFormat::Jpeg, kJpegQuality);
+    files.texture = platform::TextureContainer::encode(texture_, platform::TexturePayloadFormat::Jpeg, kJpegQuality);
     return files;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "album/imaging/Raster.h"
+#include "platform/image/Bitmap.h"
 
 #include "platform/runtime/Bytes.h"
 
@@ -14,13 +15,12 @@
 //   <TextureAtlas imagePath="thumbs.atf"><SubTexture name="ID" x y width height/>...
 // Each thumbnail is framed by a pixel of its own edge so that filtering at the region's
 // border never picks up a neighbour.
+//
+// The grid is laid out for a number of images up front, so the threads that build the
+// images each place their own thumbnail as soon as they have it; cells where no
+// thumbnail was placed stay black.
 
 namespace album {
-
-struct Thumbnail {
-    std::string id;
-    Raster picture;  // square, any size; scaled to the atlas's side
-};
 
 struct ThumbAtlasFiles {
     platform::Bytes texture;
@@ -36,7 +36,21 @@ public:
     static int side(int dimension) { return dimension / 8; }
     // The square a thumbnail shows of a picture (width x height, safe centre safeX).
     static Raster square(const Raster& picture, double safeX, int side);
-    static ThumbAtlasFiles build(const std::vector<Thumbnail>& thumbnails, int side);
+
+    ThumbAtlas(std::size_t count, int side);
+
+    // Cell index gets thumbnail (square, any size; scaled to the side). Threads may place
+    // different cells at the same time.
+    void place(std::size_t index, const Raster& thumbnail);
+    // ids[i] names cell i.
+    ThumbAtlasFiles files(const std::vector<std::string>& ids) const;
+
+private:
+    int cell() const { return side_ + 2 * kPadding; }
+
+    int side_;
+    int columns_;
+    platform::Bitmap texture_;
 };
 
 } // namespace album

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <sstream>
 
 namespace display {
 
@@ -28,7 +27,10 @@ bool isHidden(const std::filesystem::path& path)
 }
 } // namespace
 
-AssetManager::AssetManager(platform::RunLoop& loop) : loop_(loop), readers_(standardAssetReaders()) {}
+AssetManager::AssetManager(platform::RunLoop& loop, std::shared_ptr<platform::WorkerThread> worker)
+    : loop_(loop), readers_(standardAssetReaders()), worker_(std::move(worker))
+{
+}
 
 AssetManager::~AssetManager()
 {
@@ -92,7 +94,7 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
         return;
     }
     if (!worker_)
-        worker_ = std::make_unique<platform::WorkerThread>();
+        worker_ = std::make_shared<platform::WorkerThread>();
 
     auto done = std::make_shared<std::size_t>(0);
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -125,11 +127,17 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
             if (*done == files_.size())
                 finish();
         });
-        worker_->run([file, reader, stored, token = loop_.beginIo(), loop = &loop_]() mutable {
+        auto partStored = lifetime_.guard([this](AssetReader::Store part) { part(*this); });
+        worker_->run([file, reader, stored, partStored, alive = lifetime_.watch(), token = loop_.beginIo()]() mutable {
+            if (alive.expired())
+                return;  // the manager is gone: nobody wants the file any more
+            AssetReader::Part part = [&token, &partStored](AssetReader::Store store) {
+                token.post([token, partStored, store = std::move(store)]() mutable { partStored(std::move(store)); });
+            };
             AssetReader::Store store;
             std::string error;
             try {
-                store = reader->read(file);
+                store = reader->readInParts(file, part);
             } catch (const std::exception& e) {
                 error = e.what();
                 if (error.empty())
@@ -137,7 +145,8 @@ void AssetManager::loadQueue(Complete onComplete, Progress onProgress, Error onE
             }
             // The token travels with the completion: the worker keeps no copy that
             // could hold the virtual clock after the completion ran.
-            loop->post([stored, store = std::move(store), error = std::move(error), token = std::move(token)]() mutable {
+            platform::RunLoop::IoToken done = std::move(token);
+            done.post([stored, store = std::move(store), error = std::move(error), done]() mutable {
                 stored(std::move(store), std::move(error));
             });
         });
@@ -162,9 +171,7 @@ void AssetManager::resolveAtlases()
         auto it = xmls_.find(file.name);
         if (file.extension != "xml" || it == xmls_.end() || !it->second->child("TextureAtlas"))
             continue;
-        std::ostringstream text;
-        it->second->save(text);
-        std::string xml = text.str();
+        const pugi::xml_document& xml = *it->second;
         try {
             std::string image = std::filesystem::path(TextureAtlas::imagePath(xml)).stem().string();
             auto texture = textures_.find(image);

@@ -29,7 +29,8 @@
 //
 // Files and folders are queued with the texture scale of their textures, then loaded
 // together: files are read and decoded on a worker thread, one after another, and
-// stored on the loop thread, with the progress reported from 0 to 1 after each. A file
+// stored on the loop thread, with the progress reported from 0 to 1 after each. The
+// worker is the manager's own unless it is given one that several managers share. A file
 // that fails is reported by name and message (to the error callback, or as a warning
 // in the log) and skipped; the rest loads. Quiet by default; verbose logs each asset.
 //
@@ -37,7 +38,8 @@
 // regions of atlases, and "white" and "transparent" when no asset has those names.
 //
 // Loop thread only; a manager that is destroyed while loading drops what is still
-// coming and never calls back.
+// coming and never calls back, and its files that the worker has not begun are never
+// read.
 
 namespace display {
 
@@ -47,7 +49,7 @@ public:
     using Complete = std::function<void()>;
     using Error = std::function<void(const std::string& name, const std::string& message)>;
 
-    explicit AssetManager(platform::RunLoop& loop);
+    explicit AssetManager(platform::RunLoop& loop, std::shared_ptr<platform::WorkerThread> worker = nullptr);
     ~AssetManager();
     AssetManager(const AssetManager&) = delete;
     AssetManager& operator=(const AssetManager&) = delete;
@@ -117,7 +119,7 @@ private:
     std::map<std::string, std::filesystem::path, std::less<>> sounds_;
     std::map<std::string, platform::Bytes, std::less<>> bytes_;
 
-    std::unique_ptr<platform::WorkerThread> worker_;
+    std::shared_ptr<platform::WorkerThread> worker_;
     platform::Lifetime lifetime_;
 };
 

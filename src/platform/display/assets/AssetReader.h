@@ -11,7 +11,11 @@
 // read() runs on the loader's worker thread: it reads and decodes the file and
 // returns what stores the result, which the loader then runs on the loop thread (GPU
 // uploads and registries belong there). A failure is thrown as an exception whose
-// message the loader reports with the asset's name.
+// message the loader reports with the asset's name. A reader that puts part of a file
+// to use before the rest is read (a picture's bands sent to the GPU while it decodes)
+// implements readInParts and hands each part to the loop thread through part: the
+// loader runs the parts in order, before the store, and drops them with the store
+// when it is gone. Parts must not throw.
 
 namespace display {
 
@@ -27,11 +31,13 @@ struct AssetFile {
 class AssetReader {
 public:
     using Store = std::function<void(AssetManager&)>;
+    using Part = std::function<void(Store)>;
 
     virtual ~AssetReader() = default;
     // Decided from the file's name (a reader may also look into the file).
     virtual bool canRead(const AssetFile& file) const = 0;
     virtual Store read(const AssetFile& file) const = 0;
+    virtual Store readInParts(const AssetFile& file, const Part& /*part*/) const { return read(file); }
 };
 
 } // namespace display

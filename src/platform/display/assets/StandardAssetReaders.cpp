@@ -1,7 +1,9 @@
 #include "platform/display/assets/StandardAssetReaders.h"
 
 #include "platform/display/assets/AssetManager.h"
+#include "platform/display/textures/XmlInput.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/runtime/JsonInput.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -36,10 +38,7 @@ public:
     Store read(const AssetFile& f) const override
     {
         platform::Bytes bytes = platform::FileSystem::readFile(f.path);
-        auto doc = std::make_shared<pugi::xml_document>();
-        pugi::xml_parse_result parsed = doc->load_buffer(bytes.data(), bytes.size());
-        if (!parsed)
-            throw std::runtime_error(std::string("XML does not parse: ") + parsed.description());
+        std::shared_ptr<pugi::xml_document> doc = XmlInput::parse(bytes.data(), bytes.size());
         return [name = f.name, doc](AssetManager& assets) { assets.addXml(name, doc); };
     }
 };
@@ -49,7 +48,7 @@ public:
     bool canRead(const AssetFile& f) const override { return f.extension == "json"; }
     Store read(const AssetFile& f) const override
     {
-        auto object = std::make_shared<nlohmann::json>(nlohmann::json::parse(platform::FileSystem::readTextFile(f.path)));
+        auto object = std::make_shared<nlohmann::json>(platform::JsonInput::parse(platform::FileSystem::readFile(f.path)));
         return [name = f.name, object](AssetManager& assets) { assets.addObject(name, std::move(*object)); };
     }
 };

@@ -223,6 +223,25 @@ void GlRenderer::upload(TextureSource& source)
     source.markUploaded(name);
 }
 
+GpuName GlRenderer::createTexture(int width, int height)
+{
+    GpuName name{0, generation_};
+    glGenTextures(1, &name.id);
+    glBindTexture(GL_TEXTURE_2D, name.id);
+    boundTexture_ = name.id;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return name;
+}
+
+void GlRenderer::uploadRows(GpuName texture, int width, int y, int rows, const std::uint8_t* pixels)
+{
+    if (texture.generation != generation_)
+        return;  // made in a context that is gone
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    boundTexture_ = texture.id;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void GlRenderer::ensureTarget(TextureSource& target)
 {
     GpuName fb = target.framebufferName();

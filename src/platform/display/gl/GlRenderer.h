@@ -48,6 +48,8 @@ public:
     platform::Bitmap readPixels() override;
     std::string profileName() const override { return "standardExtended"; }
     int maxTextureSize() const override { return maxTextureSize_; }
+    GpuName createTexture(int width, int height) override;
+    void uploadRows(GpuName texture, int width, int y, int rows, const std::uint8_t* pixels) override;
 
     void registerProgram(const std::string& name, const std::string& vertexSource,
                          const std::string& fragmentSource);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/scene/RenderList.h"
+#include "platform/display/textures/GpuResources.h"
 #include "platform/image/Bitmap.h"
 
 #include <string>
@@ -23,6 +24,13 @@ public:
     // The graphics profile the device offers ("standardExtended" for GL ES 3).
     virtual std::string profileName() const = 0;
     virtual int maxTextureSize() const = 0;
+
+    // A texture of width x height whose rows arrive in bands (a picture sent up while it
+    // decodes), for a TextureSource made with the name once all rows are in. An invalid
+    // name from a device that cannot: the caller then keeps the pixels.
+    virtual GpuName createTexture(int /*width*/, int /*height*/) { return {}; }
+    // Rows [y, y + rows) of such a texture: premultiplied RGBA, width pixels a row.
+    virtual void uploadRows(GpuName /*texture*/, int /*width*/, int /*y*/, int /*rows*/, const std::uint8_t* /*pixels*/) {}
 };
 
 } // namespace display

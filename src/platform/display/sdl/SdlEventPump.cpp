@@ -3,6 +3,7 @@
 #include "platform/display/framework/Framework.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/sdl/SdlWindow.h"
+#include "platform/display/sdl/X11Display.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Log.h"
 
@@ -58,6 +59,7 @@ SdlEventPump::SdlEventPump(Framework& framework, SdlWindow& window, platform::Ru
     : framework_(framework), window_(window), loop_(loop), onQuit_([&loop] { loop.stop(); })
 {
     poller_ = loop_.addPoller([this] { poll(); });
+    X11Display::setOnConnectionLost([this] { displayLost(); });
     if (driverCanWait()) {
         std::uint32_t wakeType = SDL_RegisterEvents(1);
         if (wakeType != std::uint32_t(-1)) {
@@ -69,6 +71,7 @@ SdlEventPump::SdlEventPump(Framework& framework, SdlWindow& window, platform::Ru
 
 SdlEventPump::~SdlEventPump()
 {
+    X11Display::setOnConnectionLost(nullptr);
     if (waiter_)
         loop_.setWaiter(nullptr);
     loop_.removePoller(poller_);
@@ -79,11 +82,19 @@ void SdlEventPump::poll()
     SDL_Event event;
     while (!window_.isDisplayLost() && SDL_PollEvent(&event))
         handle(event);
-    if (window_.isDisplayLost() && !displayLost_) {
-        displayLost_ = true;
-        platform::Log::write("[Warning] The display went away: quitting");
-        quit();
-    }
+    if (window_.isDisplayLost())
+        displayLost();
+}
+
+void SdlEventPump::displayLost()
+{
+    if (displayLost_)
+        return;
+    displayLost_ = true;
+    platform::Log::write("[Warning] The display went away: quitting");
+    quit();
+    if (onDisplayLost_)
+        onDisplayLost_();
 }
 
 void SdlEventPump::quit()

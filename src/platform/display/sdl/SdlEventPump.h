@@ -30,7 +30,10 @@ union SDL_Event;
 //  - quitting (closing the window, Ctrl+Q, SIGTERM or SIGINT) first deactivates the
 //    app, so what is saved on deactivation is saved on a desktop too, then calls onQuit
 //    (by default it stops the run loop); the display going away (the X server ended)
-//    quits the same way, once, and the pump reads no more events.
+//    quits the same way, once, and the pump reads no more events. That is noticed
+//    inside whatever call found the connection broken, where the driver cannot be
+//    trusted to go on: after the quit, onDisplayLost ends the program there (see
+//    X11Display).
 //
 // Loop thread only; the framework and the window must outlive the pump.
 
@@ -50,6 +53,7 @@ public:
     SdlEventPump& operator=(const SdlEventPump&) = delete;
 
     void setOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
+    void setOnDisplayLost(std::function<void()> onDisplayLost) { onDisplayLost_ = std::move(onDisplayLost); }
     // Reads every pending event.
     void poll();
     // Handles one event (tests feed their own).
@@ -61,6 +65,7 @@ public:
 private:
     class Waiter;
     void quit();
+    void displayLost();
     int fingerId(long long sdlFinger);
 
     Framework& framework_;
@@ -69,6 +74,7 @@ private:
     platform::ListenerId poller_;
     std::shared_ptr<Waiter> waiter_;
     std::function<void()> onQuit_;
+    std::function<void()> onDisplayLost_;
     bool mouseDown_ = false;
     bool displayLost_ = false;
     std::map<long long, int> fingers_;

@@ -44,6 +44,10 @@ SdlWindow::SdlWindow(const Options& options)
 #if defined(__linux__) && !defined(__ANDROID__)
     if (needsDisplay && displayNames().empty())
         throw NoDisplayError("there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    // No compositor named: the display is X's, and an X server that does not answer is
+    // the answer (SDL would go on to look for a compositor, and then draw unseen).
+    if (needsDisplay && !isSet("WAYLAND_DISPLAY"))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
 #endif
     if (options.headless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -51,8 +55,15 @@ SdlWindow::SdlWindow(const Options& options)
     // Long compositions arrive whole (SDL_TEXTEDITING_EXT) instead of cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
+    int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (needsDisplay)
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started != 0) {
+        std::string error = SDL_GetError();
+        if (needsDisplay)
+            throw NoDisplayError("the display does not answer (" + displayNames() + "): " + error);
+        throw SdlError("SDL video does not start: " + error);
+    }
     if (needsDisplay && drawsUnseen(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw NoDisplayError("the display does not answer (" + displayNames() + ")");

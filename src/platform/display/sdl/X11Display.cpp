@@ -8,6 +8,11 @@ namespace display::sdl {
 namespace {
 
 bool connectionLost = false;
+std::function<void()>& onConnectionLost()
+{
+    static std::function<void()> onLost;
+    return onLost;
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(QUIBLY_WITH_X11)
 // What Xlib prints on a broken connection would be the last word of a dying program;
@@ -21,6 +26,8 @@ int onIoError(Display*)
 void onIoErrorExit(Display*, void*)
 {
     connectionLost = true;
+    if (onConnectionLost())
+        onConnectionLost()();
 }
 
 Display* x11Display(SDL_Window* window)
@@ -45,6 +52,11 @@ void X11Display::watchConnection(SDL_Window* window)
 #else
     (void)window;
 #endif
+}
+
+void X11Display::setOnConnectionLost(std::function<void()> onLost)
+{
+    onConnectionLost() = std::move(onLost);
 }
 
 bool X11Display::isConnectionLost()

@@ -55,6 +55,13 @@ std::uint32_t GpuResources::newGeneration()
     return g;
 }
 
+bool GpuResources::isLive(std::uint32_t generation)
+{
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    return q.isLive(generation);
+}
+
 void GpuResources::endGeneration(std::uint32_t generation)
 {
     auto& q = queue();

@@ -36,6 +36,8 @@ public:
     // releases for an ended generation are dropped.
     static std::uint32_t newGeneration();
     static void endGeneration(std::uint32_t generation);
+    // Whether the context of this generation is still there.
+    static bool isLive(std::uint32_t generation);
 };
 
 } // namespace display

@@ -1,34 +1,52 @@
 #include "platform/display/textures/TextureAtlas.h"
 
+#include "platform/display/textures/XmlInput.h"
+
 #include <pugixml.hpp>
 
 namespace display {
 
 namespace {
-pugi::xml_node parseAtlas(pugi::xml_document& doc, std::string_view xml)
+
+std::shared_ptr<pugi::xml_document> parseAtlas(std::string_view xml)
 {
-    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    if (!parsed)
-        throw AtlasError(std::string("Atlas XML does not parse: ") + parsed.description());
+    try {
+        return XmlInput::parse(xml.data(), xml.size());
+    } catch (const XmlError& error) {
+        throw AtlasError(std::string("Atlas ") + error.what());
+    }
+}
+
+pugi::xml_node atlasRoot(const pugi::xml_document& doc)
+{
     pugi::xml_node root = doc.child("TextureAtlas");
     if (!root)
         throw AtlasError("Not a texture atlas: the root element is not TextureAtlas");
     return root;
 }
+
 } // namespace
+
+std::string TextureAtlas::imagePath(const pugi::xml_document& xml)
+{
+    return atlasRoot(xml).attribute("imagePath").as_string();
+}
 
 std::string TextureAtlas::imagePath(std::string_view xml)
 {
-    pugi::xml_document doc;
-    return parseAtlas(doc, xml).attribute("imagePath").as_string();
+    return imagePath(*parseAtlas(xml));
 }
 
 TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture) : texture_(std::move(texture)) {}
 
-TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml) : texture_(std::move(texture))
+TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml)
+    : TextureAtlas(std::move(texture), *parseAtlas(xml))
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = parseAtlas(doc, xml);
+}
+
+TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, const pugi::xml_document& xml) : texture_(std::move(texture))
+{
+    pugi::xml_node root = atlasRoot(xml);
     for (pugi::xml_node sub : root.children("SubTexture")) {
         std::string name = sub.attribute("name").as_string();
         Rectangle region(sub.attribute("x").as_double(), sub.attribute("y").as_double(),

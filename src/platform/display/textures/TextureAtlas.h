@@ -18,9 +18,14 @@
 // Coordinates are pixels of the image; the regions take the texture's scale, so they
 // have the same size in points at every asset scale. The frame attributes are optional
 // (trimmed regions). The album's thumbnail atlas comes from a server, so the XML is
-// outside data: a document that does not parse, or has no TextureAtlas root, throws
-// AtlasError; single entries that lack a name or a size, or lie outside the texture,
-// are skipped and counted.
+// outside data: a document that does not parse within XmlInput's limits, or has no
+// TextureAtlas root, throws AtlasError; single entries that lack a name or a size, or
+// lie outside the texture, are skipped and counted. An atlas is read from the parsed
+// tree: the asset loader has parsed it already.
+
+namespace pugi {
+class xml_document;
+}
 
 namespace display {
 
@@ -31,12 +36,14 @@ public:
 
 class TextureAtlas {
 public:
+    TextureAtlas(std::shared_ptr<Texture> texture, const pugi::xml_document& xml);
     TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml);
     // An empty atlas, filled with addRegion.
     explicit TextureAtlas(std::shared_ptr<Texture> texture);
 
     // The imagePath attribute of an atlas document, or "" (throws AtlasError when the
     // document is not an atlas).
+    static std::string imagePath(const pugi::xml_document& xml);
     static std::string imagePath(std::string_view xml);
 
     std::shared_ptr<Texture> texture(std::string_view name) const;

@@ -31,6 +31,15 @@ TextureSource::TextureSource(platform::Bitmap straightPixels, Retain retain)
     enlist();
 }
 
+TextureSource::TextureSource(int width, int height, GpuName uploaded, std::function<platform::Bitmap()> restorer)
+    : width_(width), height_(height), retain_(Retain::No), needsFullUpload_(false), gpuName_(uploaded),
+      restorer_(std::move(restorer))
+{
+    enlist();
+    if (!GpuResources::isLive(uploaded.generation))
+        prepareRestore();
+}
+
 TextureSource::TextureSource(TargetTag, int width, int height, Retain keepCopy)
     : width_(std::max(1, width)), height_(std::max(1, height)), retain_(keepCopy), renderTarget_(true)
 {
@@ -61,6 +70,8 @@ TextureSource::~TextureSource()
 
 void TextureSource::premultiply(platform::Bitmap& bitmap)
 {
+    if (bitmap.alpha == platform::Bitmap::Alpha::Opaque)
+        return;
     std::uint8_t* p = bitmap.pixels.data();
     std::uint8_t* end = p + bitmap.pixels.size();
     for (; p < end; p += 4) {

@@ -35,6 +35,10 @@ public:
 
     // straightPixels: RGBA with straight alpha, as the codecs give it.
     TextureSource(platform::Bitmap straightPixels, Retain retain = Retain::No);
+    // A source whose pixels the renderer holds already (sent up as they decoded, into
+    // uploaded); restorer gives them again after a lost context, and at once if that
+    // context is gone already.
+    TextureSource(int width, int height, GpuName uploaded, std::function<platform::Bitmap()> restorer);
     // A render target of this many pixels, transparent until drawn into.
     static std::shared_ptr<TextureSource> renderTarget(int width, int height, Retain keepCopy = Retain::No);
     ~TextureSource();
@@ -80,7 +84,7 @@ public:
     // The bytes every source takes on the GPU (4 per pixel).
     static std::size_t totalGpuBytes();
 
-    // RGBA straight alpha to premultiplied, in place.
+    // RGBA straight alpha to premultiplied, in place; opaque pixels are left alone.
     static void premultiply(platform::Bitmap& bitmap);
 
 private:

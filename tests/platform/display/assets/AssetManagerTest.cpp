@@ -1,11 +1,19 @@
 #include "platform/display/assets/AssetManager.h"
+#include "platform/display/textures/XmlInput.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/image/TextureContainer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include "platform/runtime/WorkerThread.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 using namespace display;
 using platform::FileSystem;
@@ -190,4 +198,96 @@ TEST(TextureAtlas, ParsesRegionsFramesAndSkipsBadEntries)
     EXPECT_EQ(TextureAtlas::imagePath("<TextureAtlas imagePath='a/b.png'/>"), "a/b.png");
     EXPECT_THROW(TextureAtlas(texture, "<TextureAtlas"), AtlasError);
     EXPECT_THROW(TextureAtlas(texture, "<Other/>"), AtlasError);
+}
+
+TEST_F(AssetFixture, XmlNestedTooDeepOrTooLargeFailsAndTheRestLoads)
+{
+    // The thumbnail atlas comes from the album server. Written out again, a document this
+    // deep would have taken some hundred megabytes of indentation alone.
+    FileSystem::writeFileAtomic(dir / "any/sheet.png", png(64, 32));
+    std::string deep = "<TextureAtlas imagePath='sheet.png'><SubTexture name='ring' x='0' y='0' width='32' height='32'>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "</a>";
+    FileSystem::writeTextFileAtomic(dir / "any/deep.xml", deep + "</SubTexture></TextureAtlas>");
+    FileSystem::writeTextFileAtomic(dir / "any/large.xml", "<n>" + std::string(XmlInput::MAX_BYTES, ' ') + "</n>");
+    FileSystem::writeTextFileAtomic(dir / "any/sheet.xml", "<TextureAtlas imagePath='sheet.png'>"
+                                                           "<SubTexture name='star' x='32' y='0' width='32' height='32'/>"
+                                                           "</TextureAtlas>");
+    AssetManager assets(loop);
+    assets.enqueue(dir / "any");
+    std::vector<std::string> errors;
+    loadAll(assets, nullptr, &errors);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{"deep: XML nests deeper than 64 levels", "large: XML is larger than 16 MB"}));
+    EXPECT_FALSE(assets.getTextureAtlas("deep"));
+    EXPECT_FALSE(assets.getTexture("ring"));
+    EXPECT_TRUE(assets.getTexture("star"));
+}
+
+namespace {
+// Holds every read until the test opens the gate, and counts the reads.
+class GatedReader : public AssetReader {
+public:
+    bool canRead(const AssetFile& file) const override { return file.extension == "gate"; }
+    Store read(const AssetFile& file) const override
+    {
+        std::unique_lock lock(mutex_);
+        ++reads_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        return [name = file.name](AssetManager& assets) { assets.addByteArray(name, {1}); };
+    }
+    void waitForReads(int count) const
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return reads_ >= count; });
+    }
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int reads() const
+    {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable int reads_ = 0;
+    bool open_ = false;
+};
+} // namespace
+
+TEST_F(AssetFixture, LoadersSharingAWorkerReadInTurnAndTheFilesOfAGoneOneAreNeverRead)
+{
+    FileSystem::writeTextFileAtomic(dir / "first.gate", "1");
+    FileSystem::writeTextFileAtomic(dir / "second.gate", "2");
+    auto worker = std::make_shared<platform::WorkerThread>();
+    auto reader = std::make_shared<GatedReader>();
+    AssetManager first(loop, worker);
+    auto second = std::make_unique<AssetManager>(loop, worker);
+    for (AssetManager* assets : {&first, second.get()})
+        assets->addReader(reader);
+    first.enqueue(dir / "first.gate");
+    second->enqueue(dir / "second.gate");
+    bool firstDone = false, secondDone = false;
+    first.loadQueue([&] { firstDone = true; });
+    second->loadQueue([&] { secondDone = true; });
+    reader->waitForReads(1);  // the first file is being read, the second waits its turn
+    second.reset();
+    reader->open();
+    ASSERT_TRUE(loop.runUntil([&] { return firstDone; }, 10000));
+    EXPECT_NE(first.getByteArray("first"), nullptr);
+    // Once the worker has got past the second file, it has not read it.
+    std::promise<void> past;
+    worker->run([&] { past.set_value(); });
+    past.get_future().wait();
+    EXPECT_EQ(reader->reads(), 1);
+    EXPECT_FALSE(secondDone);
 }

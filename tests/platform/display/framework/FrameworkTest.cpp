@@ -62,6 +62,26 @@ TEST_F(FrameworkFixture, UnchangedFramesAreSkipped)
     EXPECT_GE(window.device.renders - before, 5);
 }
 
+TEST_F(FrameworkFixture, FramesThatDrawNothingStillRunAndAScreenshotDrawsOne)
+{
+    make();
+    framework->setDrawsFrames(false);
+    framework->start();
+    auto quad = framework->stage().addChild(std::make_shared<Quad>(10, 10));
+    int frames = 0;
+    quad->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+    framework->juggler().tween(quad, 1.0)->moveTo(100, 0);
+    loop.runFor(500);
+    EXPECT_GE(frames, 29);
+    EXPECT_GT(quad->x(), 40);
+    EXPECT_EQ(window.device.renders, 0);
+    framework->render();
+    EXPECT_EQ(window.device.renders, 1);
+    framework->setDrawsFrames(true);
+    loop.runFor(100);
+    EXPECT_GE(window.device.renders, 6);
+}
+
 TEST_F(FrameworkFixture, StoppedFrameworkFreezesAndDropsInput)
 {
     make();

@@ -1,0 +1,123 @@
+#include "SyntheticAlbum.h"
+
+#include "album/diff/EditJudge.h"
+#include "album/diff/EditRenderer.h"
+#include "album/diff/PolygonMask.h"
+#include "album/tree/ImageSource.h"
+#include "album/tree/PicturePair.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace album;
+using albumtest::SyntheticAlbum;
+
+namespace {
+
+// The working picture of a photo of the sample album, made once per test run.
+struct Working {
+    PicturePair pair;
+    std::unique_ptr<EditJudge> judge;
+};
+
+Working& working(const std::string& photo, const nlohmann::json& crop, const nlohmann::json& someEdit)
+{
+    static std::map<std::string, std::unique_ptr<Working>> made;
+    std::string key = photo + crop.dump();
+    auto& slot = made[key];
+    if (!slot) {
+        nlohmann::json source = {{"photo", "photos/" + photo}, {"edits", {someEdit}}};
+        if (!crop.is_null())
+            source["crop"] = crop;
+        slot = std::make_unique<Working>();
+        slot->pair = PicturePair::make(ImageSource::fromJson("case", source, std::filesystem::path(QUIBLY_SOURCE_DIR) / "album"), false);
+        slot->judge = std::make_unique<EditJudge>(slot->pair.original);
+    }
+    return *slot;
+}
+
+} // namespace
+
+// Edits of the first sample album, judged as its lint judges them: the smudges players
+// could not name are flagged, the boats' clean recolours, removals and copies pass.
+TEST(EditJudge, TellsTheSampleAlbumsSmudgesFromItsChangedThings)
+{
+    const nlohmann::json trunks = {1990, 300, 570, 380}, leftClouds = {0, 0, 700, 467}, rightClouds = {1350, 0, 698, 465};
+    struct Case {
+        const char* what;
+        const char* photo;
+        nlohmann::json crop;
+        const char* edit;
+        bool passes;
+    } cases[] = {
+        {"tree-trunks: green smudge across trunk and leaves", "safelanding.jpg", trunks,
+         R"({"kind": "recolour", "x": 2290, "y": 560, "width": 90, "height": 110, "hue": 80, "mask": "box"})", false},
+        {"tree-trunks: green smudge in the leaves", "safelanding.jpg", trunks,
+         R"({"kind": "recolour", "x": 2385, "y": 475, "width": 60, "height": 60, "hue": 60, "mask": "box"})", false},
+        {"tree-trunks: green smudge over a trunk's edge", "safelanding.jpg", trunks,
+         R"({"kind": "recolour", "x": 2010, "y": 420, "width": 52, "height": 120, "hue": 60, "mask": "box"})", false},
+        {"clouds: a dark patch where nothing was", "kite.jpg", leftClouds,
+         R"({"kind": "recolour", "x": 70, "y": 23, "width": 117, "height": 117, "lightness": -0.25, "mask": "box"})", false},
+        {"clouds: a grey patch where nothing was", "kite.jpg", rightClouds,
+         R"({"kind": "recolour", "x": 1835, "y": 310, "width": 170, "height": 100, "lightness": -0.3, "mask": "box"})", false},
+        {"boats: a post removed", "eveningglow.jpg", nullptr,
+         R"({"kind": "remove", "x": 1367, "y": 492, "width": 40, "height": 70, "from_x": -190, "from_y": 0})", true},
+        {"boats: a post copied", "eveningglow.jpg", nullptr,
+         R"({"kind": "add", "x": 1120, "y": 492, "width": 40, "height": 70, "from_x": 204, "from_y": 0})", true},
+        {"boats: a hull turned green", "eveningglow.jpg", nullptr,
+         R"({"kind": "recolour", "x": 896, "y": 620, "width": 350, "height": 280, "hue": 120, "mask": "region",
+             "tolerance": 0.1, "seed_x": 1100, "seed_y": 830})", true},
+        {"boats: a boat's inside recoloured", "eveningglow.jpg", nullptr,
+         R"({"kind": "recolour", "x": 720, "y": 690, "width": 90, "height": 120, "hue": 180, "saturation": 1.3})", true},
+        {"boats: the big boat turned blue", "eveningglow.jpg", nullptr,
+         R"({"kind": "recolour", "x": 64, "y": 640, "width": 515, "height": 520, "hue": -120})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json json = nlohmann::json::parse(c.edit);
+        Working& w = working(c.photo, c.crop, json);
+        Edit edit = Edit::fromJson(json).mapped(w.pair.crop.x, w.pair.crop.y, w.pair.scale);
+        Judgement judgement = w.judge->judge(edit, Scrutiny::Authored);
+        EXPECT_EQ(judgement.acceptable, c.passes) << judgement.fault;
+        if (!c.passes) {
+            EXPECT_TRUE(judgement.fault.find("fades out") == 0 || judgement.fault.find("has no object") == 0) << judgement.fault;
+        }
+    }
+}
+
+TEST(EditJudge, OutlinesHandDrawnOrNamedPassAndPatchesWithoutAThingFail)
+{
+    Raster picture = Raster::fromBitmap(SyntheticAlbum::scene(600, 400, SyntheticAlbum::shapes()));
+    EditJudge judge(picture);
+    auto verdict = [&](const char* json) { return judge.judge(Edit::fromJson(nlohmann::json::parse(json)), Scrutiny::Authored); };
+    // Disc D (green, radius 28 at 110, 300), outlined roughly and snapped to its edge.
+    Judgement disc = verdict(R"({"kind": "recolour", "mask": "polygon", "snap": 6, "hue": 150,
+                                 "points": [[84, 276], [136, 272], [140, 326], [82, 328]]})");
+    EXPECT_TRUE(disc.acceptable) << disc.fault;
+    EXPECT_TRUE(verdict(R"({"kind": "remove", "mask": "polygon", "snap": 6, "from_x": 0, "from_y": -110,
+                            "points": [[84, 276], [136, 272], [140, 326], [82, 328]]})")
+                    .acceptable);
+    // The same shape drawn on the plain sky, and a box mask over a disc: no thing, a fade.
+    Judgement sky = verdict(R"({"kind": "recolour", "mask": "polygon", "lightness": -0.3,
+                                "points": [[500, 200], [560, 200], [560, 260], [500, 260]]})");
+    EXPECT_FALSE(sky.acceptable);
+    EXPECT_EQ(sky.fault.find("has no object"), 0u) << sky.fault;
+    Judgement smudge = verdict(R"({"kind": "recolour", "x": 60, "y": 60, "width": 60, "height": 60, "hue": 150, "mask": "box"})");
+    EXPECT_FALSE(smudge.acceptable);
+    EXPECT_GT(smudge.outline.fadeWidth, smudge.outline.allowance) << "it fades out over the box";
+}
+
+TEST(PolygonMask, ASnappedOutlineEndsAtTheThingsEdge)
+{
+    Raster picture = Raster::fromBitmap(SyntheticAlbum::scene(200, 200, {{100, 100, 30, 0.9f, 0.2f, 0.1f}}));
+    // A rough square around the disc, 8 pixels off its edge at the sides.
+    display::Rectangle box{50, 50, 100, 100};
+    Raster drawn = PolygonMask::coverage({{62, 62}, {138, 62}, {138, 138}, {62, 138}}, box);
+    Raster snapped = PolygonMask::snapped(drawn, picture.region(50, 50, 100, 100), 10);
+    EXPECT_EQ(*drawn.at(14, 50), 1.0f) << "the drawn square holds the sky beside the disc";
+    EXPECT_EQ(*snapped.at(14, 50), 0.0f) << "snapped, it does not";
+    EXPECT_EQ(*snapped.at(23, 50), 1.0f) << "the disc's own pixels stay in";
+    EXPECT_EQ(*snapped.at(50, 50), 1.0f);
+}

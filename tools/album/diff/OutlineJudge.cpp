@@ -1,0 +1,158 @@
+#include "album/diff/OutlineJudge.h"
+
+#include "album/diff/ChangeMap.h"
+#include "album/diff/DifferenceRater.h"
+#include "album/imaging/Blur.h"
+#include "album/imaging/Colour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace album {
+
+namespace {
+
+bool hardAt(const Raster& mask, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < mask.width() && y < mask.height() && *mask.at(x, y) >= 0.5f;
+}
+
+bool onOutline(const Raster& mask, int x, int y)
+{
+    return hardAt(mask, x, y) &&
+           (!hardAt(mask, x - 1, y) || !hardAt(mask, x + 1, y) || !hardAt(mask, x, y - 1) || !hardAt(mask, x, y + 1));
+}
+
+std::string rounded(double value, int decimals = 0)
+{
+    double scale = std::pow(10.0, decimals);
+    std::string text = std::to_string(std::round(value * scale) / scale);
+    return text.substr(0, text.find('.') + (decimals ? std::size_t(decimals) + 1 : 0));
+}
+
+// The strongest change of a picture along a short line through (x, y) in direction
+// (dx, dy): pixels `reach` apart on either side of each point within `slack` of it. An
+// outline traced a pixel or two off its edge still finds the edge.
+double strongestStep(const Raster& picture, double x, double y, double dx, double dy, double reach, int slack)
+{
+    double strongest = 0;
+    for (int s = -slack; s <= slack; ++s) {
+        float a[3], b[3];
+        picture.sample(x + (s - reach) * dx, y + (s - reach) * dy, a);
+        picture.sample(x + (s + reach) * dx, y + (s + reach) * dy, b);
+        strongest = std::max(strongest, double(Colour::difference(a, b)));
+    }
+    return strongest;
+}
+
+// The picture's change across the named thing's outline (along its normal) over its
+// change along lines as long that lie wholly on one side of the outline, inside or
+// out, with samples `reach` pixels either side: well above 1 where the outline is the
+// thing's edge, about 1 where it runs through a texture, and low in a plain sky.
+double edgeContrastAt(const Raster& original, const display::Rectangle& box, const Raster& named, const Raster& smooth,
+                      double reach, int slack)
+{
+    double across = 0;
+    long outline = 0;
+    for (int y = 1; y + 1 < named.height(); ++y)
+        for (int x = 1; x + 1 < named.width(); ++x) {
+            if (!onOutline(named, x, y))
+                continue;
+            double gx = (*smooth.at(x + 1, y) - *smooth.at(x - 1, y)) / 2;
+            double gy = (*smooth.at(x, y + 1) - *smooth.at(x, y - 1)) / 2;
+            double length = std::hypot(gx, gy);
+            if (length < 1e-4)
+                continue;
+            // Where the thing runs out of the picture its outline is the picture's border.
+            double reachOut = reach + slack + 1;
+            double ox = box.x + x + 0.5 + gx / length * -reachOut, oy = box.y + y + 0.5 + gy / length * -reachOut;
+            if (ox < 0 || oy < 0 || ox >= original.width() || oy >= original.height())
+                continue;
+            across += strongestStep(original, box.x + x + 0.5, box.y + y + 0.5, gx / length, gy / length, reach, slack);
+            ++outline;
+        }
+    if (outline == 0)
+        return 0;
+    double grain = 0;
+    long lines = 0;
+    int clear = int(std::ceil(reach)) + slack + 1;
+    for (int y = 0; y < named.height(); y += 2)
+        for (int x = 0; x < named.width(); x += 2)
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                bool in = hardAt(named, x, y), oneSide = true;
+                for (int s = -clear; s <= clear && oneSide; s += clear)
+                    oneSide = x + s * dx >= 0 && y + s * dy >= 0 && x + s * dx < named.width() && y + s * dy < named.height() &&
+                              hardAt(named, x + s * dx, y + s * dy) == in;
+                if (!oneSide)
+                    continue;
+                grain += strongestStep(original, box.x + x + 0.5, box.y + y + 0.5, dx, dy, reach, slack);
+                ++lines;
+            }
+    // The floor keeps grain in a plain sky from passing for an edge.
+    return (across / double(outline)) / (grain / double(std::max(1L, lines)) + 0.02);
+}
+
+// The contrast at the scale where the outline stands out most: a sharp edge shows
+// over a pixel or two, the soft edge of a thing out of focus over several.
+double edgeContrast(const Raster& original, const display::Rectangle& box, const Raster& named, double allowance)
+{
+    Raster smooth = Blur::gaussian(named, 1.5);
+    int slack = int(std::lround(allowance / 3));
+    double best = 0;
+    for (double reach : {0.25, 0.75, 1.5})
+        best = std::max(best, edgeContrastAt(original, box, named, smooth, std::max(1.5, reach * allowance), slack));
+    return best;
+}
+
+} // namespace
+
+double OutlineJudge::allowance(int pictureHeight)
+{
+    return std::max(3.0, 0.006 * pictureHeight);
+}
+
+OutlineVerdict OutlineJudge::judge(const Raster& original, const Raster& altered, const EditFootprint& footprint)
+{
+    OutlineVerdict verdict;
+    int height = original.height();
+    verdict.allowance = allowance(height);
+    const display::Rectangle& extent = footprint.extent;
+    int x0 = int(extent.x), y0 = int(extent.y), w = footprint.weight.width(), h = footprint.weight.height();
+    Raster change = ChangeMap::perceived(original.region(x0, y0, w, h), altered.region(x0, y0, w, h), height);
+
+    // Spill: the perceived map is smoothed, so the allowance widens by its reach.
+    double smoothing = 0.0015 * height + 0.5;
+    int reach = int(std::lround(verdict.allowance + 2 * smoothing));
+    Raster object(w, h, 1);
+    for (std::size_t i = 0; i < object.data().size(); ++i)
+        object.data()[i] = footprint.object.data()[i] >= 0.5f ? 1.0f : 0.0f;
+    Raster near = Blur::box(object, reach);
+    long changed = 0, spilled = 0, fringe = 0, outline = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool visible = *change.at(x, y) > DifferenceRater::kChangedAbove;
+            float weight = *footprint.weight.at(x, y);
+            changed += visible;
+            spilled += visible && *near.at(x, y) <= 1e-4f;
+            fringe += visible && weight > 0.1f && weight < 0.9f;
+            outline += onOutline(object, x, y);
+        }
+    verdict.spillShare = changed ? double(spilled) / double(changed) : 0;
+    verdict.fadeWidth = double(fringe) / double(std::max(1L, outline));
+    verdict.edgeContrast = edgeContrast(original, footprint.namedBox, footprint.named, verdict.allowance);
+
+    if (verdict.edgeContrast < kMinEdgeContrast)
+        verdict.fault = "has no object under it: its outline follows no edge of the picture (contrast " +
+                        rounded(verdict.edgeContrast, 1) + ", " + rounded(kMinEdgeContrast, 1) + " needed)";
+    else if (verdict.fadeWidth > verdict.allowance)
+        verdict.fault = "fades out over " + rounded(verdict.fadeWidth) + " pixels instead of ending at an edge (" +
+                        rounded(verdict.allowance) + " at most)";
+    else if (verdict.spillShare > kMaxSpillShare && double(spilled) > verdict.allowance * verdict.allowance)
+        verdict.fault = "spills: " + rounded(verdict.spillShare * 100) + " % of its change lies more than " + std::to_string(reach) +
+                        " pixels outside the thing it names";
+    return verdict;
+}
+
+} // namespace album

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "album/diff/EditRenderer.h"
+#include "album/imaging/Raster.h"
+
+#include <string>
+
+// Tells a changed thing from a smudge, the way a player does at a glance: a difference
+// is a thing that is gone, recoloured, moved, mirrored or grown, with the edges of a
+// real object. Three measures of a rendered edit, each in the picture's pixels:
+//   - spill: how much of the visible change lies more than a few pixels outside the
+//     thing the edit names (a recolour running onto the leaves beside a trunk);
+//   - fade: how wide the band is where the change is blended in part, per pixel of the
+//     thing's outline (a change that fades out rather than ending at an edge);
+//   - outline contrast: how much more the picture changes across the thing's outline
+//     than it does anywhere in its box (no object under it: the outline follows no edge,
+//     as around a darker patch of sky).
+// "A few pixels" grows with the picture: 6 in a picture 1024 pixels high, about a
+// pixel and a half on a phone's screen, and never fewer than 3 (an edge's own
+// anti-aliasing takes one or two).
+
+namespace album {
+
+struct OutlineVerdict {
+    double spillShare = 0;    // share of the changed pixels beyond `allowance` of the thing
+    double fadeWidth = 0;     // pixels
+    double edgeContrast = 0;  // change across the outline / change across the box
+    double allowance = 0;     // the few pixels, for this picture
+    std::string fault;        // empty when the edit is a clean change of a thing
+};
+
+class OutlineJudge {
+public:
+    static constexpr double kMaxSpillShare = 0.1;
+    static constexpr double kMinEdgeContrast = 1.15;
+
+    static double allowance(int pictureHeight);
+    // original and altered: whole pictures, the edit rendered into altered.
+    static OutlineVerdict judge(const Raster& original, const Raster& altered, const EditFootprint& footprint);
+};
+
+} // namespace album
