@@ -93,6 +93,9 @@ void Scroller::setMotion(Motion motion)
 {
     motion_ = motion;
     bool needsFrames = motion == Motion::Throwing || motion == Motion::Animating;
+    // A throw or an animation may start while frames stand.
+    if (needsFrames)
+        FrameDemand::note();
     if (needsFrames && !frameListener_.isActive())
         frameListener_ = addEventListener(Event::ENTER_FRAME, [this](Event& e) { onFrame(e.data().toNumber()); });
     else if (!needsFrames)

@@ -110,29 +110,29 @@ void Juggler::advanceTime(double passedSeconds)
     advancing_ = true;
     const std::size_t count = objects_.size();
     // A nested clock says for itself whether it moves: one that holds nothing does not.
+    // What finishes counts too: its end may set free what waited for it (a closed
+    // dialog lets the clock under it run again), and that needs the next frame.
     bool moving = false;
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<Animatable> object = objects_[i];  // kept alive while it runs
         if (!object)
             continue;
         object->advanceTime(passedSeconds);
-        if (!object->isFinished() && !dynamic_cast<const Juggler*>(object.get()))
+        if (!dynamic_cast<const Juggler*>(object.get()))
             moving = true;
         if (object->isFinished()) {
             // It may have been removed or re-added meanwhile: clear whichever slot holds it.
             for (auto& o : objects_)
                 if (o == object)
                     o.reset();
-            if (auto* t = dynamic_cast<Tween*>(object.get()); t && t->nextTween()) {
+            if (auto* t = dynamic_cast<Tween*>(object.get()); t && t->nextTween())
                 objects_.push_back(t->nextTween());
-                moving = true;
-            }
         }
     }
     advancing_ = nested;
     if (!advancing_)
         std::erase(objects_, nullptr);
-    // Time that passed moved what is still on the clock; a paused owner passes none.
+    // Time that passed moved what the clock ran; a paused owner passes none.
     if (moving && passedSeconds > 0)
         FrameDemand::note();
 }
