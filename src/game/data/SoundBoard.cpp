@@ -56,7 +56,7 @@ void SoundBoard::playMusic(double fadeTime)
         auto sound = musicSounds_.find(MUSIC);
         if (sound == musicSounds_.end())
             return;
-        music_ = std::make_unique<LoopingChannel>(sound->second, mixer_, clock_, MUSIC_VOLUME);
+        music_ = std::make_unique<LoopingChannel>(sound->second, mixer_, platform::RunLoop::main(), MUSIC_VOLUME);
         music_->play();
         return;
     }

@@ -160,8 +160,9 @@ TEST_F(AssetFixture, CustomReadersComeFirstAndEmptyQueuesComplete)
     bool done = false;
     assets.loadQueue([&] { done = true; });
     EXPECT_FALSE(done);  // never inside the call
-    // A later turn; a completion the worker posted late for the first load may take the next one.
-    EXPECT_TRUE(loop.runUntil([&] { return done; }, 100));
+    // A turn may first deliver what the earlier load's worker posted last.
+    loop.runUntil([&] { return done; }, 100);
+    EXPECT_TRUE(done);
 }
 
 TEST_F(AssetFixture, ADestroyedManagerNeverCallsBack)
