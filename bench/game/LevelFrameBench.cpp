@@ -243,7 +243,7 @@ void BM_PlayFrame(benchmark::State& state)
     std::vector<double> ratios;
     for (auto _ : state) {
         double ms = frame(true);
-        screens = scene.framework->statistics().coveredPixels / (750.0 * 1334.0);
+        screens = scene.framework->painter().coveredPixels() / (750.0 * 1334.0);
         drawCalls = scene.framework->statistics().drawCalls;
         double floorFrame = frame(false);
         state.SetIterationTime(ms / 1000);

@@ -28,10 +28,10 @@ protected:
     {
         display::Framework& framework = stage().framework();
         platform::Bitmap drawn = stage().shot();
-        double screens = framework.statistics().coveredPixels / double(drawn.width * drawn.height);
+        double screens = framework.painter().coveredPixels() / double(drawn.width * drawn.height);
         framework.painter().setHiddenLayers(HiddenLayers::Drawn);
         platform::Bitmap everything = stage().shot();
-        double allScreens = framework.statistics().coveredPixels / double(drawn.width * drawn.height);
+        double allScreens = framework.painter().coveredPixels() / double(drawn.width * drawn.height);
         framework.painter().setHiddenLayers(HiddenLayers::Skipped);
         testsupport::KitStage::keep(drawn, "play-frame-" + when);
         EXPECT_GE(allScreens, screens) << when;
@@ -66,7 +66,7 @@ TEST_F(PlayFrameTest, EachStageOfALevelLooksAsWithEveryLayerDrawnAndPlayFillsThe
     display::Framework& framework = stage().framework();
     framework.painter().setHiddenLayers(HiddenLayers::Drawn);
     stage().shot();
-    EXPECT_GT(framework.statistics().coveredPixels / (2 * kWidth * 2 * kHeight), 2.5);
+    EXPECT_GT(framework.painter().coveredPixels() / (2 * kWidth * 2 * kHeight), 2.5);
     framework.painter().setHiddenLayers(HiddenLayers::Skipped);
 
     swipe(100, 200, 100);

@@ -227,7 +227,6 @@ void Framework::renderFrame(Present present)
     painting_ = false;
     statistics_.drawCalls = painter_.statistics().drawCalls;
     statistics_.drawnObjects = painter_.statistics().drawnObjects;
-    statistics_.coveredPixels = painter_.statistics().coveredPixels;
     ++statistics_.renderedFrames;
     stage_->clearRequiresRedraw();
     overlay_->clearRequiresRedraw();

@@ -70,7 +70,6 @@ public:
     struct Statistics {
         int drawCalls = 0;        // of the last rendered frame
         int drawnObjects = 0;     // meshes in the last rendered frame
-        double coveredPixels = 0; // that the last rendered frame filled (PixelCoverage)
         long renderedFrames = 0;
         long skippedFrames = 0;
     };

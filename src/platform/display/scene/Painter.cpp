@@ -371,8 +371,10 @@ void Painter::appendBatched(const Mesh& mesh, const BatchState& batch, float alp
 
     const bool opaque = !drawsMask() && !batch.style && leastAlpha >= 1 && (!batch.texture || batch.texture->isOpaque());
     command.opaque = command.opaque && opaque;
-    const bool replaces = !drawsMask() && !batch.style && batch.blendMode == BlendMode::None;
-    if ((opaque || replaces) && stencilLevel_ == 0 && vertices.size() == 4 && indices.size() == 6 &&
+    // Only normal blending lets full alpha hide what is beneath; no blending always does.
+    const bool hides = !drawsMask() && !batch.style &&
+                       (batch.blendMode == BlendMode::None || (opaque && batch.blendMode == BlendMode::Normal));
+    if (hides && stencilLevel_ == 0 && vertices.size() == 4 && indices.size() == 6 &&
         hiddenLayers_ == HiddenLayers::Skipped)
         noteOpaqueQuad(base, first);
 }
@@ -557,11 +559,15 @@ void Painter::discardFrame()
     cachedThisFrame_.clear();
 }
 
+double Painter::coveredPixels() const
+{
+    return PixelCoverage::count(list_);
+}
+
 void Painter::finishFrame()
 {
     closePass();
     stats_.drawCalls = int(list_.commands.size());
-    stats_.coveredPixels = PixelCoverage::count(list_);
 }
 
 } // namespace display

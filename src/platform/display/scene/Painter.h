@@ -61,7 +61,6 @@ public:
     struct Statistics {
         int drawCalls = 0;
         int drawnObjects = 0;  // meshes that went into the frame
-        double coveredPixels = 0;  // PixelCoverage of the frame's list
     };
 
     enum class HiddenLayers { Skipped, Drawn };
@@ -136,6 +135,9 @@ public:
     void multiplyAlpha(double factor) { states_.back().alpha *= factor; }
     const RenderList& renderList() const { return list_; }
     const Statistics& statistics() const { return stats_; }
+    // The pixels the frame fills (PixelCoverage), counted on asking: while its list is
+    // valid, before the display tree changes.
+    double coveredPixels() const;
 
 private:
     struct OpenPass {
