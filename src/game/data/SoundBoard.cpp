@@ -12,8 +12,8 @@ namespace game {
 
 // Runs on the asset loader's worker, so it holds what it needs to find the board
 // rather than asking the board's lifetime from that thread. The music takes longer to
-// decode than every texture together: it is handed to the board's own worker, and the
-// loader goes on with the pictures the launch screen waits for.
+// decode than every texture together: it is handed to the sound worker, and the loader
+// goes on with the pictures the launch screen waits for.
 class SoundBoard::MusicReader : public display::AssetReader {
 public:
     MusicReader(SoundBoard* board, std::weak_ptr<char> alive) : board_(board), alive_(std::move(alive)) {}
