@@ -12,6 +12,7 @@
 #include "game/kit/Animations.h"
 #include "game/kit/FoldableQuad.h"
 #include "game/base/Helpers.h"
+#include "platform/display/anim/FrameDemand.h"
 #include "platform/display/scene/Stage.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
@@ -324,6 +325,9 @@ void Level::advanceTime(double passedSeconds)
         tutorial_->advanceTime(t);
     if (phase_ != Phase::Playing)
         return;
+    // The rules' clock runs while the level plays, even when nothing moves on screen
+    // (a Zen level's hints and wildcards come after a while).
+    display::FrameDemand::note();
     rules_.advance(t);
     showRestTime();
 }
