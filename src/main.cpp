@@ -157,7 +157,9 @@ int main(int argc, char** argv)
             .onFrameworkCreated =
                 [&](display::Framework& framework) {
                     pump = std::make_unique<display::sdl::SdlEventPump>(framework, window, loop);
-                    framework.setDrawsFrames(!options.drawShotsOnly);
+                    // Headless on the virtual clock nobody sees the frames: only those a
+                    // script reads are drawn.
+                    framework.setDrawsFrames(options.drawEveryFrame || !options.headless || !options.virtualTimeFps);
                     pump->setOnQuit(quit);
                     // Deactivation has saved what a quit saves; the game services' queue
                     // is not waited for, and nothing returns into the driver.

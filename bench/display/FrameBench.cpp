@@ -14,6 +14,7 @@
 #include "platform/display/particles/ParticleSystem.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/scene/Painter.h"
+#include "platform/display/scene/PixelCoverage.h"
 #include "platform/display/scene/Quad.h"
 #include "platform/display/scene/Stage.h"
 #include "platform/display/sdl/SdlWindow.h"
@@ -166,6 +167,22 @@ void paintFrame(benchmark::State& state)
     state.SetLabel(batching ? "batched" : "one draw call per object");
 }
 BENCHMARK(paintFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// What the frame's statistic of filled pixels costs the painter, of the same frame.
+void countCoveredPixels(benchmark::State& state)
+{
+    Stage stage(320, 480);
+    buildScene(stage);
+    Painter painter;
+    painter.beginFrame();
+    painter.beginPass({0, 0, 640, 960}, 320, 480, display::Clear::Yes);
+    painter.renderRoot(stage);
+    painter.finishFrame();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PixelCoverage::count(painter.renderList()));
+    state.counters["triangles"] = double(painter.renderList().indices.size() / 3);
+}
+BENCHMARK(countCoveredPixels)->Unit(benchmark::kMicrosecond);
 
 // range(0): batching on or off; range(1): window width in pixels. A tiny window leaves
 // llvmpipe almost nothing to fill, so the time is the CPU's: painting plus GL calls.

@@ -9,6 +9,18 @@
 //  - on llvmpipe at a phone's 640 x 960 pixels: the whole frame, the software
 //    rasteriser's filling included.
 // The draw calls are the frame's.
+//
+// The frame of play as the player sees it, on a phone of 750 x 1334 pixels (375 x 667
+// points): the application's background photo, the session's frosted backdrop and
+// the level in its 3D strip, as the root and the session stack them. Its CPU time per
+// frame, the GL driver's threads included and the frame finished on the GPU, beside
+// its floor in the same iteration: one opaque photo over the whole screen.
+//
+//   build/bin/bench_game --benchmark_filter=PlayFrame --benchmark_repetitions=5
+//
+// Counters: floor_ms, ratio (the median over the iterations of frame / floor), screens
+// (the pixels the frame fills, in screens), drawCalls. The second case draws what the
+// level hides as well, for comparison.
 
 #include "BenchImageFile.h"
 
@@ -17,11 +29,17 @@
 #include "game/data/GameMode.h"
 #include "game/data/ImageData.h"
 #include "game/kit/Animations.h"
+#include "game/kit/Background.h"
+#include "game/kit/MilkGlass.h"
 #include "game/level/Level.h"
 #include "game/level/LevelImage.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/display/scene/Container.h"
+#include "platform/display/scene/Container3D.h"
+#include "platform/display/scene/Image.h"
 #include "platform/display/scene/Painter.h"
+#include "platform/display/scene/RenderDevice.h"
+#include "platform/display/scene/Stage.h"
 #include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/Directories.h"
 #include "platform/runtime/Device.h"
@@ -29,8 +47,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,13 +77,19 @@ void prepareGame()
     (void)prepared;
 }
 
+// What lies under a level in a session: none, or the root's background photo and the
+// session's frosted backdrop with the level in its 3D strip.
+enum class Layers { LevelOnly, Session };
+
 // A level brought to the state measured: in play, two differences found, a hint just
 // shown.
 struct LevelInPlay {
     std::unique_ptr<display::Framework> framework;
+    std::shared_ptr<game::Background> background;
     std::shared_ptr<game::Level> level;
 
-    explicit LevelInPlay(display::Window* window)
+    explicit LevelInPlay(display::Window* window, double width = 320, double height = 480,
+                         Layers layers = Layers::LevelOnly)
     {
         prepareGame();
         auto data = std::make_shared<game::ImageData>(bench::benchImageFile(1024));
@@ -70,12 +97,28 @@ struct LevelInPlay {
         data->load([&] { loaded = true; });
         platform::RunLoop::main().runUntil([&] { return loaded; }, 60000);
         framework = std::make_unique<display::Framework>([] { return std::make_shared<display::Container>(); }, window,
-                                                         platform::RunLoop::main(), display::FrameworkOptions{320, 480});
+                                                         platform::RunLoop::main(), display::FrameworkOptions{width, height});
         framework->start();
         platform::RunLoop::main().runUntil([&] { return framework->root() != nullptr; }, 1000);
         auto* root = static_cast<display::Container*>(framework->root());
-        level = root->addChild(std::make_shared<game::Level>(game::Level::Definition{
-            .width = 320, .height = 480, .imageData = data, .numDiffs = 4, .numPlayableImages = 20, .numWildcards = 3}));
+        level = std::make_shared<game::Level>(game::Level::Definition{
+            .width = width, .height = height, .imageData = data, .numDiffs = 4, .numPlayableImages = 20, .numWildcards = 3});
+        if (layers == Layers::LevelOnly) {
+            root->addChild(level);
+        } else {
+            // As the root and the session in play place them (Game::OVERLAP, the pause
+            // board's width).
+            constexpr double kOverlap = 60;
+            background = root->addChild(std::make_shared<game::Background>(width, height));
+            background->setBlendMode(display::BlendMode::None);
+            game::MilkGlass::setBackground(background);
+            auto glass = root->addChild(std::make_shared<game::MilkGlass>(3 * width, height + 2 * kOverlap));
+            glass->setPosition(-game::Level::OUTER_MARGIN - std::clamp(0.9 * width, 300.0, 450.0), -kOverlap);
+            auto strip = root->addChild(std::make_shared<display::Container3D>());
+            strip->setPosition(width / 2, height / 2);
+            strip->addChild(level);
+            level->setPosition(-width / 2, -height / 2);
+        }
         level->setup(0, game::GameMode::classic());
         root->addEventListener(display::Event::ENTER_FRAME, [this](display::Event& e) { level->advanceTime(e.data().toNumber()); });
         level->activate();
@@ -83,7 +126,9 @@ struct LevelInPlay {
         advanceUntil([&] { return !level->isPaused(); });
         for (int i = 0; i < 2; ++i) {
             display::Rectangle area = level->lowerImage().getDifferenceBoundsAt(i);
-            tap(area.x + area.width / 2, level->lowerImage().y() + area.y + area.height / 2);
+            display::Point at = level->localToGlobal(
+                {area.x + area.width / 2, level->lowerImage().y() + area.y + area.height / 2});
+            tap(at.x, at.y);
         }
         advanceUntil([&] { return level->sparkleLayer().numChildren() == 2; });
     }
@@ -91,6 +136,7 @@ struct LevelInPlay {
     {
         level->removeFromParent(display::Dispose::Yes);
         level.reset();
+        background.reset();
         framework.reset();
     }
 
@@ -158,5 +204,59 @@ void BM_LevelFrameOnGl(benchmark::State& state)
     state.SetLabel(width < 100 ? "llvmpipe, 8 x 12 pixels" : "llvmpipe, 640 x 960 pixels");
 }
 BENCHMARK(BM_LevelFrameOnGl)->Arg(8)->Arg(640)->Iterations(kSparkleFrames)->Unit(benchmark::kMillisecond);
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// range(0): 1 skips what opaque layers hide (the game), 0 draws it all the same.
+void BM_PlayFrame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    constexpr double kWidth = 375, kHeight = 667;
+    display::sdl::SdlWindow window({"bench", 750, 1334, true});
+    LevelInPlay scene(&window, kWidth, kHeight, Layers::Session);
+    const bool skips = state.range(0) != 0;
+    scene.framework->painter().setHiddenLayers(skips ? display::Painter::HiddenLayers::Skipped
+                                                     : display::Painter::HiddenLayers::Drawn);
+    auto* root = static_cast<display::Container*>(scene.framework->root());
+    // The floor: the photo alone, opaque, over the whole screen.
+    auto floor = root->addChild(std::make_shared<display::Image>(scene.background->texture()));
+    floor->setBlendMode(display::BlendMode::None);
+    floor->resize(kWidth, kHeight);
+    auto frame = [&](bool play) {
+        for (int i = 0; i < root->numChildren(); ++i)
+            root->childAt(i)->setVisible((root->childAt(i).get() == floor.get()) != play);
+        double start = processCpuMs();
+        scene.framework->advanceTime(kFrame);
+        scene.framework->render();
+        window.renderDevice()->finish();
+        return processCpuMs() - start;
+    };
+    frame(true);
+    frame(false);
+    double floorMs = 0, screens = 0;
+    int drawCalls = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double ms = frame(true);
+        screens = scene.framework->painter().coveredPixels() / (750.0 * 1334.0);
+        drawCalls = scene.framework->statistics().drawCalls;
+        double floorFrame = frame(false);
+        state.SetIterationTime(ms / 1000);
+        floorMs += floorFrame;
+        ratios.push_back(ms / floorFrame);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["floor_ms"] = floorMs / double(state.iterations());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["screens"] = screens;
+    state.counters["drawCalls"] = drawCalls;
+    state.SetLabel(skips ? "hidden layers skipped" : "hidden layers drawn");
+}
+BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(0)->Iterations(kSparkleFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,18 +1,20 @@
 // How long the game takes from its launch to "Album activated - started main menu." on
 // a warm device root (settings, saved-game cache and the 20 images already there; the
-// album server on loopback answers that nothing changed), in real time, headless.
-// Printed beside the time the same machine takes to start a process that makes an SDL
-// window with a GL ES context and draws one frame: what no program with a window can
-// go below.
+// album server on loopback answers that nothing changed), in real time, headless, on a
+// 750 x 1334 screen. Printed beside its floor, measured in the same run: a bare process
+// that opens an SDL window of that size with a GL ES 3 context, draws one frame and
+// reads it back (bench_startup_floor), what no program with a window can go below.
 //
-//   build/bin/bench_startup [RUNS]      (5 unless given; the median is printed)
+//   build/bin/bench_startup [--trace] [RUNS [PROGRAM]]
+//       5 runs unless given, medians printed; PROGRAM: another build's quibly;
+//       --trace: one start instead, each line of the game's with its time
 //
-// The game's own waits are part of its start-up: without game services the sign-in
-// answers the guest after 500 ms.
+// Without game services the sign-in answers the guest after 500 ms: that wait is the
+// game's own, so the figure that counts is what the start-up costs beyond it, against
+// the floor. The gap from the login's log line to the album's shows whether anything
+// still waits behind the sign-in.
 
 #include "album/serve/AlbumServer.h"
-#include "platform/display/framework/Framework.h"
-#include "platform/display/sdl/SdlWindow.h"
 #include "platform/fs/FileSystem.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -21,7 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 using Clock = std::chrono::steady_clock;
@@ -32,16 +33,9 @@ namespace {
 constexpr int kTimeoutMs = 60000;
 const ChildProcess::Environment kHeadless = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
 
-// The reference, run as a process of its own like the game.
-int drawOneFrame()
-{
-    display::sdl::SdlWindow window({.width = 320, .height = 480, .headless = true});
-    platform::RunLoop loop;
-    display::Framework framework([] { return std::make_shared<display::Container>(); }, &window, loop);
-    framework.screenshot();  // renders, and reading the pixels waits for the GPU
-    std::puts("frame drawn");
-    return 0;
-}
+constexpr double kGuestWaitMs = 500;
+constexpr const char* kWidth = "750";
+constexpr const char* kHeight = "1334";
 
 double median(std::vector<double> values)
 {
@@ -54,16 +48,38 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// One start with each line the game writes and when it came, to see where the time goes.
+void trace(const std::string& program, const std::vector<std::string>& args)
+{
+    auto start = Clock::now();
+    ChildProcess game(program, args, kHeadless);
+    std::size_t shown = 0;
+    while (msSince(start) < kTimeoutMs) {
+        std::vector<std::string> lines = game.lines();
+        for (; shown < lines.size(); ++shown)
+            std::printf("%8.1f ms  %s\n", msSince(start), lines[shown].c_str());
+        if (game.contains("Album activated - started main menu."))
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    game.wait(kTimeoutMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--reference") == 0)
-        return drawOneFrame();
+    const bool tracing = argc > 1 && std::string(argv[1]) == "--trace";
+    if (tracing) {
+        --argc;
+        ++argv;
+    }
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string program = argc > 2 ? argv[2] : QUIBLY_PROGRAM;
 
     testsupport::TempDir site("quibly-bench-site"), device("quibly-bench-device"), work("quibly-bench");
-    testsupport::SmallAlbum::copyNumberedTo(site.path(), 20, 2);
+    // 20 + 2 images at the 1024 dimension, which a 1334 pixel high screen loads.
+    testsupport::SmallAlbum::copyLevelAlbumTo(site.path());
     album::AlbumServer server(site.path() / "media/quibly/albums" / testsupport::SmallAlbum::kName,
                               testsupport::SmallAlbum::kName);
     int port = server.bind("127.0.0.1", 0);
@@ -77,7 +93,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args = {"--data-dir", device.path().string(), "--headless",
                                      "--set", "albumServer=http://127.0.0.1:" + std::to_string(port),
                                      "--set", "analyticsUrlFormat=http://127.0.0.1:9/{0}",
-                                     "--screen", "320x480", "--dpi", "160"};
+                                     "--screen", std::string(kWidth) + "x" + kHeight, "--dpi", "320"};
     auto withScript = [&](std::string file) {
         std::vector<std::string> a = args;
         a.insert(a.end(), {"--script", file});
@@ -85,39 +101,53 @@ int main(int argc, char** argv)
     };
 
     // Warming: the first start downloads the album and the images.
-    ChildProcess warm(QUIBLY_PROGRAM, withScript(script("warm.script", "No more images to download.")), kHeadless);
+    ChildProcess warm(program, withScript(script("warm.script", "No more images to download.")), kHeadless);
     if (warm.wait(kTimeoutMs) != 0 || !warm.contains("No more images to download.")) {
         std::fprintf(stderr, "the warming run failed:\n%s", warm.output().c_str());
         return 1;
     }
 
     std::string timedScript = script("timed.script", "Album activated - started main menu.");
-    std::vector<double> startups, references;
+    if (tracing) {
+        trace(program, withScript(timedScript));
+        server.stop();
+        listening.join();
+        return 0;
+    }
+    std::vector<double> startups, afterLogin, floors;
     for (int i = 0; i < runs; ++i) {
         auto start = Clock::now();
-        ChildProcess game(QUIBLY_PROGRAM, withScript(timedScript), kHeadless);
+        ChildProcess game(program, withScript(timedScript), kHeadless);
+        if (!game.waitForLine("Logged in player", kTimeoutMs)) {
+            std::fprintf(stderr, "the game did not log in:\n%s", game.output().c_str());
+            return 1;
+        }
+        double loggedIn = msSince(start);
         if (!game.waitForLine("Album activated - started main menu.", kTimeoutMs)) {
             std::fprintf(stderr, "the game did not get there:\n%s", game.output().c_str());
             return 1;
         }
         startups.push_back(msSince(start));
+        afterLogin.push_back(startups.back() - loggedIn);
         game.wait(kTimeoutMs);
 
         start = Clock::now();
-        ChildProcess reference(argv[0], {"--reference"}, kHeadless);
-        if (reference.wait(kTimeoutMs) != 0) {
-            std::fprintf(stderr, "the reference failed:\n%s", reference.output().c_str());
+        ChildProcess floor(QUIBLY_FLOOR_PROGRAM, {kWidth, kHeight}, kHeadless);
+        if (floor.wait(kTimeoutMs) != 0 || !floor.contains("frame drawn")) {
+            std::fprintf(stderr, "the floor failed:\n%s", floor.output().c_str());
             return 1;
         }
-        references.push_back(msSince(start));
+        floors.push_back(msSince(start));
     }
     server.stop();
     listening.join();
 
-    double game = median(startups), reference = median(references);
-    std::printf("Start-up to \"Album activated\", warm device root (median of %d): %8.1f ms\n", runs, game);
-    std::printf("SDL window + GL ES context + one frame, same machine:        %8.1f ms\n", reference);
-    std::printf("The game's start-up is %.1f times the reference; of it, 500 ms is the guest sign-in's own wait.\n",
-                game / reference);
+    double game = median(startups), floor = median(floors), gap = median(afterLogin);
+    std::printf("Start-up to \"Album activated\", warm device root, %sx%s (median of %d): %8.1f ms\n", kWidth, kHeight,
+                runs, game);
+    std::printf("  of it after the login's line:                                       %8.1f ms\n", gap);
+    std::printf("Floor: bare SDL window + GL ES 3 context, one frame drawn and read back: %8.1f ms\n", floor);
+    std::printf("ratio %.2f; beyond the guest sign-in's %.0f ms wait: %.2f x the floor (goal <= 1.5)\n", game / floor,
+                kGuestWaitMs, (game - kGuestWaitMs) / floor);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The real program as a desktop user meets it. In a window on an X server of its own
 // (Xvfb, one 1280 x 1024 screen, no window manager): the README's tablet and phone open
 // a window that fits the screen; a resized window lays the start panel out again and
-// F11 takes the whole screen and gives it back; the X server going away ends the game
+// F11 takes the whole screen and gives it back; the leaderboard and album panels follow
+// a window resized to a phone's size and back; the X server going away ends the game
 // as a quit does, with the local leaderboard saved. Without any display, and with a
 // data folder the game cannot write, it says so at once.
 //
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <unistd.h>
 
@@ -161,6 +164,72 @@ TEST_F(DesktopProgram, AResizedWindowLaysTheStartPanelOutAgainAndF11TakesTheWhol
         EXPECT_EQ(back->width, 900);
         EXPECT_EQ(back->height, 700);
         expectStartPanelWithin(testsupport::readTexts(device.scratch("back.txt")), 900, 700);
+    }
+}
+
+// The panels that size themselves by the screen follow the window from a tablet's size
+// to a phone's and back: the panel's rows across no edge of the window, below the
+// logo's title, its last row in the window. With QUIBLY_PANEL_SHOTS set to a folder,
+// the screenshots after each resize are copied there.
+TEST_F(DesktopProgram, PanelsSizedByTheScreenFollowTheWindowToAPhoneAndBack)
+{
+    struct Size {
+        const char* name;
+        int width, height;
+    };
+    const Size phone{"phone", 375, 667}, tablet{"tablet", 768, 1024};
+    for (const char* panel : {"Leaderboard", "Album"}) {
+        SCOPED_TRACE(panel);
+        ProgramRun device;
+        device.useDisplay(server->display());
+        const std::string prefix = std::string("resized-") + panel + "-";
+        // The numbered album's guest owns every standard image: the album panel opens
+        // under the triumph dialog, which the back key closes before the window changes.
+        const bool album = std::string(panel) == "Album";
+        std::vector<std::string> script = {
+            std::string(R"({"wait": ")") + kActivated + R"(", "after": 2, )" + (album ? R"("back": true})" : R"("texts": "made.txt"})"),
+            R"({"waitForFile": "phone", "after": 1, "texts": "phone.txt"})",
+            R"({"after": 0, "screenshot": "phone.png"})",
+            R"({"waitForFile": "tablet", "after": 1, "texts": "tablet.txt"})",
+            R"({"after": 0, "screenshot": "tablet.png"})",
+            R"({"waitForFile": "looked", "quit": true})"};
+        if (album)
+            script.insert(script.begin() + 1, R"({"after": 1, "texts": "made.txt"})");
+        ChildProcess& game = device.launch({"--screen", "768x1024", "--panel", panel}, script);
+        ASSERT_TRUE(waitForFile(device.scratch("made.txt"), game)) << game.output();
+        for (const Size& size : {phone, tablet}) {
+            server->resizeWindow(kWindowName, size.width, size.height);
+            touch(device.scratch(size.name));
+            ASSERT_TRUE(waitForFile(device.scratch(std::string(size.name) + ".png"), game)) << game.output();
+        }
+        touch(device.scratch("looked"));
+        ASSERT_EQ(game.wait(ProgramRun::kTimeoutMs), 0) << game.output();
+
+        for (const Size& size : {phone, tablet}) {
+            SCOPED_TRACE(size.name);
+            std::vector<ShownText> texts = testsupport::readTexts(device.scratch(std::string(size.name) + ".txt"));
+            ASSERT_GT(texts.size(), 3u);
+            // The panel's last row is in the window, its rows under the logo's title and
+            // across no edge; what its list scrolls out of view lies below.
+            const ShownText& back = testsupport::find(texts, "back");
+            EXPECT_LE(back.y + back.height, size.height + 0.5);
+            // A panel that takes the whole height pushes the logo out of the window.
+            double logoBottom = 0;
+            for (const ShownText& text : texts)
+                if (text.text == "Quibly!")
+                    logoBottom = text.y + text.height;
+            for (const ShownText& text : texts) {
+                if (text.text == "Quibly!")
+                    continue;
+                EXPECT_GE(text.y, std::max(0.0, logoBottom) - 0.5) << text.text;
+                EXPECT_GE(text.x, -0.5) << text.text;
+                EXPECT_LE(text.x + text.width, size.width + 0.5) << text.text;
+            }
+            std::filesystem::path shot = device.scratch(std::string(size.name) + ".png");
+            if (const char* folder = std::getenv("QUIBLY_PANEL_SHOTS"))
+                std::filesystem::copy_file(shot, std::filesystem::path(folder) / (prefix + size.name + ".png"),
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
     }
 }
 

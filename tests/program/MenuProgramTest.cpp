@@ -8,6 +8,7 @@
 #include "platform/image/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <sstream>
@@ -40,6 +41,21 @@ std::string quit(double at)
 {
     return R"({"at": )" + std::to_string(at) + R"(, "quit": true})";
 }
+
+// What the run loop and the framework did between two "counts" steps.
+struct Counts {
+    long turns, frames, timers, posts, shown;  // shown: drawn, or changed but not drawn headless
+
+    static Counts read(const std::filesystem::path& file)
+    {
+        nlohmann::json j = nlohmann::json::parse(platform::FileSystem::readTextFile(file));
+        return {j["turns"], j["frames"], j["timers"], j["posts"], j["drawn"].get<long>() + j["undrawn"].get<long>()};
+    }
+    Counts operator-(const Counts& o) const
+    {
+        return {turns - o.turns, frames - o.frames, timers - o.timers, posts - o.posts, shown - o.shown};
+    }
+};
 
 } // namespace
 
@@ -120,4 +136,34 @@ TEST(ProgramMenu, PhoneAndTabletShowTheGlassStripWithItsAccentUnderTheLogo)
         EXPECT_NEAR(accent[1], 0x68, 8);
         EXPECT_NEAR(accent[2], 0xA6, 8);
     }
+}
+
+TEST(ProgramMenu, AnIdleStartPanelAndPauseBoardRunNoFrameAndWakeOnlyForTimersATapDrawsAgain)
+{
+    ProgramRun device;
+    // The start panel's animations are over after a few seconds; so are the pause
+    // board's (the rings counted) after the level's first.
+    ASSERT_EQ(device.run({}, {kActivated, R"({"after": 4, "counts": "start-a.json"})",
+                              R"({"after": 10, "counts": "start-b.json"})", R"({"after": 0, "tapText": "Mode: Classic"})",
+                              R"({"after": 0.5, "counts": "tapped.json"})", R"({"after": 0.5, "tapText": "back"})",
+                              R"({"after": 1.5, "tapText": "Start Game"})", R"({"wait": "Activated level 0", "after": 1, "back": true})",
+                              R"({"after": 6, "counts": "pause-a.json"})", R"({"after": 10, "counts": "pause-b.json"})",
+                              R"({"after": 0, "quit": true})"}),
+              0)
+        << device.process().output();
+    ASSERT_TRUE(device.process().contains("[Info] Moving to phase: phasePause")) << device.process().output();
+    for (const char* screen : {"start", "pause"}) {
+        SCOPED_TRACE(screen);
+        Counts idle = Counts::read(device.scratch(std::string(screen) + "-b.json")) -
+                      Counts::read(device.scratch(std::string(screen) + "-a.json"));
+        EXPECT_EQ(idle.frames, 0);
+        EXPECT_EQ(idle.shown, 0);
+        // Every wake-up ran a timer or a completion; the timers are the step that counts,
+        // the game services' player check every 2.5 s and the music's loop check.
+        EXPECT_LE(idle.turns, idle.timers + idle.posts);
+        EXPECT_LE(idle.timers, 7);
+    }
+    Counts tap = Counts::read(device.scratch("tapped.json")) - Counts::read(device.scratch("start-b.json"));
+    EXPECT_GT(tap.frames, 10);
+    EXPECT_GT(tap.shown, 10) << "the mode panel slides in";
 }

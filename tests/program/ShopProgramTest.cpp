@@ -147,7 +147,7 @@ TEST(ShopProgram, TwoDevicesTradeOfflineAgreeWithoutOverspendingAndTheLastImageC
     std::filesystem::copy(shared, tabletCopy, std::filesystem::copy_options::recursive);
     auto signedIn = [](const std::filesystem::path& services) {
         return std::vector<std::string>{"--game-services", "folder:" + services.string(), "--player",
-                                        std::string(kPlayer) + ":Anna", "--draw-shots-only"};
+                                        std::string(kPlayer) + ":Anna"};
     };
 
     // Offline from each other: each device spends the same 200 rings.

@@ -146,8 +146,8 @@ const std::vector<Option>& table()
          }},
         {"--headless", Value::None, "", "no window: an offscreen GL context",
          [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.headless = true; }},
-        {"--draw-shots-only", Value::None, "", "draw no frames but a script's screenshots (quick automated runs)",
-         [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.drawShotsOnly = true; }},
+        {"--draw-every-frame", Value::None, "", "headless on the virtual clock, draw every frame, not only those read",
+         [](CommandLineOptions& o, const std::string&, const KnownSetting&) { o.drawEveryFrame = true; }},
         {"--virtual-time", Value::OnlyAfterEquals, "[=FPS]", "frames and timers on a virtual clock (60 frames a second)",
          [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
              o.virtualTimeFps = v.empty() ? CommandLine::kDefaultVirtualFps : number("--virtual-time", v, 1, 1000);

@@ -40,8 +40,10 @@ struct CommandLineOptions {
     std::string gameServices = "none";
     std::optional<platform::GameServicePlayer> player;
     bool headless = false;
-    // Frames run but are not drawn; a script's screenshot still draws its frame.
-    bool drawShotsOnly = false;
+    // Headless on the virtual clock, a frame is drawn only when something reads it (a
+    // script's screenshot or texts, the statistics overlay); this draws every frame,
+    // as a run with a window does.
+    bool drawEveryFrame = false;
     // Frames per second of the virtual clock; none runs in real time.
     std::optional<double> virtualTimeFps;
     std::optional<double> exitAfterSeconds;

@@ -85,6 +85,9 @@ void Root::start(const ScreenSetup& screen)
     showMenu();
 
     Assets::playMusic();
+    // The guest's sign-in alone takes half a second, which the album's status request
+    // and manifest read need not wait for.
+    preparedAlbum_ = Player::prepareAlbum(Config::lastAlbumName());
     Player::logIn(lifetime_.guard([this](std::unique_ptr<Player> player, const std::optional<std::string>& error) {
         onLoggedIn(std::move(player), error);
     }));
@@ -127,6 +130,8 @@ void Root::onLoggedIn(std::unique_ptr<Player> player, const std::optional<std::s
     if (error)
         Helpers::logInfo("Using guest player login. Reason: " + *error);
     player_ = std::move(player);
+    if (preparedAlbum_)
+        player_->useAlbum(std::move(preparedAlbum_));
     activateAlbum();
     Helpers::logInfo("Logged in player '{0}' (id: {1})", player_->name(), player_->id());
     identifyUser();

@@ -114,6 +114,8 @@ private:
     std::shared_ptr<Background> background_;
     std::shared_ptr<Menu> menu_;
     std::unique_ptr<Player> player_;
+    // From start until the login hands it to the player.
+    std::unique_ptr<AlbumContent> preparedAlbum_;
     ModalHost modals_{*this};
     std::shared_ptr<PlayLevel> playLevel_;
     std::shared_ptr<Game> game_;

@@ -17,8 +17,8 @@
 #include "platform/display/scene/Painter.h"
 #include "platform/fs/AsyncFileSystem.h"
 #include "platform/fs/Directories.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/fs/TemporaryFiles.h"
-#include "platform/image/ImageCodec.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/Log.h"
@@ -126,12 +126,18 @@ void Startup::placeLaunchLayers() const
 
 void Startup::showLaunchBackground()
 {
+    std::filesystem::path path = launchPicturePath();
     try {
-        launchBackground_ = launchPicture(display::Texture::fromFile(launchPicturePath()));
+        platform::Bytes encoded = platform::FileSystem::readFile(path);
+        launchTexture_ = display::Texture::fromEncoded(encoded);
+        launchTexture_->source()->setRestorer(display::Texture::fileRestorer(path));
+        // The launch screen and the textures show the same picture: decoded once, here.
+        Assets::useDecodedPicture(std::move(encoded), launchTexture_);
     } catch (const std::exception& e) {
         Helpers::logWarning("No launch picture: {0}", e.what());
         return;
     }
+    launchBackground_ = launchPicture(launchTexture_);
     paintLaunchBackground();
 }
 
@@ -190,17 +196,9 @@ void Startup::createLaunchScreen()
     launchScreen_ = std::make_shared<display::Container>();
     progressBar_ = launchScreen_->addChild(std::make_shared<SimpleProgressBar>(PROGRESS_BAR_WIDTH * screenWidth_));
     placeProgressBar();
-    std::filesystem::path path = launchPicturePath();
-    platform::AsyncFileSystem::run<platform::Bitmap>(
-        [path] { return platform::ImageCodec::decode(platform::FileSystem::readFile(path)); },
-        lifetime_.guard([this, path](platform::Bitmap bitmap) {
-            if (!launchScreen_)
-                return;  // faded out already
-            auto texture = display::Texture::fromBitmap(std::move(bitmap));
-            texture->source()->setRestorer(display::Texture::fileRestorer(path));
-            launchScreen_->addChildAt(launchPicture(texture), 0);
-        }),
-        [](const platform::FileError& error) { Helpers::logWarning("No launch picture: {0}", error.what()); });
+    // Its own copy of the picture, so that it fades as one piece with the bar.
+    if (launchTexture_)
+        launchScreen_->addChildAt(launchPicture(launchTexture_), 0);
 }
 
 void Startup::initServices()
@@ -324,6 +322,7 @@ void Startup::startGameIfReady()
     fadeOut(std::move(launchBackground_));
     fadeOut(std::move(launchScreen_));
     progressBar_.reset();
+    launchTexture_.reset();
 }
 
 void Startup::fadeOut(std::shared_ptr<display::DisplayObject> layer)

@@ -107,6 +107,8 @@ private:
     StartupPlatform platform_;
     double screenWidth_ = 0;
     double screenHeight_ = 0;
+    // Shared by both launch layers and the textures' "title-blurred".
+    std::shared_ptr<display::Texture> launchTexture_;
     std::shared_ptr<display::Image> launchBackground_;
     std::shared_ptr<display::Container> launchScreen_;
     std::shared_ptr<SimpleProgressBar> progressBar_;

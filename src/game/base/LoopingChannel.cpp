@@ -4,29 +4,9 @@
 
 namespace game {
 
-// The channel's place on the clock. It only calls back while the channel lives and
-// has not let it go; then the clock drops it.
-class LoopingChannel::FrameCheck : public display::Animatable {
-public:
-    FrameCheck(LoopingChannel* owner, std::weak_ptr<char> alive) : owner_(owner), alive_(std::move(alive)) {}
-
-    void advanceTime(double) override
-    {
-        if (!isFinished())
-            owner_->check();
-    }
-    bool isFinished() const override { return released_ || alive_.expired(); }
-    void release() { released_ = true; }
-
-private:
-    LoopingChannel* owner_;
-    std::weak_ptr<char> alive_;
-    bool released_ = false;
-};
-
 LoopingChannel::LoopingChannel(std::shared_ptr<const platform::Sound> sound, platform::MusicMixer& mixer,
-                               display::Juggler& clock, double volume)
-    : sound_(std::move(sound)), mixer_(mixer), clock_(clock), volume_(std::clamp(volume, 0.0, 1.0))
+                               platform::RunLoop& loop, double volume)
+    : sound_(std::move(sound)), mixer_(mixer), loop_(loop), volume_(std::clamp(volume, 0.0, 1.0))
 {
 }
 
@@ -41,8 +21,8 @@ void LoopingChannel::play()
     if (channel_)
         return;
     channel_ = mixer_.play(sound_, pausePosition_, volume_);
-    frameCheck_ = std::make_shared<FrameCheck>(this, lifetime_.watch());
-    clock_.add(frameCheck_);
+    ++plays_;
+    scheduleCheck();
 }
 
 void LoopingChannel::pause()
@@ -52,8 +32,6 @@ void LoopingChannel::pause()
     pausePosition_ = channel_->position();
     channel_->stop();
     channel_.reset();
-    frameCheck_->release();
-    frameCheck_.reset();
 }
 
 void LoopingChannel::stop()
@@ -69,13 +47,25 @@ void LoopingChannel::setVolume(double volume)
         channel_->setVolume(volume_);
 }
 
-void LoopingChannel::check()
+void LoopingChannel::scheduleCheck()
 {
-    // Also catches a channel that ran out because frames stalled for longer than the
+    // The mixer takes the sound on at the pace it plays it; a millisecond at least, so
+    // a channel held up by a stalled device is not asked about in a tight loop.
+    double remainingMs = (length() - channel_->position()) * 1000;
+    loop_.setTimeout(std::max(1.0, remainingMs), lifetime_.guard([this, forPlay = plays_] { check(forPlay); }));
+}
+
+void LoopingChannel::check(std::uint64_t forPlay)
+{
+    if (!channel_ || forPlay != plays_)
+        return;
+    // Also catches a channel that ran out because the loop stalled for longer than the
     // file's tail.
-    if (channel_ && channel_->position() >= length()) {
+    if (channel_->position() >= length()) {
         stop();
         play();
+    } else {
+        scheduleCheck();
     }
 }
 

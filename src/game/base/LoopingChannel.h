@@ -3,21 +3,25 @@
 #include "platform/audio/MusicChannel.h"
 #include "platform/audio/MusicMixer.h"
 #include "platform/audio/Sound.h"
-#include "platform/display/anim/Juggler.h"
 #include "platform/runtime/Lifetime.h"
+#include "platform/runtime/RunLoop.h"
 
+#include <cstdint>
 #include <memory>
 
 // Loops the music without the gaps that MP3 encoding leaves at both ends of a file: the
-// sound plays from MP3_START_SILENCE (0.05 s) and, checked every frame on the clock it
-// is given (the framework's main clock), starts over there once it has reached
-// MP3_START_SILENCE before its end. The music file is made for this: its first and
-// last 0.05 s repeat the loop's edges, so the jump lands on equal samples, and a check
-// that comes up to one frame late still finds sound to play.
+// sound plays from MP3_START_SILENCE (0.05 s) and starts over there once it has reached
+// MP3_START_SILENCE before its end. The music file is made for this: its first and last
+// 0.05 s repeat the loop's edges, so the jump lands on equal samples, and a check that
+// comes a little late still finds sound to play.
 //
-// Owns its playing channel. The clock must be alive when play() is called; otherwise
-// either may go first (the check that a gone channel leaves on the clock does nothing
-// and drops out). Loop thread only.
+// The check is a timer of the run loop set for the moment the channel will reach that
+// point (and set again if it has not yet, the sound having started late), not a look
+// at every frame: music playing over an idle screen wakes the program once a loop.
+//
+// Owns its playing channel. The loop must be alive when play() is called; otherwise
+// either may go first (a check that comes after the channel went or paused does
+// nothing). Loop thread only.
 
 namespace game {
 
@@ -25,7 +29,7 @@ class LoopingChannel {
 public:
     static constexpr double MP3_START_SILENCE = 0.05;
 
-    LoopingChannel(std::shared_ptr<const platform::Sound> sound, platform::MusicMixer& mixer, display::Juggler& clock,
+    LoopingChannel(std::shared_ptr<const platform::Sound> sound, platform::MusicMixer& mixer, platform::RunLoop& loop,
                    double volume);
     ~LoopingChannel();
     LoopingChannel(const LoopingChannel&) = delete;
@@ -49,14 +53,14 @@ public:
     double length() const { return sound_->length() - MP3_START_SILENCE; }
 
 private:
-    class FrameCheck;
-    void check();
+    void scheduleCheck();
+    void check(std::uint64_t forPlay);
 
     std::shared_ptr<const platform::Sound> sound_;
     platform::MusicMixer& mixer_;
-    display::Juggler& clock_;
+    platform::RunLoop& loop_;
     std::shared_ptr<platform::MusicChannel> channel_;
-    std::shared_ptr<FrameCheck> frameCheck_;
+    std::uint64_t plays_ = 0;  // a check belongs to the play it was set for
     double volume_;
     double pausePosition_ = MP3_START_SILENCE;
     platform::Lifetime lifetime_;

@@ -152,6 +152,7 @@ void PauseBoard::setSize(double width, double height)
         if (oldTradeInfo->parent()) {
             addChildAt(tradeInfo_, childIndex(oldTradeInfo.get()));
             removeChild(oldTradeInfo, display::Dispose::Yes);
+            restartTradeIconBounce();
         } else {
             oldTradeInfo->dispose();
         }
@@ -207,7 +208,17 @@ void PauseBoard::buildTradeInfo()
     tradeInfo_->addChild(link);
     tradeInfo_->addChild(shadow);
     tradeInfo_->addChild(tradeIcon_);
-    KitHelpers::bounce(tradeIcon_, clock_, kBounceHeight);
+    tradeIconY_ = tradeIcon_->y();
+}
+
+void PauseBoard::restartTradeIconBounce()
+{
+    clock_.removeTweens(tradeIcon_.get());
+    tradeIcon_->setY(tradeIconY_);
+    tradeIcon_->setScale(1);
+    // Hops nobody sees would keep the frames running.
+    if (tradeInfo_->parent())
+        KitHelpers::bounce(tradeIcon_, clock_, kBounceHeight);
 }
 
 void PauseBoard::dispose()
@@ -276,10 +287,13 @@ void PauseBoard::setShowScoreInfo(bool value)
 void PauseBoard::setShowTradeInfo(bool value)
 {
     showTradeInfo_ = value;
+    bool shown = tradeInfo_->parent() != nullptr;
     if (value)
         addChild(tradeInfo_);
     else
         removeChild(tradeInfo_);
+    if (value != shown)
+        restartTradeIconBounce();
     updateContents();
 }
 

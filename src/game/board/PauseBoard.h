@@ -120,6 +120,8 @@ public:
 
 private:
     void buildTradeInfo();
+    // From rest, while the trade info shows.
+    void restartTradeIconBounce();
     void onExit();
     void onContinue();
     void onAlbumLink();
@@ -154,6 +156,7 @@ private:
     std::shared_ptr<display::Container> ringLayer_;
     std::shared_ptr<display::Container> tradeInfo_;
     std::shared_ptr<display::Image> tradeIcon_;
+    double tradeIconY_ = 0;  // at rest
     std::shared_ptr<TextButton> tradeLink_;
     // The band's height: the bouncing icon does not count.
     double tradeHeight_ = 0;

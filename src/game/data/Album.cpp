@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace game {
 
@@ -146,12 +147,25 @@ void Album::init(ManifestCallback onComplete, ErrorCallback onError)
             onComplete(manifest_->json());
         return;
     }
-    downloadStatus([this, onComplete, onError](StatusCheck result, const std::string& serverStatus) {
+    initWaiters_.push_back({std::move(onComplete), std::move(onError)});
+    if (initWaiters_.size() > 1)
+        return;  // one status request answers everybody who asks meanwhile
+    ManifestCallback completed = [this](const nlohmann::json& manifest) {
+        for (auto& waiter : std::exchange(initWaiters_, {}))
+            if (waiter.onComplete)
+                waiter.onComplete(manifest);
+    };
+    ErrorCallback failed = [this](const std::string& message) {
+        for (auto& waiter : std::exchange(initWaiters_, {}))
+            if (waiter.onError)
+                waiter.onError(message);
+    };
+    downloadStatus([this, completed, failed](StatusCheck result, const std::string& serverStatus) {
         if (result == StatusCheck::Changed ||
             (result == StatusCheck::Unchanged && !FileSystem::exists(getLocalUrl(MANIFEST_FILE))))
-            downloadManifest(onComplete, onError, serverStatus);
+            downloadManifest(completed, failed, serverStatus);
         else
-            readManifest(onComplete, onError);
+            readManifest(completed, failed);
     });
 }
 

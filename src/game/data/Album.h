@@ -72,7 +72,8 @@ public:
     ~Album() override;
 
     // Brings the manifest up to date with the server and reads it; works offline on a
-    // local copy. onComplete gets the manifest (at once when it was read before).
+    // local copy. onComplete gets the manifest (at once when it was read before). A
+    // call while an init runs waits for that one.
     void init(ManifestCallback onComplete, ErrorCallback onError) override;
     bool isInitialized() const override { return manifest_.has_value(); }
 
@@ -160,6 +161,12 @@ private:
 
     std::string name_;
     std::optional<AlbumManifest> manifest_;
+    struct InitWaiter {
+        ManifestCallback onComplete;
+        ErrorCallback onError;
+    };
+    // Not empty while an init runs.
+    std::vector<InitWaiter> initWaiters_;
     std::vector<platform::TimerId> retryTimers_;
     std::vector<int> queue_;
     bool queueWorking_ = false;

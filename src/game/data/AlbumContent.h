@@ -22,7 +22,8 @@ public:
 
     virtual const std::string& name() const = 0;
     virtual bool isInitialized() const = 0;
-    // Brings the manifest up to date and reads it.
+    // Brings the manifest up to date and reads it; a call while an init runs is
+    // answered with that one.
     virtual void init(std::function<void(const nlohmann::json& manifest)> onComplete,
                       std::function<void(const std::string& message)> onError) = 0;
 

@@ -3,6 +3,7 @@
 #include "game/base/Helpers.h"
 #include "game/data/Config.h"
 #include "game/data/SoundBoard.h"
+#include "platform/display/assets/StandardAssetReaders.h"
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/RunLoop.h"
@@ -23,6 +24,7 @@ struct State {
     std::unique_ptr<SoundBoard> sound;
     double defaultScale = 1;
     bool basicLoadStarted = false;
+    std::shared_ptr<display::AssetReader> decodedPicture;
     display::EventDispatcher restored;
 };
 
@@ -49,6 +51,11 @@ void Assets::logFailure(const std::string& name, const std::string& message)
     Helpers::logError(LOAD_ERROR, "Could not load asset {0}: {1}", name, message);
 }
 
+void Assets::useDecodedPicture(platform::Bytes encoded, std::shared_ptr<display::Texture> texture)
+{
+    S().decodedPicture = display::decodedImageReader(std::move(encoded), std::move(texture));
+}
+
 void Assets::loadBasicAssets(double assetScale, std::function<void()> onComplete, std::function<void(double)> onProgress)
 {
     State& s = S();
@@ -57,6 +64,8 @@ void Assets::loadBasicAssets(double assetScale, std::function<void()> onComplete
         s.defaultScale = assetScale;
         if (s.sound)
             s.manager->addReader(s.sound->musicReader());
+        if (s.decodedPicture)
+            s.manager->addReader(std::move(s.decodedPicture));
     }
     s.basicLoadStarted = true;
     s.manager->enqueue(assetPath("audio/music"));
@@ -221,6 +230,7 @@ void Assets::reset()
     s.sound.reset();
     s.defaultScale = 1;
     s.basicLoadStarted = false;
+    s.decodedPicture.reset();
     s.restored.removeEventListeners();
 }
 

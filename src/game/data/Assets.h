@@ -51,6 +51,11 @@ public:
     // The program's sound, before the basic load: the board's music comes with it.
     static void useSound(platform::SoundEffectPlayer& effects, platform::MusicMixer& mixer, display::Juggler& mainClock);
 
+    // A picture decoded before the basic load (the launch picture, which the textures
+    // ship again): the file of these bytes becomes this texture instead of a second
+    // decode. Before loadBasicAssets.
+    static void useDecodedPicture(platform::Bytes encoded, std::shared_ptr<display::Texture> texture);
+
     // The first call creates the store and makes assetScale the default scale.
     static void loadBasicAssets(double assetScale, std::function<void()> onComplete,
                                 std::function<void(double ratio)> onProgress = {});

@@ -40,7 +40,20 @@ void Player::logIn(std::function<void(std::unique_ptr<Player>, const std::option
     });
 }
 
+std::unique_ptr<AlbumContent> Player::prepareAlbum(const std::string& albumName)
+{
+    std::unique_ptr<AlbumContent> album = albumFactory()(albumName);
+    // Nobody waits yet: the activation joins this init, or starts again after a failure.
+    album->init([](const nlohmann::json&) {}, [](const std::string&) {});
+    return album;
+}
+
 Player::Player(std::string id, std::string name) : id_(std::move(id)), name_(std::move(name)) {}
+
+void Player::useAlbum(std::unique_ptr<AlbumContent> album)
+{
+    album_ = std::move(album);
+}
 
 Album* Player::albumStore() const
 {

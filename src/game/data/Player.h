@@ -38,7 +38,15 @@ public:
     // The error text tells why the guest plays instead of a signed-in player.
     static void logIn(std::function<void(std::unique_ptr<Player> player, const std::optional<std::string>& error)> onComplete);
 
+    // An album of that name with its init under way. What the album holds does not
+    // depend on who plays, so the root starts it while the sign-in runs and gives it to
+    // the player that comes out (useAlbum).
+    static std::unique_ptr<AlbumContent> prepareAlbum(const std::string& albumName);
+
     Player(std::string id, std::string name);
+
+    // The album the next activation of its name uses, rather than making one.
+    void useAlbum(std::unique_ptr<AlbumContent> album);
 
     // Initialises what is not initialised yet of album and statistics, both at once;
     // the errors are joined by " - and - ".

@@ -6,10 +6,14 @@
 #include "platform/fs/Directories.h"
 #include "platform/fs/FileSystem.h"
 
+#include <stdexcept>
+
 namespace game {
 
 // Runs on the asset loader's worker, so it holds what it needs to find the board
-// rather than asking the board's lifetime from that thread.
+// rather than asking the board's lifetime from that thread. The music takes longer to
+// decode than every texture together: it is handed to the board's own worker, and the
+// loader goes on with the pictures the launch screen waits for.
 class SoundBoard::MusicReader : public display::AssetReader {
 public:
     MusicReader(SoundBoard* board, std::weak_ptr<char> alive) : board_(board), alive_(std::move(alive)) {}
@@ -20,10 +24,11 @@ public:
     }
     Store read(const display::AssetFile& file) const override
     {
-        auto sound = platform::SoundDecoder::decodeFile(file.path);
-        return [board = board_, alive = alive_, name = file.name, sound](display::AssetManager&) {
+        if (!platform::FileSystem::exists(file.path))
+            throw std::runtime_error("No such file: " + file.path.string());
+        return [board = board_, alive = alive_, name = file.name, path = file.path](display::AssetManager&) {
             if (!alive.expired())
-                board->addMusic(name, sound);
+                board->decodeMusic(name, path);
         };
     }
 
@@ -45,6 +50,17 @@ std::shared_ptr<display::AssetReader> SoundBoard::musicReader()
 void SoundBoard::addMusic(const std::string& name, std::shared_ptr<const platform::Sound> sound)
 {
     musicSounds_[name] = std::move(sound);
+    if (name == MUSIC && musicWanted_)
+        playMusic();
+}
+
+void SoundBoard::decodeMusic(const std::string& name, const std::filesystem::path& path)
+{
+    effects_.decode(
+        path, lifetime_.guard([this, name](std::shared_ptr<const platform::Sound> sound) { addMusic(name, sound); }),
+        [name](const std::string& message) {
+            Helpers::logError("AssetLoadError", "Could not load asset {0}: {1}", name, message);
+        });
 }
 
 void SoundBoard::playMusic(double fadeTime)
@@ -54,9 +70,11 @@ void SoundBoard::playMusic(double fadeTime)
     completeFade();
     if (!music_) {
         auto sound = musicSounds_.find(MUSIC);
-        if (sound == musicSounds_.end())
+        // Still decoding, or missing: it starts when it comes, unless paused before.
+        musicWanted_ = sound == musicSounds_.end();
+        if (musicWanted_)
             return;
-        music_ = std::make_unique<LoopingChannel>(sound->second, mixer_, clock_, MUSIC_VOLUME);
+        music_ = std::make_unique<LoopingChannel>(sound->second, mixer_, platform::RunLoop::main(), MUSIC_VOLUME);
         music_->play();
         return;
     }
@@ -69,6 +87,7 @@ void SoundBoard::playMusic(double fadeTime)
 
 void SoundBoard::pauseMusic(double fadeTime)
 {
+    musicWanted_ = false;
     completeFade();
     if (!music_ || !music_->isPlaying())
         return;

@@ -9,6 +9,7 @@
 #include "platform/display/assets/AssetReader.h"
 #include "platform/runtime/Lifetime.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,8 +19,10 @@
 // effects played by name. Music and effects follow Config.musicEnabled and
 // Config.soundEnabled.
 //
-// The music is decoded with the basic assets (musicReader() goes into the asset
-// loader) and plays through a LoopingChannel made on the first playMusic; fades and
+// The music comes with the basic assets (musicReader() goes into the asset loader),
+// is decoded on the effect player's worker beside the rest of the load, and plays through a
+// LoopingChannel made on the first playMusic (a playMusic before the decoding ends
+// starts it when it ends, unless pauseMusic came in between); fades and
 // the triumph sound's timing run on the framework's main clock, so they stand while
 // the framework is stopped. Effects are the files "assets/audio/fx/" + name + ".mp3" of
 // the application directory, each loaded on its first play; a missing one is logged
@@ -41,10 +44,12 @@ public:
     SoundBoard(const SoundBoard&) = delete;
     SoundBoard& operator=(const SoundBoard&) = delete;
 
-    // An asset reader, ranked ahead of the standard ones, that decodes the MP3 files of
-    // a folder named "music" into this board.
+    // An asset reader, ranked ahead of the standard ones, that has the MP3 files of a
+    // folder named "music" decoded into this board.
     std::shared_ptr<display::AssetReader> musicReader();
     void addMusic(const std::string& name, std::shared_ptr<const platform::Sound> sound);
+    // On the effect player's worker; a failure is logged as "AssetLoadError".
+    void decodeMusic(const std::string& name, const std::filesystem::path& path);
 
     // Starts the music: at once at full music volume the first time, later faded in
     // from silence over fadeTime seconds. Nothing while music is off or already plays.
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<LoopingChannel> music_;
     std::shared_ptr<display::Tween> fade_;
     std::map<std::string, platform::SoundId> soundIDs_;
+    bool musicWanted_ = false;
     platform::Lifetime lifetime_;
 };
 

@@ -52,7 +52,10 @@ void hop(const std::weak_ptr<display::DisplayObject>& weakTarget, display::Juggl
         ->setDelay(2 * kJumpTime - kSqueezeTime)
         .animate(DisplayProperty::ScaleX, 1 / kSqueezeFactor)
         .animate(DisplayProperty::ScaleY, kSqueezeFactor);
-    animator.delayedCall(2 * kJumpTime, [weakTarget, &animator, y0, height] { hop(weakTarget, animator, y0, height); });
+    // The next hop hangs on a tween of the target too, so removing its tweens ends the bounce.
+    animator.tween(target, 2 * kJumpTime)->onComplete([weakTarget, &animator, y0, height] {
+        hop(weakTarget, animator, y0, height);
+    });
 }
 } // namespace
 

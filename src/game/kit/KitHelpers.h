@@ -63,7 +63,8 @@ public:
         bool highlightLastButton = true);
 
     // An endless hop of target on that clock: up by height in 0.5 s and down in 0.5 s,
-    // squashed at the bottom of each hop. Runs until the clock is cleared or gone.
+    // squashed at the bottom of each hop. Runs until the clock is cleared or gone, or
+    // until the clock's tweens of target are removed (which leaves it mid-hop).
     static void bounce(const std::shared_ptr<display::DisplayObject>& target, display::Juggler& animator,
                        double height = 20);
 };

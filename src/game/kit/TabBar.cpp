@@ -5,6 +5,7 @@
 #include "game/data/Assets.h"
 #include "game/kit/KitHelpers.h"
 #include "game/kit/TextButton.h"
+#include "platform/display/anim/FrameDemand.h"
 #include "platform/display/scene/Image.h"
 
 #include <cassert>
@@ -116,6 +117,7 @@ display::Rectangle TabBar::bounds(const display::DisplayObject* targetSpace) con
 void TabBar::ignoreUpcomingChange()
 {
     ignoringChanges_ = true;
+    display::FrameDemand::note();  // the next frame ends it
     frameListener_ = addEventListener(display::Event::ENTER_FRAME, [this](display::Event&) {
         ignoringChanges_ = false;
         frameListener_.reset();

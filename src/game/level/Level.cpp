@@ -12,6 +12,7 @@
 #include "game/kit/Animations.h"
 #include "game/kit/FoldableQuad.h"
 #include "game/base/Helpers.h"
+#include "platform/display/anim/FrameDemand.h"
 #include "platform/display/scene/Stage.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/RunLoop.h"
@@ -53,6 +54,11 @@ Level::Level(const Definition& definition)
       rules_({placeDifferences(definition), definition.numPlayableImages, definition.numWildcards}, *this)
 {
     background_ = addChild(std::make_shared<display::Container>());
+    // The pictures and the line between them cover the level: the white is drawn only
+    // in the margin a strip of levels shows between them, so a level in play fills each
+    // pixel once.
+    for (auto& margin : margins_)
+        margin = background_->addChild(std::make_shared<display::Quad>(1, 1));
     white_ = background_->addChild(std::make_shared<display::Quad>(width_, height_));
     line_ = background_->addChild(std::make_shared<display::Quad>(width_, Config::GAP_BETWEEN_IMAGES, display::Color::BLACK));
     background_->setBlendMode(display::BlendMode::None);
@@ -102,14 +108,20 @@ void Level::layOut()
     const double h = imageHeight();
     const double lowerY = (height_ + gap) / 2;
 
-    white_->resize(width_ + 2 * m, height_ + 2 * m);
-    white_->setPosition(-m, -m);
+    const display::Rectangle frame[4] = {
+        {-m, -m, width_ + 2 * m, m}, {-m, height_, width_ + 2 * m, m}, {-m, 0, m, height_}, {width_, 0, m, height_}};
+    for (std::size_t i = 0; i < margins_.size(); ++i) {
+        margins_[i]->resize(frame[i].width, frame[i].height);
+        margins_[i]->setPosition(frame[i].x, frame[i].y);
+    }
+    white_->resize(width_, height_);
     line_->resize(width_, gap);
     line_->setY(h);
 
     upper_->setSize(width_, h);
     lower_->setSize(width_, h);
     lower_->setY(lowerY);
+    white_->setVisible(!upper_->hasPicture() || !lower_->hasPicture());
     highlights_->setY(lowerY);
     highlights_->removeChildren(0, -1, display::Dispose::Yes);
     if (highlighting_) {
@@ -313,6 +325,9 @@ void Level::advanceTime(double passedSeconds)
         tutorial_->advanceTime(t);
     if (phase_ != Phase::Playing)
         return;
+    // The rules' clock runs while the level plays, even when nothing moves on screen
+    // (a Zen level's hints and wildcards come after a while).
+    display::FrameDemand::note();
     rules_.advance(t);
     showRestTime();
 }

@@ -11,6 +11,7 @@
 #include "platform/display/scene/Quad.h"
 #include "platform/runtime/Lifetime.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -210,6 +211,9 @@ private:
 
     display::Juggler clock_;
     std::shared_ptr<display::Container> background_;
+    // The white frame around the level, top, bottom, left and right, and the white
+    // behind the pictures, which shows only where one is missing.
+    std::array<std::shared_ptr<display::Quad>, 4> margins_;
     std::shared_ptr<display::Quad> white_;
     std::shared_ptr<display::Quad> line_;
     std::shared_ptr<display::Container> content_;

@@ -52,6 +52,8 @@ public:
     // In picture pixels.
     const display::Rectangle& visibleRegion() const { return region_; }
     const std::shared_ptr<ImageData>& imageData() const { return imageData_; }
+    // Whether the picture fills the image (its data had one to show).
+    bool hasPicture() const { return picture_ != nullptr; }
 
 private:
     void placeTouchAreas();

@@ -252,9 +252,12 @@ void Menu::setSize(double width, double height, double safeAreaTop)
         startupIndicator_->setY(height - kStartupIndicatorHeight);
         addChildAt(startupIndicator_, index);
     }
-    for (const std::shared_ptr<Panel>& panel : panels_)
+    for (const std::shared_ptr<Panel>& panel : panels_) {
+        panel->onMenuResized(*this);
         panel->setPosition((width_ - panel->width()) / 2, movedOut_ ? height_ : restingY(*panel));
+    }
     if (glass_) {
+        setGlassWidth(panels_.empty() ? glass_->width() : panels_.back()->width());
         glass_->setHeight(height_ + OVERDRAW);
         glass_->setPosition(width_ / 2, panels_.empty() || movedOut_ ? height_ : restingY(*panels_.back()));
     }

@@ -65,7 +65,9 @@ public:
     void moveIn(const std::optional<std::string>& targetPanelName = std::nullopt);
     void advanceTime(double passedSeconds);
     // The safe area changed: logo, glass and panels stand where they would have at this
-    // size; a move or a transition on its way ends at once.
+    // size; a move or a transition on its way ends at once. Every panel of the stack
+    // hears the new size first (Panel::onMenuResized), so one that sizes itself by
+    // the menu is stood on the glass at its new size.
     void setSize(double width, double height, double safeAreaTop);
 
     double menuWidth() const { return width_; }

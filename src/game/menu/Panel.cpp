@@ -35,6 +35,8 @@ void Panel::advanceTime(double) {}
 
 void Panel::onFadedIn() {}
 
+void Panel::onMenuResized(const Menu&) {}
+
 Menu* Panel::menu() const
 {
     for (display::Container* above = parent(); above; above = above->parent())
@@ -137,6 +139,13 @@ std::shared_ptr<display::TextField> Panel::addRowWithText(const std::string& tex
     field->setAutoSize(display::TextAutoSize::Vertical);
     addRow(field);
     return field;
+}
+
+void Panel::clearRows(double width)
+{
+    removeChildren(0, -1, display::Dispose::Yes);
+    width_ = width;
+    currentY_ = OUTER_MARGIN;
 }
 
 void Panel::addVerticalSpace(double height)

@@ -24,6 +24,11 @@ class TextField;
 // "navigateBack"; the menu answers them. A panel is advanced by the menu while it is
 // the current one and told onFadedIn whenever it has finished appearing.
 //
+// Most panels are of a fixed size; one that sizes itself by the menu it is made for
+// answers onMenuResized, which the menu calls on every panel of its stack (shown or
+// covered) once its own new size is set and its logo laid out, and before it stands
+// the panels on the glass again.
+//
 // Made by the menu with the current player, which outlives every panel. Loop thread
 // only.
 
@@ -54,6 +59,9 @@ public:
 
     virtual void advanceTime(double passedSeconds);
     virtual void onFadedIn();
+    // The menu has a new size: a panel sized by it takes the size it would be made
+    // with now. Does nothing by default.
+    virtual void onMenuResized(const Menu& menu);
 
     // The nearest menu above the panel; null when it stands in none.
     Menu* menu() const;
@@ -84,6 +92,9 @@ protected:
     std::shared_ptr<display::TextField> addRowWithText(const std::string& text);
     std::shared_ptr<display::TextField> addRowWithText(const std::string& text, const TextFormat& format);
     void addVerticalSpace(double height = DEFAULT_VERTICAL_SPACE);
+    // Takes every row off (disposing them) and starts again at the top of a panel of
+    // that width, for a panel that lays itself out anew.
+    void clearRows(double width);
     // "back" in the link colour; without onTriggered it (and the device's back key)
     // navigates back.
     std::shared_ptr<BackButton> addBackButton(std::function<void()> onTriggered = {});

@@ -116,12 +116,33 @@ LeaderboardPanel::LeaderboardPanel(Player* player)
       timeScope_(knownOr(Config::lastLeaderboardTimeScope(), TimeScope::ALL)),
       socialScope_(knownOr(Config::lastLeaderboardSocialScope(), SocialScope::ALL))
 {
-    const double heightLimit = heightLimitFor(Menu::current());
-
     std::vector<std::string> tabs = tabNames();
     if (std::find(tabs.begin(), tabs.end(), activeMode_->id()) == tabs.end())
         activeMode_ = GameMode::fromID(tabs.front());
-    tabBar_ = std::make_shared<TabBar>(innerWidth(), tabs);
+    layOut(heightLimitFor(Menu::current()), nullptr);
+}
+
+void LeaderboardPanel::onMenuResized(const Menu& menu)
+{
+    const double width = widthFor(&menu);
+    const double heightLimit = heightLimitFor(&menu);
+    if (width == panelWidth() && heightLimit == heightLimit_)
+        return;
+    // Lists of the same width are kept, and with them what the services answered (or
+    // will answer): a window dragged to a new height asks them nothing again.
+    std::shared_ptr<VerticalGroup> kept;
+    if (width == panelWidth()) {
+        kept = group_;
+        kept->removeFromParent();
+    }
+    clearRows(width);
+    layOut(heightLimit, kept);
+}
+
+void LeaderboardPanel::layOut(double heightLimit, const std::shared_ptr<VerticalGroup>& lists)
+{
+    heightLimit_ = heightLimit;
+    tabBar_ = std::make_shared<TabBar>(innerWidth(), tabNames());
     tabBar_->setActiveTabName(activeMode_->id());
     tabBar_->addEventListener(display::Event::CHANGE, [this](display::Event&) { onTabChanged(); });
     addRow(tabBar_);
@@ -132,7 +153,14 @@ LeaderboardPanel::LeaderboardPanel(Player* player)
     scroll_->setX(OUTER_MARGIN);
     addRow(scroll_, RowAlign::KeepX);
 
-    buildLists();
+    if (lists) {
+        scroll_->content().addChild(lists);
+        if (spinner_)
+            fitSpinner();
+        scroll_->layoutContent();
+    } else {
+        buildLists();
+    }
     addBackButton();
 }
 
@@ -186,8 +214,7 @@ void LeaderboardPanel::buildLists()
     timeButton_ = createScopeButton(TimeScope::textID(timeScope_), &LeaderboardPanel::openTimePicker);
     group_->add(createSubTitle(Config::getText("worldwide"), w, {socialButton_, timeButton_}));
     group_->addGap(kGapAfterSubtitle);
-    spinner_ = group_->add(
-        std::make_shared<ProgressIndicator>(w, scroll_->viewportHeight() - group_->currentY() - kSpaceBelowSpinner));
+    spinner_ = group_->add(std::make_shared<ProgressIndicator>(w, spinnerHeightAt(group_->currentY())));
     scroll_->content().addChild(group_);
     scroll_->layoutContent();
 
@@ -195,6 +222,19 @@ void LeaderboardPanel::buildLists()
         loadOnlineScores(group_);
     else
         replaceSpinner(onlineText_ = createListText(signInHint()));
+}
+
+double LeaderboardPanel::spinnerHeightAt(double y) const
+{
+    return std::max(0.0, scroll_->viewportHeight() - y - kSpaceBelowSpinner);
+}
+
+// The spinner fills what the viewport leaves below the lists' titles.
+void LeaderboardPanel::fitSpinner()
+{
+    auto fitted = std::make_shared<ProgressIndicator>(innerListWidth(), spinnerHeightAt(spinner_->y()));
+    replaceSpinner(fitted);
+    spinner_ = fitted;
 }
 
 std::shared_ptr<RoundButton> LeaderboardPanel::createScopeButton(const std::string& textID,

@@ -21,9 +21,10 @@
 // A guest sees the service's hint instead; a failure of the services (a time-out too)
 // shows "Unable to connect to server." and is logged.
 //
-// Sized by the screen when it is made: 335 points wide where the safe area is wider,
-// else 290; as high as the safe area less the logo allows, at most 750 (Menu::current
-// tells both).
+// Sized by the screen: 335 points wide where the safe area is wider, else 290; as high
+// as the safe area less the logo allows, at most 750 (Menu::current tells both when it
+// is made, the menu itself on a resize). A resize that keeps the width keeps the lists
+// as they are; a new width builds them anew, and loads the online list again.
 //
 // Every change of mode or scope rebuilds the lists; an answer for lists that were
 // rebuilt meanwhile, or for a panel that was closed, finds its lists off the display
@@ -61,6 +62,8 @@ public:
 
     explicit LeaderboardPanel(Player* player);
 
+    void onMenuResized(const Menu& menu) override;
+
     GameMode& activeMode() const { return *activeMode_; }
     const std::string& timeScope() const { return timeScope_; }
     const std::string& socialScope() const { return socialScope_; }
@@ -79,6 +82,9 @@ public:
     display::TextField* onlineText() const { return onlineText_.get(); }
 
 private:
+    // The rows below the top margin; lists that were made for this width, or none
+    // (built now).
+    void layOut(double heightLimit, const std::shared_ptr<VerticalGroup>& lists);
     std::vector<std::string> tabNames() const;
     void onTabChanged();
     void buildLists();
@@ -91,9 +97,12 @@ private:
     // Puts the replacement where the spinner stands in the group.
     void replaceSpinner(const std::shared_ptr<display::DisplayObject>& replacement);
     std::shared_ptr<display::TextField> createListText(const std::string& text) const;
+    double spinnerHeightAt(double y) const;
+    void fitSpinner();
     double innerListWidth() const;
 
     GameMode* activeMode_;
+    double heightLimit_ = 0;
     std::string timeScope_;
     std::string socialScope_;
     std::shared_ptr<TabBar> tabBar_;

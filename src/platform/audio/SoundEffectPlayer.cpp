@@ -55,7 +55,19 @@ SoundEffectPlayer::~SoundEffectPlayer()
 void SoundEffectPlayer::load(const std::filesystem::path& path, LoadComplete onComplete, LoadError onError)
 {
     const SoundId id = nextSoundId_++;
-    worker_.run([this, path, id, token = loop_.beginIo(), alive = alive_, onComplete = std::move(onComplete),
+    decode(
+        path,
+        [this, id, onComplete = std::move(onComplete)](std::shared_ptr<const Sound> sound) {
+            stored(id, std::move(sound));
+            if (onComplete)
+                onComplete(id);
+        },
+        std::move(onError));
+}
+
+void SoundEffectPlayer::decode(const std::filesystem::path& path, Decoded onDecoded, LoadError onError)
+{
+    worker_.run([path, token = loop_.beginIo(), alive = alive_, onDecoded = std::move(onDecoded),
                  onError = std::move(onError)] {
         std::shared_ptr<const Sound> sound;
         std::string error;
@@ -64,7 +76,7 @@ void SoundEffectPlayer::load(const std::filesystem::path& path, LoadComplete onC
         } catch (const std::exception& e) {
             error = e.what();
         }
-        token.post([this, id, alive, sound, error, onComplete, onError] {
+        token.post([alive, sound, error, onDecoded, onError] {
             if (alive.expired())
                 return;
             if (!sound) {
@@ -72,9 +84,7 @@ void SoundEffectPlayer::load(const std::filesystem::path& path, LoadComplete onC
                     onError(error);
                 return;
             }
-            stored(id, sound);
-            if (onComplete)
-                onComplete(id);
+            onDecoded(sound);
         });
     });
 }

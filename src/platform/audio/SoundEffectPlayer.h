@@ -41,6 +41,7 @@ class SoundEffectPlayer {
 public:
     using LoadComplete = std::function<void(SoundId id)>;
     using LoadError = std::function<void(const std::string& message)>;
+    using Decoded = std::function<void(std::shared_ptr<const Sound> sound)>;
 
     SoundEffectPlayer(AudioDevice& device, RunLoop& loop);
     ~SoundEffectPlayer();
@@ -49,6 +50,9 @@ public:
 
     // Each call loads the file anew and gives a new ID. Callbacks may be empty.
     void load(const std::filesystem::path& path, LoadComplete onComplete, LoadError onError);
+    // Decodes on the same worker and hands the sound over without keeping it: music,
+    // which streams through a MusicChannel instead. onDecoded must not be empty.
+    void decode(const std::filesystem::path& path, Decoded onDecoded, LoadError onError);
 
     // Plays a loaded sound at a volume of 0..1; 0 when id names no loaded sound.
     StreamId play(SoundId id, double volume = 1, std::function<void()> onEnd = {});

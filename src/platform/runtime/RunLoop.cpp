@@ -55,13 +55,17 @@ RunLoop::~RunLoop()
 
 void RunLoop::Inbox::push(std::function<void()> fn)
 {
+    std::shared_ptr<Waiter> waking;
     {
         std::lock_guard lock(mutex);
         if (closed)
             return;  // fn is destroyed outside the lock, on return
         posted.push_back(std::move(fn));
+        waking = waiter;
     }
     signal.notify_all();
+    if (waking)
+        waking->wake();
 }
 
 void RunLoop::IoToken::post(std::function<void()> fn) const
@@ -181,21 +185,40 @@ RunLoop::IoToken RunLoop::beginIo()
     return IoToken(std::make_shared<IoToken::State>(inbox_));
 }
 
-ListenerId RunLoop::addFrameListener(std::function<void(double)> fn)
+ListenerId RunLoop::addFrameListener(std::function<void(double)> fn, std::function<bool()> wantsFrame)
 {
     ListenerId id = nextListenerId_++;
-    if (frameListeners_.empty()) {
-        framesRunning_ = true;
-        lastFrameMs_ = nowMs_;
-    }
-    frameListeners_.emplace(id, std::move(fn));
+    frameListeners_.emplace(id, FrameListener{std::move(fn), std::move(wantsFrame)});
+    updateFrameDemand();
     return id;
 }
 
 void RunLoop::removeFrameListener(ListenerId id)
 {
     frameListeners_.erase(id);
-    framesRunning_ = !frameListeners_.empty();
+    updateFrameDemand();
+}
+
+void RunLoop::updateFrameDemand()
+{
+    bool wanted = std::any_of(frameListeners_.begin(), frameListeners_.end(), [](const auto& entry) {
+        return !entry.second.wantsFrame || entry.second.wantsFrame();
+    });
+    if (wanted && !framesRunning_)
+        lastFrameMs_ = nowMs_;
+    framesRunning_ = wanted;
+}
+
+void RunLoop::setWaiter(std::shared_ptr<Waiter> waiter)
+{
+    std::lock_guard lock(inbox_->mutex);
+    inbox_->waiter = std::move(waiter);
+}
+
+bool RunLoop::hasWaiter() const
+{
+    std::lock_guard lock(inbox_->mutex);
+    return inbox_->waiter != nullptr;
 }
 
 ListenerId RunLoop::addPoller(std::function<void()> fn)
@@ -230,6 +253,7 @@ bool RunLoop::deliverPosted()
         invoke(fn);
         fn = nullptr;  // drops the captured I/O token now, not at the end of the batch
     }
+    statistics_.posts += long(batch.size());
     return !batch.empty();
 }
 
@@ -250,6 +274,7 @@ void RunLoop::runDueTimers(double untilMs)
         TimerKey key = node.key();
         Timer& timer = node.mapped();
         nowMs_ = std::max(nowMs_, key.first);
+        ++statistics_.timers;
         if (timer.intervalMs > 0) {
             // Reschedule before running, so the callback may cancel its own timer.
             TimerKey next{key.first + timer.intervalMs, key.second};
@@ -269,6 +294,7 @@ void RunLoop::emitFrame()
 {
     double passedSeconds = (nowMs_ - lastFrameMs_) / 1000.0;
     lastFrameMs_ = nowMs_;
+    ++statistics_.frames;
     callEach(frameListeners_, passedSeconds);
 }
 
@@ -283,6 +309,13 @@ void RunLoop::waitRealMs(double ms)
     std::unique_lock lock(inbox_->mutex);
     if (!inbox_->posted.empty())
         return;
+    if (std::shared_ptr<Waiter> waiter = inbox_->waiter) {
+        // A post from now on wakes the waiter, which returns at once for one that came
+        // before it started waiting.
+        lock.unlock();
+        waiter->wait(ms);
+        return;
+    }
     auto wake = [this] { return !inbox_->posted.empty(); };
     if (ms == kNever)
         inbox_->signal.wait(lock, wake);
@@ -292,12 +325,14 @@ void RunLoop::waitRealMs(double ms)
 
 void RunLoop::runOnce(double maxWaitMs)
 {
+    ++statistics_.turns;
     bool delivered = deliverPosted();
     // In virtual time a turn either delivers completions or moves the clock, so whoever
     // drives the loop sees a completion before anything that is due after it.
     if (stopRequested_ || (delivered && options_.timeMode == TimeMode::Virtual))
         return;
     callEach(pollers_);
+    updateFrameDemand();
 
     double nextDue = std::min(nextTimerDueMs(), nextFrameDueMs());
     if (options_.timeMode == TimeMode::Virtual) {
@@ -318,7 +353,7 @@ void RunLoop::runOnce(double maxWaitMs)
     } else {
         double real = steadyMs() - steadyOriginMs_;
         double wait = std::min(nextDue - real, maxWaitMs);
-        if (!pollers_.empty())
+        if (!pollers_.empty() && !hasWaiter())
             wait = std::min(wait, 1000.0 / options_.frameRate);
         // A turn that delivered completions does not sleep: whoever drives the loop
         // (runUntil, a caller waiting for a load) must see them without waiting for
@@ -331,6 +366,7 @@ void RunLoop::runOnce(double maxWaitMs)
     }
 
     runDueTimers(nowMs_);
+    updateFrameDemand();
     // After a stall, frames do not catch up one by one: the next frame simply reports
     // the longer passed time.
     if (framesRunning_ && nowMs_ >= nextFrameDueMs())

@@ -17,7 +17,8 @@
 //
 // Two time modes:
 //  - Real: the loop clock follows the steady clock; the loop sleeps until the next
-//    timer or frame is due, or until a worker posts a completion.
+//    timer or frame is due, or until a worker posts a completion (or, with a waiter,
+//    an outside event arrives).
 //  - Virtual: the loop clock jumps straight to the next timer or frame (frames advance
 //    a fixed step), as fast as the machine can go. While I/O is in flight (see
 //    beginIo) the clock does not move: the loop waits, in real time, for the
@@ -100,15 +101,43 @@ public:
     IoToken beginIo();
     int pendingIoCount() const { return inbox_->pendingIo.load(); }
 
-    // Frame ticks with the passed time in seconds. Frames run only while at least one
-    // listener is registered.
-    ListenerId addFrameListener(std::function<void(double passedSeconds)> fn);
+    // Frame ticks with the passed time in seconds. Frames run while a listener wants
+    // them: one without wantsFrame always does, one with it while it answers true. The
+    // loop asks before it sleeps and after the timers of a turn ran. When the frames
+    // start again after standing, the first comes one frame interval later and reports
+    // that interval: nothing that moves with frames moved meanwhile.
+    ListenerId addFrameListener(std::function<void(double passedSeconds)> fn, std::function<bool()> wantsFrame = {});
     void removeFrameListener(ListenerId id);
 
     // Called once per turn before timers and frames: input back ends poll their events
-    // here. In real time the loop then waits at most one frame interval.
+    // here. In real time the loop then waits at most one frame interval, unless a waiter
+    // hears their events.
     ListenerId addPoller(std::function<void()> fn);
     void removePoller(ListenerId id);
+
+    // Where the loop sleeps in real time when its pollers' events come from outside (a
+    // window system): wait returns when ms (possibly infinite) have passed, when an
+    // outside event arrived or when wake() was called. The loop calls wake(), from any
+    // thread, for every completion posted. None (the default): the loop sleeps on its
+    // own and, with pollers, wakes every frame interval to let them poll.
+    class Waiter {
+    public:
+        virtual ~Waiter() = default;
+        virtual void wait(double ms) = 0;
+        virtual void wake() = 0;
+    };
+    void setWaiter(std::shared_ptr<Waiter> waiter);
+
+    // What the loop did since it was made: how often it woke (turns), and the frames,
+    // timers and posted completions it ran. An idle program shows as turns that each ran
+    // a timer or a completion, and no frames.
+    struct Statistics {
+        long turns = 0;
+        long frames = 0;
+        long timers = 0;
+        long posts = 0;
+    };
+    const Statistics& statistics() const { return statistics_; }
 
     // The event boundary: with a handler set, an exception that escapes a timer, a
     // posted completion, a poller or a frame listener goes to the handler and the loop
@@ -143,11 +172,21 @@ private:
     void invoke(F& fn);
     template <typename Map, typename... Args>
     void callEach(const Map& listeners, Args... args);
+    struct FrameListener {
+        std::function<void(double)> fn;
+        std::function<bool()> wantsFrame;
+        void operator()(double passedSeconds) const { fn(passedSeconds); }
+    };
+
     bool deliverPosted();
     void runDueTimers(double untilMs);
     double nextTimerDueMs() const;
     double nextFrameDueMs() const;
+    // Asks the frame listeners whether frames run on; restarts the frame clock when
+    // they start again.
+    void updateFrameDemand();
     void emitFrame();
+    bool hasWaiter() const;
     void waitRealMs(double ms);
     double steadyMs() const;
 
@@ -162,7 +201,7 @@ private:
     std::map<TimerKey, Timer> timers_;
 
     ListenerId nextListenerId_ = 1;
-    std::map<ListenerId, std::function<void(double)>> frameListeners_;
+    std::map<ListenerId, FrameListener> frameListeners_;
     std::map<ListenerId, std::function<void()>> pollers_;
     double lastFrameMs_ = 0;
     bool framesRunning_ = false;
@@ -174,9 +213,11 @@ private:
         std::vector<std::function<void()>> posted;
         std::atomic<int> pendingIo{0};
         bool closed = false;  // the loop is gone: posts are dropped
+        std::shared_ptr<Waiter> waiter;
         void push(std::function<void()> fn);
     };
     std::shared_ptr<Inbox> inbox_;
+    Statistics statistics_;
     bool stopRequested_ = false;
     ErrorHandler errorHandler_;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/Scroller.h"
 
+#include "platform/display/anim/FrameDemand.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,6 +93,9 @@ void Scroller::setMotion(Motion motion)
 {
     motion_ = motion;
     bool needsFrames = motion == Motion::Throwing || motion == Motion::Animating;
+    // A throw or an animation may start while frames stand.
+    if (needsFrames)
+        FrameDemand::note();
     if (needsFrames && !frameListener_.isActive())
         frameListener_ = addEventListener(Event::ENTER_FRAME, [this](Event& e) { onFrame(e.data().toNumber()); });
     else if (!needsFrames)
@@ -207,6 +212,8 @@ void Scroller::release(double velocity)
 void Scroller::onFrame(double passedSeconds)
 {
     const double dt = std::max(0.0, passedSeconds);
+    if (motion_ == Motion::Animating || motion_ == Motion::Throwing)
+        FrameDemand::note();
     if (motion_ == Motion::Animating) {
         animationElapsed_ += dt;
         double r = animationTime_ > 0 ? std::min(1.0, animationElapsed_ / animationTime_) : 1;

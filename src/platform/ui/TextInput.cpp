@@ -1,5 +1,6 @@
 #include "platform/ui/TextInput.h"
 
+#include "platform/display/anim/FrameDemand.h"
 #include "platform/display/framework/Framework.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/input/TextEditingEvent.h"
@@ -243,6 +244,9 @@ void TextInput::onStageTouch(TouchEvent& event)
 
 void TextInput::onFrame(double passedSeconds)
 {
+    // The cursor blinks while the field has the focus.
+    if (hasFocus())
+        FrameDemand::note();
     blink_ += passedSeconds;
     bool on = buffer_.hasSelection() || std::fmod(blink_, 2 * CURSOR_BLINK) < CURSOR_BLINK;
     cursor_->setVisible(hasFocus() && on);

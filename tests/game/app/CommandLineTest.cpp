@@ -21,7 +21,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms)
     CommandLineOptions o = parse({"--data-dir", "/tmp/dev", "--set", "albumServer=http://127.0.0.1:8080",
                                   "--set=tallyhawkProjectID=7", "--lang", "fr-FR,nl", "--screen=1080x2400", "--dpi",
                                   "420", "--device", "ipad", "--game-services", "folder:/tmp/shared", "--player",
-                                  "alice:Alice Liddell", "--headless", "--draw-shots-only", "--virtual-time=30", "--exit-after", "12.5",
+                                  "alice:Alice Liddell", "--headless", "--draw-every-frame", "--virtual-time=30", "--exit-after", "12.5",
                                   "--script", "run.script", "--log", "game.log", "--play-level", "7", "--mode=zen",
                                   "--autoplay=0.5"});
     EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/dev"));
@@ -36,7 +36,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms)
     EXPECT_EQ(o.player->id, "alice");
     EXPECT_EQ(o.player->alias, "Alice Liddell");
     EXPECT_TRUE(o.headless);
-    EXPECT_TRUE(o.drawShotsOnly);
+    EXPECT_TRUE(o.drawEveryFrame);
     EXPECT_EQ(o.virtualTimeFps, 30);
     EXPECT_EQ(o.exitAfterSeconds, 12.5);
     EXPECT_EQ(o.script, std::filesystem::path("run.script"));
@@ -54,7 +54,7 @@ TEST(CommandLine, DefaultsAreADesktopInRealTimeWithoutServices)
     EXPECT_EQ(o.gameServices, "none");
     EXPECT_FALSE(o.virtualTimeFps);
     EXPECT_FALSE(o.headless);
-    EXPECT_FALSE(o.drawShotsOnly);
+    EXPECT_FALSE(o.drawEveryFrame);
     EXPECT_FALSE(o.playLevel);
     EXPECT_FALSE(o.mode);
     EXPECT_EQ(parse({"--play-level", "0"}).playLevel, 0);
@@ -120,7 +120,7 @@ TEST(CommandLine, UsageListsEveryOption)
     std::string usage = CommandLine::usage();
     for (const char* option : {"--data-dir DIR", "--set KEY=VALUE", "--lang LIST", "--screen WxH", "--dpi N",
                                "--device phone|tablet|ipad|desktop", "--game-services none|folder:DIR",
-                               "--player ID[:ALIAS]", "--headless", "--draw-shots-only", "--virtual-time[=FPS]", "--exit-after SECONDS",
+                               "--player ID[:ALIAS]", "--headless", "--draw-every-frame", "--virtual-time[=FPS]", "--exit-after SECONDS",
                                "--script FILE", "--log FILE", "--play-level IMAGE_INDEX", "--mode classic|zen|bonus",
                                "--panel NAME", "--autoplay[=SKILL]", "--check-options", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;

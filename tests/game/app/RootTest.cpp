@@ -101,6 +101,21 @@ TEST_F(RootTest, LargeStagesGetTheWiderPanelMargin)
     }
 }
 
+TEST_F(RootTest, TheAlbumComesUpToDateDuringTheSignInAndIsActivatedOnItsResult)
+{
+    usePlatform(std::make_shared<platform::NoGameServices>());  // the guest's answer takes 500 ms
+    Root& root = makeRoot();
+    root.start(game::ScreenSetup({.widthPixels = 320, .heightPixels = 480, .dpi = 160}, {1}));
+    runFrames(0.1);
+    EXPECT_EQ(root.player(), nullptr) << "still signing in";
+    EXPECT_EQ(FakeAlbum::numInits, 1) << "the album's init does not wait for the player";
+
+    runFrames(0.45);
+    ASSERT_NE(root.player(), nullptr);
+    EXPECT_TRUE(log.contains("[Info] Album activated - started main menu."));
+    EXPECT_EQ(FakeAlbum::numInits, 1) << "the activation took the album that was ready";
+}
+
 TEST_F(RootTest, StartsAsGuestActivatesTheAlbumAndAsksForTheOwnedImages)
 {
     usePlatform(std::make_shared<platform::NoGameServices>());
@@ -158,7 +173,8 @@ TEST_F(RootTest, AnAlbumThatCannotBeActivatedIsRetriedFromTheDialog)
     settle();
     EXPECT_EQ(root.modal(), nullptr);
     EXPECT_TRUE(log.contains("[Info] Album activated - started main menu."));
-    EXPECT_EQ(FakeAlbum::numInits, 3);
+    // The start's own, during the sign-in; the activation's; the two retries.
+    EXPECT_EQ(FakeAlbum::numInits, 4);
 }
 
 TEST_F(RootTest, ASecondDialogReplacesTheFirstWhichNeverReportsClosing)

@@ -141,3 +141,23 @@ TEST_F(StartupTest, DeactivationStopsTheFrameworkAndSavesTheLeaderboardsAndTheAn
     EXPECT_TRUE(startup->framework()->isStarted());
     EXPECT_TRUE(startup->root()->isActive());
 }
+
+TEST_F(StartupTest, TheLaunchPictureIsDecodedOnceForBothLaunchLayersAndTheTextures)
+{
+    startup = std::make_unique<Startup>(game::StartupPlatform{.window = &window});
+    runFor(1);
+    ASSERT_NE(startup->framework(), nullptr);
+    display::Container& overlay = startup->framework()->nativeOverlay();
+    ASSERT_EQ(overlay.numChildren(), 2);
+    auto* background = dynamic_cast<display::Image*>(overlay.childAt(0).get());
+    auto* screen = dynamic_cast<display::Container*>(overlay.childAt(1).get());
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(screen, nullptr);
+    auto* copy = dynamic_cast<display::Image*>(screen->childAt(0).get());
+    ASSERT_NE(copy, nullptr) << "the launch screen's picture is there as soon as the screen is";
+    auto asset = game::Assets::getTexture("title-blurred");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(background->texture()->source(), asset->source());
+    EXPECT_EQ(copy->texture()->source(), asset->source());
+    EXPECT_NE(game::Assets::getTexture("title")->source(), asset->source()) << "other pictures decode as before";
+}

@@ -13,7 +13,7 @@ namespace {
 
 // A second of mono at 1000 frames per second whose samples count the frames, so what
 // the mixer gives out says where in the sound it played. The test pulls the mix in
-// step with the clock, as the audio thread would: 16 frames per 16 ms frame.
+// step with the run loop's clock, as the audio thread would: 16 frames per 16 ms.
 class LoopingChannelTest : public ::testing::Test {
 protected:
     static constexpr AudioFormat kFormat{1000, 1};
@@ -33,21 +33,21 @@ protected:
             std::vector<std::int16_t> buffer(16, 0);
             mixer.mix(buffer.data(), 16);
             out.insert(out.end(), buffer.begin(), buffer.end());
-            clock.advanceTime(0.016);
+            loop.runFor(16);
         }
         return out;
     }
 
     std::shared_ptr<const Sound> sound;
     MusicMixer mixer{kFormat};
-    display::Juggler clock;
+    platform::RunLoop loop{{platform::TimeMode::Virtual}};
 };
 
 } // namespace
 
 TEST_F(LoopingChannelTest, RestartsFiftyMillisecondsIntoTheSoundFiftyMillisecondsBeforeItsEnd)
 {
-    LoopingChannel music(sound, mixer, clock, 1);
+    LoopingChannel music(sound, mixer, loop, 1);
     EXPECT_DOUBLE_EQ(music.length(), 0.95);
     music.play();
     EXPECT_TRUE(music.isPlaying());
@@ -64,7 +64,8 @@ TEST_F(LoopingChannelTest, RestartsFiftyMillisecondsIntoTheSoundFiftyMillisecond
     }
     ASSERT_EQ(turnedAt.size(), 3u);
     for (int last : turnedAt) {
-        // The check comes at the frame after 0.95 s; the buffer then playing finishes.
+        // The check comes when the mix has taken the sound to 0.95 s; the buffer then
+        // playing finishes.
         EXPECT_GE(last, 950 - 1);
         EXPECT_LT(last, 950 + 16);
     }
@@ -72,7 +73,7 @@ TEST_F(LoopingChannelTest, RestartsFiftyMillisecondsIntoTheSoundFiftyMillisecond
 
 TEST_F(LoopingChannelTest, PauseResumesWhereItStoppedAndStopGoesBackToTheStart)
 {
-    LoopingChannel music(sound, mixer, clock, 1);
+    LoopingChannel music(sound, mixer, loop, 1);
     music.play();
     frames(5);  // 80 ms
     music.pause();
@@ -93,12 +94,15 @@ TEST_F(LoopingChannelTest, PauseResumesWhereItStoppedAndStopGoesBackToTheStart)
     EXPECT_EQ(frames(1).front(), 41);  // frame 82 at half volume
 }
 
-TEST_F(LoopingChannelTest, AChannelThatGoesLeavesNothingOnTheClockThatCallsIt)
+TEST_F(LoopingChannelTest, AChannelThatGoesOrPausesLeavesAChecklessLoop)
 {
-    auto music = std::make_unique<LoopingChannel>(sound, mixer, clock, 1);
+    auto music = std::make_unique<LoopingChannel>(sound, mixer, loop, 1);
     music->play();
-    EXPECT_EQ(clock.size(), 1u);
+    frames(1);
+    music->pause();
+    music->play();  // the first play's check is due at the same moment as the second's
     music.reset();
     EXPECT_EQ(frames(1), std::vector<std::int16_t>(16, 0)) << "its channel stopped with it";
-    EXPECT_EQ(clock.size(), 0u);
+    // Past the loop point the checks that were set find nothing to restart.
+    EXPECT_EQ(frames(70), std::vector<std::int16_t>(70 * 16, 0));
 }

@@ -255,6 +255,27 @@ TEST_F(AlbumTest, WithoutNetworkOrLocalManifestInitFails)
     EXPECT_EQ(init(album), "complete");
 }
 
+TEST_F(AlbumTest, AnInitAskedForWhileOneRunsIsAnsweredByIt)
+{
+    for (bool offline : {true, false}) {
+        game::ServiceSettings::set("albumServer", offline ? "http://127.0.0.1:1" : server.url(""));
+        int before = server.requestCount(serverPath("status.json"));
+        Album album;
+        std::vector<std::string> outcomes;
+        auto ask = [&] {
+            album.init([&](const nlohmann::json&) { outcomes.push_back("complete"); },
+                       [&](const std::string& m) { outcomes.push_back(m); });
+        };
+        ask();  // the start-up's, while the sign-in runs
+        ask();  // the activation's, once the player is known
+        settle([&] { return outcomes.size() == 2; });
+        std::string expected = offline ? "Unable to download manifest, and no local copy available" : "complete";
+        EXPECT_EQ(outcomes, std::vector<std::string>(2, expected)) << "offline " << offline;
+        EXPECT_EQ(server.requestCount(serverPath("status.json")) - before, offline ? 0 : 1);
+        EXPECT_EQ(server.requestCount(serverPath("manifest.json")), offline ? 0 : 1);
+    }
+}
+
 TEST_F(AlbumTest, ChangedStatusFetchesTheManifestAgainAndAFailedFetchIsTriedOnTheNextStart)
 {
     {

@@ -152,19 +152,32 @@ TEST_F(SoundBoardTest, AMissingSoundIsLoggedOnEveryAttempt)
     EXPECT_EQ(log.lines(), std::vector<std::string>(2, "[Warning] Sound not found: no-such-sound"));
 }
 
-TEST_F(SoundBoardTest, TheMusicIsDecodedWithTheAssetFolderThatHoldsIt)
+TEST_F(SoundBoardTest, TheMusicDecodesBesideTheAssetLoadAndStartsWhenItComesUnlessPausedMeanwhile)
 {
-    SoundBoard loaded{effects, device.musicMixer(), clock};
-    display::AssetManager assets(loop);
-    assets.addReader(loaded.musicReader());
-    assets.enqueue(std::filesystem::path(QUIBLY_SOURCE_DIR) / "assets/audio/music");
-    bool done = false;
-    assets.loadQueue([&] { done = true; });
-    ASSERT_TRUE(loop.runUntil([&] { return done; }, 10000));
-    EXPECT_FALSE(assets.getSoundPath(SoundBoard::MUSIC)) << "decoded, not kept as a path";
+    for (bool pausedMeanwhile : {false, true}) {
+        SoundBoard loaded{effects, device.musicMixer(), clock};
+        display::AssetManager assets(loop);
+        assets.addReader(loaded.musicReader());
+        assets.enqueue(std::filesystem::path(QUIBLY_SOURCE_DIR) / "assets/audio/music");
+        bool done = false;
+        assets.loadQueue([&] { done = true; });
+        ASSERT_TRUE(loop.runUntil([&] { return done; }, 10000));
+        EXPECT_FALSE(assets.getSoundPath(SoundBoard::MUSIC)) << "decoded, not kept as a path";
 
-    loaded.playMusic();
-    ASSERT_NE(loaded.music(), nullptr);
-    EXPECT_TRUE(loaded.music()->isPlaying());
-    EXPECT_NEAR(loaded.music()->length(), 64.05, 0.01);
+        // The load is done, the music not yet: its decoding ends in a later turn.
+        loaded.playMusic();
+        EXPECT_EQ(loaded.music(), nullptr);
+        if (pausedMeanwhile)
+            loaded.pauseMusic();
+        ASSERT_TRUE(loop.runUntil([&] { return loop.pendingIoCount() == 0; }, 10000));
+        loop.runFor(100);  // delivers the decoded music
+        if (pausedMeanwhile) {
+            EXPECT_EQ(loaded.music(), nullptr);
+            loaded.playMusic();
+        }
+        ASSERT_NE(loaded.music(), nullptr) << "paused meanwhile: " << pausedMeanwhile;
+        EXPECT_TRUE(loaded.music()->isPlaying());
+        EXPECT_DOUBLE_EQ(loaded.music()->volume(), SoundBoard::MUSIC_VOLUME);
+        EXPECT_NEAR(loaded.music()->length(), 64.05, 0.01);
+    }
 }

@@ -13,6 +13,8 @@
 #include "game/kit/RoundButton.h"
 #include "game/kit/TabBar.h"
 #include "game/kit/TextButton.h"
+#include "game/menu/AccentGlass.h"
+#include "game/menu/Logo.h"
 #include "game/menu/Menu.h"
 #include "game/modals/PickerDialog.h"
 #include "game/panels/LeaderboardPanel.h"
@@ -284,5 +286,56 @@ TEST_F(LeaderboardPanelTest, ServicesThatDoNotAnswerShowUnableToConnect)
         LeaderboardPanel& panel = openLeaderboard(stage);
         ASSERT_NE(panel.onlineText(), nullptr);
         EXPECT_EQ(panel.onlineText()->text(), "For global leaderboards, please enable 'GameCenter' in the iOS settings!");
+    }
+}
+
+// Tablet to phone and back: a width it keeps keeps its lists and their answers (the
+// one on its way too), a new width asks for them again; every size stands the panel
+// on the glass inside the menu, under the logo.
+TEST_F(LeaderboardPanelTest, AResizedMenuLaysItOutAgainWithinTheMenuBelowTheLogo)
+{
+    auto services = gameCenter();
+    MenuStage stage({.width = 768, .height = 1024, .services = services, .signIn = true});
+    LeaderboardPanel& panel = openLeaderboard(stage);
+    ASSERT_NE(panel.spinner(), nullptr) << "loading";
+    const game::Menu& menu = stage.menu();
+
+    struct Size {
+        double width, height, panelWidth;
+        std::size_t requests;
+    };
+    for (const Size& size : {Size{375, 667, LeaderboardPanel::WIDE_WIDTH, 2}, Size{375, 560, LeaderboardPanel::WIDE_WIDTH, 2},
+                             Size{320, 480, LeaderboardPanel::NARROW_WIDTH, 4},
+                             Size{768, 1024, LeaderboardPanel::WIDE_WIDTH, 6}}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + " x " + std::to_string(int(size.height)));
+        const bool sameWidth = panel.width() == size.panelWidth;
+        const game::LeaderboardBox* shown = panel.onlineList();
+        stage.resize(size.width, size.height);
+        if (!sameWidth) {
+            EXPECT_EQ(panel.onlineList(), nullptr) << "built anew for the new width";
+        } else if (shown) {
+            EXPECT_EQ(panel.onlineList(), shown) << "kept";
+        } else {
+            // Still loading: the spinner now fits the lower viewport.
+            ASSERT_NE(panel.spinner(), nullptr);
+            EXPECT_LE(panel.spinner()->bounds(&panel.scrollContainer()).bottom(),
+                      panel.scrollContainer().viewportHeight());
+        }
+        stage.settle();
+        ASSERT_NE(panel.onlineList(), nullptr) << "the answer reached the lists shown";
+        EXPECT_EQ(panel.onlineList()->highlightedName(), "Player 2");
+        EXPECT_EQ(services->scoreRequests().size(), size.requests);
+
+        EXPECT_EQ(panel.width(), size.panelWidth);
+        EXPECT_EQ(panel.tabBar().width(), size.panelWidth - 2 * game::Panel::OUTER_MARGIN);
+        EXPECT_NEAR(panel.height(), std::min(750.0, size.height - menu.logoHeight() - 20), 1e-9);
+        EXPECT_EQ(panel.x(), (size.width - panel.width()) / 2);
+        EXPECT_EQ(panel.y() + panel.height(), size.height);
+        EXPECT_GE(panel.y(), menu.logo().y() + menu.logoHeight()) << "below the logo";
+        EXPECT_EQ(menu.glass()->width(), panel.width());
+        EXPECT_EQ(menu.glass()->y(), panel.y());
+        display::Rectangle back = panel.childAt(-1)->bounds(&panel);
+        EXPECT_LE(back.bottom(), panel.height());
+        EXPECT_GE(back.y, panel.scrollContainer().y() + panel.scrollContainer().viewportHeight());
     }
 }

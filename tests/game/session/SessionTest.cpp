@@ -18,7 +18,7 @@ void SessionTest::SetUp()
 {
     platform::RunLoop::resetMain({platform::TimeMode::Virtual});
     platform::AppLifecycle::reset();
-    stage_ = std::make_unique<KitStage>(kWidth, kHeight);
+    stage_ = std::make_unique<KitStage>(kWidth, kHeight, screen_);
     site_ = std::make_unique<LevelAlbumSite>(kHeight);
 
     player_ = std::make_unique<game::Player>("guest", "Player");

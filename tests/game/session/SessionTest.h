@@ -32,6 +32,8 @@ protected:
     static constexpr double kHeight = 480;
     static constexpr double kFrame = 1.0 / 60;
 
+    // Suites that look at what is drawn give the stage a screen (in their constructor).
+    explicit SessionTest(KitStage::Screen screen = KitStage::Screen::None) : screen_(screen) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -76,6 +78,7 @@ protected:
     std::vector<std::string> raised;  // "exitGame" and its target ("exitGame:Album")
 
 private:
+    KitStage::Screen screen_;
     std::unique_ptr<KitStage> stage_;
     std::unique_ptr<LevelAlbumSite> site_;
     std::unique_ptr<game::Player> player_;

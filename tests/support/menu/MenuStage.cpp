@@ -76,6 +76,13 @@ MenuStage::MenuStage(Options options) : options_(std::move(options)), kit_(optio
     });
 }
 
+void MenuStage::resize(double width, double height)
+{
+    kit_.stage().setStageSize(width, height);
+    background_->setSize(width, height);
+    menu_->setSize(width, height - options_.safeAreaTop, options_.safeAreaTop);
+}
+
 MenuStage::~MenuStage()
 {
     frameListener_.reset();

@@ -80,6 +80,9 @@ public:
     // Runs the main loop (its frames too) until no file or network work is in flight
     // and the game services' queue is idle, so their answers have all arrived.
     void settle();
+    // The screen took a new size, as the root passes it on: the stage and the
+    // background take it, the menu the safe area below safeAreaTop.
+    void resize(double width, double height);
     // Gives the player the first bonus image.
     void ownBonusImage();
 

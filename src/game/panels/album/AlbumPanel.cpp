@@ -55,26 +55,10 @@ double AlbumPanel::heightFor(double safeAreaHeight, double logoHeight)
 
 AlbumPanel::AlbumPanel(Player* player) : AlbumPanel(player, Menu::current()) {}
 
-AlbumPanel::AlbumPanel(Player* player, const Menu* menu)
-    : Panel(player, widthFor(stageWidthOf(menu))), safeAreaWidth_(menu ? menu->menuWidth() : 0),
-      safeAreaHeight_(menu ? menu->menuHeight() : 0)
+AlbumPanel::AlbumPanel(Player* player, const Menu* menu) : Panel(player, widthFor(stageWidthOf(menu)))
 {
-    const double height = heightFor(safeAreaHeight_, menu ? menu->logoHeight() : 0);
-    setCurrentY(0);
     setSpacing(0);
-
-    titleRow_ = std::make_shared<TitleRow>(panelWidth());
-    addRow(titleRow_);
-    contentTop_ = currentY();
-    contentHeight_ = height - contentTop_ - BACK_BUTTON_HEIGHT - 2 * ROW_SPACE;
-    progressIndicator_ = std::make_shared<ProgressIndicator>(panelWidth(), contentHeight_, Config::getText("loadingPreview"));
-    addRow(progressIndicator_);
-    addVerticalSpace(ROW_SPACE);
-    addBackButton([this] { onBack(); });
-    addVerticalSpace(ROW_SPACE);
-
-    if (panelWidth() < stageWidthOf(menu))
-        setMask(std::make_shared<display::Quad>(panelWidth(), currentY()));
+    layOut(menu);
 
     addEventListener(display::Event::ADDED_TO_STAGE, [this](display::Event&) {
         setMultitouch(true);
@@ -103,6 +87,71 @@ AlbumPanel::AlbumPanel(Player* player, const Menu* menu)
 }
 
 AlbumPanel::~AlbumPanel() = default;
+
+void AlbumPanel::layOut(const Menu* menu)
+{
+    const double stageWidth = stageWidthOf(menu);
+    safeAreaWidth_ = menu ? menu->menuWidth() : 0;
+    safeAreaHeight_ = menu ? menu->menuHeight() : 0;
+    height_ = heightFor(safeAreaHeight_, menu ? menu->logoHeight() : 0);
+    clearRows(widthFor(stageWidth));
+    setCurrentY(0);
+
+    titleRow_ = std::make_shared<TitleRow>(panelWidth());
+    addRow(titleRow_);
+    contentTop_ = currentY();
+    contentHeight_ = height_ - contentTop_ - BACK_BUTTON_HEIGHT - 2 * ROW_SPACE;
+    if (grid_) {
+        grid_->setSize(panelWidth(), contentHeight_);
+        addRow(grid_);
+    } else {
+        progressIndicator_ =
+            std::make_shared<ProgressIndicator>(panelWidth(), contentHeight_, Config::getText("loadingPreview"));
+        addRow(progressIndicator_);
+    }
+    addVerticalSpace(ROW_SPACE);
+    addBackButton([this] { onBack(); });
+    addVerticalSpace(ROW_SPACE);
+
+    setMask(panelWidth() < stageWidth ? std::make_shared<display::Quad>(panelWidth(), currentY()) : nullptr);
+}
+
+void AlbumPanel::onMenuResized(const Menu& menu)
+{
+    if (widthFor(stageWidthOf(&menu)) == panelWidth() && menu.menuWidth() == safeAreaWidth_ &&
+        menu.menuHeight() == safeAreaHeight_ && heightFor(menu.menuHeight(), menu.logoHeight()) == height_)
+        return;
+    // What moves ends where it was going, so nothing is left half-way at the old size.
+    const std::vector<std::shared_ptr<display::DisplayObject>> moving = children();
+    for (const auto& child : moving)
+        juggler_.completeTweens(child.get());
+
+    // The viewer shows the same image at the new size, without a zoom; the shop
+    // closes at once (a trade on its way still completes).
+    const int shownImage = viewer_ && !viewerClosing_ ? viewer_->currentImageIndex() : -1;
+    if (viewer_) {
+        removeChild(viewer_, display::Dispose::Yes);
+        viewer_.reset();
+        viewerClosing_ = false;
+    }
+    const bool shopClosed = shop_ != nullptr;
+    if (shop_) {
+        removeChild(shop_, display::Dispose::Yes);
+        shop_.reset();
+        grid_->setVisible(true);
+        grid_->setX(0);
+        grid_->setAlpha(1);
+        setTouchable(true);
+    }
+    if (grid_)
+        grid_->removeFromParent();
+    layOut(&menu);
+    updateTitleRow();
+    if (shownImage >= 0)
+        showViewer(shownImage);
+    if (shopClosed && player()->numMissingStandardImages() == 0)
+        completeAlbum();
+}
 
 void AlbumPanel::dispose()
 {
@@ -211,13 +260,17 @@ void AlbumPanel::openImage(int imageIndex)
 {
     if (shop_ || viewer_ || !grid_)
         return;
+    showViewer(imageIndex);
+    viewer_->zoomInFromBounds(grid_->getThumbBounds(imageIndex), *grid_, ZOOM_TIME);
+}
+
+void AlbumPanel::showViewer(int imageIndex)
+{
     viewer_ = std::make_shared<ImageViewer>(
         ImageViewer::Layout{panelWidth(), contentTop_, contentHeight_, safeAreaWidth_, safeAreaHeight_}, *player(),
         atlas_);
     addChild(viewer_);
-    display::Rectangle cell = grid_->getThumbBounds(imageIndex);
     viewer_->initForImage(imageIndex);
-    viewer_->zoomInFromBounds(cell, *grid_, ZOOM_TIME);
 }
 
 void AlbumPanel::closeViewer()
@@ -228,9 +281,13 @@ void AlbumPanel::closeViewer()
     int imageIndex = viewer_->currentImageIndex();
     grid_->moveToImage(imageIndex);
     display::Rectangle cell = grid_->getThumbBounds(imageIndex);
-    viewer_->zoomOutToBounds(cell, *grid_, ZOOM_TIME, [this] {
-        // The zoom ends on the viewer's own clock: it goes once that clock has finished.
-        juggler_.delayedCall(0, [this] {
+    std::weak_ptr<ImageViewer> closing = viewer_;
+    viewer_->zoomOutToBounds(cell, *grid_, ZOOM_TIME, [this, closing] {
+        // The zoom ends on the viewer's own clock: it goes once that clock has finished,
+        // unless a resize took it off meanwhile.
+        juggler_.delayedCall(0, [this, closing] {
+            if (viewer_ == nullptr || viewer_ != closing.lock())
+                return;
             removeChild(viewer_, display::Dispose::Yes);
             viewer_.reset();
             viewerClosing_ = false;

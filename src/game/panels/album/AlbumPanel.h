@@ -23,10 +23,12 @@ class TextureAtlas;
 // grid has been built, or when the shop closes), it grants the bonus images for
 // nothing and shows the triumph dialog; the grid then shows them under their label.
 //
-// Sized for the screen of the menu that makes it (Menu::current): 80 % of the stage's
-// width (the whole width when that is under 375 points), at most 745 points high and
-// never under the logo; rows from the very top without margins. Narrower than the stage, it clips what it shows
-// (the shop sliding in included). While it is on the stage the framework takes more
+// Sized for the screen of its menu (Menu::current when it is made, the menu itself on
+// a resize): 80 % of the stage's width (the whole width when that is under 375 points),
+// at most 745 points high and never under the logo; rows from the very top without
+// margins. Narrower than the stage, it clips what it shows (the shop sliding in
+// included). A resize lays the grid out anew where it was scrolled and shows the
+// viewer's image at the new size; the shop closes. While it is on the stage the framework takes more
 // than one finger, which the viewer's pinch needs.
 //
 // The shop comes from AlbumShop's factory. Every tween runs on the panel's own clock,
@@ -63,6 +65,7 @@ public:
 
     // Loads the thumbnails (again, after a failure), and refreshes the statistics.
     void onFadedIn() override;
+    void onMenuResized(const Menu& menu) override;
     void advanceTime(double passedSeconds) override;
     void dispose() override;
 
@@ -79,11 +82,15 @@ public:
 
 private:
     AlbumPanel(Player* player, const Menu* menu);
+    // Every row for the menu's size; the grid, if made, is laid out again, not made.
+    void layOut(const Menu* menu);
     void onAtlasLoaded(std::shared_ptr<display::TextureAtlas> atlas);
     void onAtlasFailed(const std::string& message);
     void updateTitleRow();
     void onBack();
     void openImage(int imageIndex);
+    // The viewer at rest on the image.
+    void showViewer(int imageIndex);
     void closeViewer();
     void openShop();
     void closeShop();
@@ -92,6 +99,8 @@ private:
     void slide(double gridX, double gridAlpha, const std::shared_ptr<AlbumShop>& shop, double shopX, double shopAlpha,
                std::function<void()> onComplete);
 
+    // As laid out for the menu's size.
+    double height_ = 0;
     double contentTop_ = 0;
     double contentHeight_ = 0;
     // The safe area's size, which the viewer's picture follows.

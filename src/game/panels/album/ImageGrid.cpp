@@ -190,6 +190,29 @@ void ImageGrid::refreshGrid()
     createGrid();
 }
 
+void ImageGrid::setSize(double width, double height)
+{
+    const double top = scroller_->verticalScrollPosition() - drawing_->y();
+    int topImage = -1;
+    for (std::size_t i = 0; i < cells_.size() && topImage < 0; ++i)
+        if (cells_[i] && cells_[i]->bottom() > top)
+            topImage = int(i);
+    // A finger held on a cell was measured against the old cells.
+    touchId_ = -1;
+    endTouchCounting();
+
+    width_ = width;
+    height_ = height;
+    columns_ = columnsFor(width);
+    rowHeight_ = width / columns_;
+    scroller_->setViewportSize(width, height);
+    if (tradeButton_)
+        tradeButton_->setX(width_ - BUTTON_RIGHT - tradeButton_->width());
+    createGrid();
+    if (std::optional<display::Rectangle> found = cell(topImage); found && top > 0)
+        scroller_->setScrollPosition(found->y + drawing_->y());
+}
+
 std::optional<display::Rectangle> ImageGrid::cell(int imageIndex) const
 {
     if (imageIndex < 0 || std::size_t(imageIndex) >= cells_.size())

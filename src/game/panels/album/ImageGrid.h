@@ -84,6 +84,10 @@ public:
     // Draws the grid again for what the player owns now, where it was; once nothing is
     // missing the button goes and the grid moves up to the top.
     void refreshGrid();
+    // Lays the grid out again at that size (columns and cells follow the width), the
+    // row that was at the top of the view staying there; badges keep counting from
+    // when the grid was made.
+    void setSize(double width, double height);
     // The image's cell in the grid's own coordinates, as scrolled now; empty when the
     // image has no cell.
     display::Rectangle getThumbBounds(int imageIndex) const;

@@ -1,5 +1,6 @@
 #include "platform/display/anim/Juggler.h"
 
+#include "platform/display/anim/FrameDemand.h"
 #include "platform/display/scene/DisplayObject.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ void Juggler::add(std::shared_ptr<Animatable> object)
     if (!object || object.get() == this || contains(object.get()))
         return;
     objects_.push_back(std::move(object));
+    FrameDemand::note();
 }
 
 void Juggler::remove(const Animatable* object)
@@ -107,11 +109,17 @@ void Juggler::advanceTime(double passedSeconds)
     bool nested = advancing_;
     advancing_ = true;
     const std::size_t count = objects_.size();
+    // A nested clock says for itself whether it moves: one that holds nothing does not.
+    // What finishes counts too: its end may set free what waited for it (a closed
+    // dialog lets the clock under it run again), and that needs the next frame.
+    bool moving = false;
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<Animatable> object = objects_[i];  // kept alive while it runs
         if (!object)
             continue;
         object->advanceTime(passedSeconds);
+        if (!dynamic_cast<const Juggler*>(object.get()))
+            moving = true;
         if (object->isFinished()) {
             // It may have been removed or re-added meanwhile: clear whichever slot holds it.
             for (auto& o : objects_)
@@ -124,6 +132,9 @@ void Juggler::advanceTime(double passedSeconds)
     advancing_ = nested;
     if (!advancing_)
         std::erase(objects_, nullptr);
+    // Time that passed moved what the clock ran; a paused owner passes none.
+    if (moving && passedSeconds > 0)
+        FrameDemand::note();
 }
 
 } // namespace display

@@ -14,6 +14,9 @@
 // is advanced by its owner, so a dialog freezes what lies under it and a pause freezes
 // the level; the framework's main clock runs the few things that always move.
 //
+// A clock that is given something, or advances while it holds something, tells
+// FrameDemand, so frames run while any clock that is advanced has something to run.
+//
 // Finished animatables leave the clock after the advance that finished them (a
 // finished tween's next tween joins the clock then). Objects may be added or removed
 // while the clock advances: added ones first move in the next advance, removed ones

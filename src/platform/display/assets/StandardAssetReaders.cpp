@@ -20,9 +20,11 @@ bool oneOf(const std::string& extension, std::initializer_list<const char*> list
 class ImageReader : public AssetReader {
 public:
     bool canRead(const AssetFile& f) const override { return oneOf(f.extension, {"png", "jpg", "jpeg", "qtex"}); }
-    Store read(const AssetFile& f) const override
+    Store read(const AssetFile& f) const override { return decode(f, platform::FileSystem::readFile(f.path)); }
+
+protected:
+    static Store decode(const AssetFile& f, const platform::Bytes& bytes)
     {
-        platform::Bytes bytes = platform::FileSystem::readFile(f.path);
         auto bitmap = std::make_shared<platform::Bitmap>(Texture::decode(bytes.data(), bytes.size()));
         return [f, bitmap](AssetManager& assets) {
             auto texture = Texture::fromBitmap(std::move(*bitmap), f.textureScale);
@@ -30,6 +32,27 @@ public:
             assets.addTexture(f.name, std::move(texture));
         };
     }
+};
+
+class DecodedImageReader : public ImageReader {
+public:
+    DecodedImageReader(platform::Bytes encoded, std::shared_ptr<Texture> texture)
+        : encoded_(std::move(encoded)), scale_(texture->scale()), texture_(std::move(texture))
+    {
+    }
+    Store read(const AssetFile& f) const override
+    {
+        platform::Bytes bytes = platform::FileSystem::readFile(f.path);
+        if (bytes != encoded_ || f.textureScale != scale_)
+            return decode(f, bytes);
+        return [name = f.name, texture = texture_](AssetManager& assets) { assets.addTexture(name, texture); };
+    }
+
+private:
+    // Read on the loader's worker; the texture itself is touched on the loop only.
+    const platform::Bytes encoded_;
+    const double scale_;
+    const std::shared_ptr<Texture> texture_;
 };
 
 class XmlReader : public AssetReader {
@@ -94,6 +117,11 @@ std::vector<std::shared_ptr<AssetReader>> standardAssetReaders()
 {
     return {std::make_shared<ImageReader>(), std::make_shared<XmlReader>(),   std::make_shared<JsonReader>(),
             std::make_shared<FontReader>(),  std::make_shared<SoundReader>(), std::make_shared<BytesReader>()};
+}
+
+std::shared_ptr<AssetReader> decodedImageReader(platform::Bytes encoded, std::shared_ptr<Texture> texture)
+{
+    return std::make_shared<DecodedImageReader>(std::move(encoded), std::move(texture));
 }
 
 } // namespace display

@@ -214,10 +214,10 @@ void ScriptRunner::load(std::string_view script)
                         fail("\"text\" takes a text");
                     step.action = Action::Text;
                     step.text = value.get<std::string>();
-                } else if (key == "screenshot" || key == "texts") {
+                } else if (key == "screenshot" || key == "texts" || key == "counts") {
                     if (!value.is_string() || value.get<std::string>().empty())
                         fail("\"" + key + "\" takes a file name");
-                    step.action = key == "texts" ? Action::Texts : Action::Screenshot;
+                    step.action = key == "texts" ? Action::Texts : key == "counts" ? Action::Counts : Action::Screenshot;
                     step.text = value.get<std::string>();
                 } else if (key == "quit") {
                     step.action = Action::Quit;
@@ -349,6 +349,21 @@ void ScriptRunner::writeTexts(const std::filesystem::path& path)
     }
 }
 
+void ScriptRunner::writeCounts(const std::filesystem::path& path)
+{
+    const platform::RunLoop::Statistics& loop = loop_.statistics();
+    const Framework::Statistics& frames = framework_.statistics();
+    nlohmann::json counts = {{"turns", loop.turns},          {"frames", loop.frames},
+                             {"timers", loop.timers},        {"posts", loop.posts},
+                             {"drawn", frames.renderedFrames}, {"skipped", frames.skippedFrames},
+                             {"undrawn", frames.undrawnFrames}};
+    try {
+        platform::FileSystem::writeTextFileAtomic(path, counts.dump() + "\n");
+    } catch (const std::exception& e) {
+        platform::Log::write("[Warning] Could not write counts: " + std::string(e.what()));
+    }
+}
+
 void ScriptRunner::tap(double x, double y)
 {
     int id = nextFingerId_++;
@@ -426,7 +441,13 @@ void ScriptRunner::run(const Step& step)
         break;
     }
     case Action::Texts:
+        // What a frame shows is what is read: one that was not drawn is drawn now.
+        if (!framework_.drawsFrames())
+            framework_.render();
         writeTexts(outputPath(step.text));
+        break;
+    case Action::Counts:
+        writeCounts(outputPath(step.text));
         break;
     case Action::Quit:
         if (onQuit_)

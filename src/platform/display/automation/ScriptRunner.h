@@ -31,6 +31,7 @@
 //   {"at": 8, "text": "Anna"}
 //   {"at": 9, "screenshot": "pause.png"}
 //   {"at": 9, "texts": "pause.txt"}
+//   {"at": 9, "counts": "idle.json"}
 //   {"wait": "Activated level 0", "tap": [100, 100]}
 //   {"after": 0.8, "screenshot": "play.png"}
 //   {"waitForFile": "server-started", "tap": [160, 300]}
@@ -55,6 +56,12 @@
 // stage), one line each in drawing order: its box in stage points, rounded to whole
 // points, a tab and its text with line breaks as "\n":
 //   12 340 236 36	Mode: Zen
+//
+// "counts" writes what the run loop and the framework did so far, as a JSON object:
+// the loop's turns (how often it woke), frames, timers and completions run ("turns",
+// "frames", "timers", "posts") and the framework's frames drawn, skipped unchanged and
+// left undrawn ("drawn", "skipped", "undrawn"). Two of them say what happened
+// between: an idle screen shows as no frames, and as turns that each ran a timer.
 //
 // Loop thread only; the framework must outlive the runner.
 
@@ -87,7 +94,7 @@ public:
     std::size_t stepCount() const { return steps_.size(); }
 
 private:
-    enum class Action { None, Tap, TapText, Swipe, Drag, Pinch, Wheel, Back, Key, Text, Screenshot, Texts, Quit };
+    enum class Action { None, Tap, TapText, Swipe, Drag, Pinch, Wheel, Back, Key, Text, Screenshot, Texts, Counts, Quit };
     struct Step {
         int line = 0;
         bool waits = false;
@@ -115,6 +122,7 @@ private:
     // visit returns false.
     void visitShownTexts(const std::function<bool(const TextField& field, const Rectangle& box)>& visit) const;
     void writeTexts(const std::filesystem::path& path);
+    void writeCounts(const std::filesystem::path& path);
     // Polls for the file on a thread of its own and schedules again when it is there.
     void watchForFile(const std::filesystem::path& path);
     void stopWatching();

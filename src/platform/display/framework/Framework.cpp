@@ -1,5 +1,6 @@
 #include "platform/display/framework/Framework.h"
 
+#include "platform/display/anim/FrameDemand.h"
 #include "platform/display/framework/StatsDisplay.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/input/TextEditingEvent.h"
@@ -73,9 +74,10 @@ void Framework::start()
         touches_.reset();  // what came while stopped is dropped
     started_ = true;
     renderingSuspended_ = false;
-    if (!frameListener_)
-        frameListener_ = loop_.addFrameListener(lifetime_.guard([this](double passed) { onFrame(passed); }));
     stage_->setRequiresRedraw();
+    if (!frameListener_)
+        frameListener_ = loop_.addFrameListener(lifetime_.guard([this](double passed) { onFrame(passed); }),
+                                                [this] { return wantsFrame(); });
 }
 
 void Framework::stop(Rendering rendering)
@@ -176,8 +178,13 @@ void Framework::setFullScreen(bool fullScreen)
 
 void Framework::advanceTime(double passedSeconds)
 {
+    advanceFrame(passedSeconds, passedSeconds);
+}
+
+void Framework::advanceFrame(double passedSeconds, double touchSeconds)
+{
     updateScale();
-    touches_.advanceTime(passedSeconds);
+    touches_.advanceTime(touchSeconds);
     stage_->broadcastEnterFrame(passedSeconds);
     overlay_->broadcastEnterFrame(passedSeconds);
     juggler_.advanceTime(passedSeconds);
@@ -185,14 +192,36 @@ void Framework::advanceTime(double passedSeconds)
         stats_->advance(passedSeconds, statistics_.drawCalls);
 }
 
+bool Framework::wantsFrame() const
+{
+    // Drawing every frame, or counting them on the screen, is wanting every frame.
+    if (!skipUnchangedFrames_ || stats_)
+        return true;
+    if (stage_->requiresRedraw() || overlay_->requiresRedraw())
+        return true;
+    return started_ && (touches_.isBusy() || FrameDemand::count() != demandSeen_);
+}
+
 void Framework::onFrame(double passedSeconds)
 {
+    demandSeen_ = FrameDemand::count();
+    // A tap's time since the last one counts the frames that did not run.
+    double now = loop_.nowMs();
+    double touchSeconds = lastLoopFrameMs_ < 0 ? passedSeconds : std::max(passedSeconds, (now - lastLoopFrameMs_) / 1000);
+    lastLoopFrameMs_ = now;
     if (started_)
-        advanceTime(passedSeconds);
-    if (renderingSuspended_ || !drawsFrames_)
+        advanceFrame(passedSeconds, touchSeconds);
+    if (renderingSuspended_)
         return;
     if (skipUnchangedFrames_ && !stage_->requiresRedraw() && !overlay_->requiresRedraw()) {
         ++statistics_.skippedFrames;
+        return;
+    }
+    // The frame counter reads every frame.
+    if (!drawsFrames_ && !stats_) {
+        ++statistics_.undrawnFrames;
+        stage_->clearRequiresRedraw();
+        overlay_->clearRequiresRedraw();
         return;
     }
     renderFrame(Present::Yes);

@@ -21,7 +21,11 @@
 //
 // Each frame of the run loop, while started: the queued touches are processed, the
 // stage's objects get "enterFrame", the main clock advances, and the frame is rendered
-// unless skipping unchanged frames is on and nothing that shows has changed.
+// unless skipping unchanged frames is on and nothing that shows has changed. With
+// skipping on, frames also run only while something needs them: a change to show, a
+// touch in progress, or anything that moves with frames (FrameDemand); otherwise the
+// run loop sleeps until a timer, an input or a completion, and the frames come again
+// the moment one of those starts something.
 // stop() freezes all of that (with rendering suspended, nothing is drawn either) until
 // start(); touches that arrive meanwhile are dropped.
 //
@@ -71,7 +75,8 @@ public:
         int drawCalls = 0;        // of the last rendered frame
         int drawnObjects = 0;     // meshes in the last rendered frame
         long renderedFrames = 0;
-        long skippedFrames = 0;
+        long skippedFrames = 0;   // nothing had changed
+        long undrawnFrames = 0;   // changed, but frames are not drawn (setDrawsFrames)
     };
 
     // window may be nullptr (no drawing); it must outlive the framework.
@@ -164,6 +169,9 @@ private:
     // Paints until no text field grew the glyph atlas under what was painted before it.
     void paint(const std::function<void()>& paintOnce);
     void onFrame(double passedSeconds);
+    bool wantsFrame() const;
+    // touchSeconds: the time the touches see pass, which goes on while frames stand.
+    void advanceFrame(double passedSeconds, double touchSeconds);
     enum class Present { No, Yes };
     void renderFrame(Present present);
     void updateScale();
@@ -187,6 +195,8 @@ private:
     bool painting_ = false;
     std::shared_ptr<StatsDisplay> stats_;
     platform::ListenerId frameListener_ = 0;
+    std::uint64_t demandSeen_ = 0;  // FrameDemand's count when the last frame began
+    double lastLoopFrameMs_ = -1;
     Statistics statistics_;
     platform::Lifetime lifetime_;
 };

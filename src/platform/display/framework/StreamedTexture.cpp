@@ -29,6 +29,8 @@ void StreamedTexture::addRows(int y, int rows, const std::uint8_t* pixels, platf
 {
     assert(y >= 0 && rows >= 0 && y + rows <= height_ && "StreamedTexture::addRows: the band does not fit");
     std::size_t bytes = std::size_t(width_) * std::size_t(rows) * 4;
+    if (alpha != platform::Bitmap::Alpha::Opaque)
+        alpha_ = platform::Bitmap::Alpha::Mixed;
     if (!started_) {
         // The first band decides where the picture goes: the device it finds then gets all.
         started_ = true;
@@ -64,7 +66,7 @@ std::shared_ptr<Texture> StreamedTexture::finish(double scale, std::function<pla
     Rectangle region(0, 0, width_, height_);
     std::shared_ptr<TextureSource> source;
     if (uploaded_.isValid()) {
-        source = std::make_shared<TextureSource>(width_, height_, uploaded_, std::move(restorer));
+        source = std::make_shared<TextureSource>(width_, height_, uploaded_, std::move(restorer), alpha_);
         uploaded_ = {};  // the source owns it now
     } else {
         source = std::make_shared<TextureSource>(std::move(kept_));

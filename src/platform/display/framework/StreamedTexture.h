@@ -36,6 +36,7 @@ private:
     int width_;
     int height_;
     bool started_ = false;
+    platform::Bitmap::Alpha alpha_ = platform::Bitmap::Alpha::Opaque;  // of every band so far
     GpuName uploaded_;
     platform::Bitmap kept_;
 };

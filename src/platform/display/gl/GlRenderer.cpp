@@ -361,8 +361,9 @@ void GlRenderer::setLighting(GlProgram& program, const RenderPass& pass)
     glUniform3f(program.uniform("uCamera"), float(pass.width / 2), float(pass.height / 2), float(-pass.focalLength));
 }
 
-void GlRenderer::bindState(const BatchState& state, const RenderPass& pass)
+void GlRenderer::bindState(const RenderCommand& command, const RenderPass& pass)
 {
+    const BatchState& state = command.state;
     GlProgram& program = programFor(state.style);
     if (&program != boundProgram_) {
         glUseProgram(program.id());
@@ -381,7 +382,8 @@ void GlRenderer::bindState(const BatchState& state, const RenderPass& pass)
         glBindSampler(0, sampler);
         boundSampler_ = sampler;
     }
-    setBlendMode(state.blendMode);
+    // Blending what has full alpha changes nothing but the cost of the fill.
+    setBlendMode(command.opaque && state.blendMode == BlendMode::Normal ? BlendMode::None : state.blendMode);
     setStencil(state);
 }
 
@@ -523,7 +525,7 @@ void GlRenderer::render(const RenderList& list)
         beginPass(pass);
         for (std::uint32_t i = pass.firstCommand; i < pass.firstCommand + pass.commandCount; ++i) {
             const RenderCommand& command = list.commands[i];
-            bindState(command.state, pass);
+            bindState(command, pass);
             const Matrix3D& space =
                 command.state.space >= 0 ? list.spaces[std::size_t(command.state.space)] : plane;
             if (command.kind == RenderCommandKind::DrawMesh) {

@@ -46,6 +46,7 @@ public:
     void setFramebufferSize(int width, int height) override;
     void render(const RenderList& list) override;
     platform::Bitmap readPixels() override;
+    void finish() override { glFinish(); }
     std::string profileName() const override { return "standardExtended"; }
     int maxTextureSize() const override { return maxTextureSize_; }
     GpuName createTexture(int width, int height) override;
@@ -68,7 +69,7 @@ private:
     void deleteReleased();
     void uploadFrame(const RenderList& list);
     void beginPass(const RenderPass& pass);
-    void bindState(const BatchState& state, const RenderPass& pass);
+    void bindState(const RenderCommand& command, const RenderPass& pass);
     void bindTexture(TextureSource* source);
     void upload(TextureSource& source);
     void ensureTarget(TextureSource& target);

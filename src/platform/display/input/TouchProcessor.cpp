@@ -105,6 +105,13 @@ bool TouchProcessor::anotherFingerIsDown(int id) const
     });
 }
 
+bool TouchProcessor::isBusy() const
+{
+    return !queue_.empty() || std::any_of(touches_.begin(), touches_.end(), [](const auto& touch) {
+        return touch->phase() != TouchPhase::Hover && touch->phase() != TouchPhase::Ended;
+    });
+}
+
 void TouchProcessor::advanceTime(double passedSeconds)
 {
     elapsed_ += passedSeconds;

@@ -67,6 +67,8 @@ public:
 
     const std::vector<std::shared_ptr<Touch>>& touches() const { return touches_; }
     double elapsedTime() const { return elapsed_; }
+    // Something queued, or a finger down (a hovering mouse is not).
+    bool isBusy() const;
 
 private:
     struct Queued {

@@ -4,6 +4,8 @@
 #include "platform/display/scene/FragmentFilter.h"
 #include "platform/display/scene/Light.h"
 #include "platform/display/scene/Mesh.h"
+#include "platform/display/scene/PassSpace.h"
+#include "platform/display/scene/PixelCoverage.h"
 #include "platform/display/scene/Stage.h"
 
 #include <algorithm>
@@ -95,6 +97,7 @@ void Painter::openPass(const RenderPass& setup)
     pass.lighting = lighting_;
     list_.passes.push_back(pass);
     batchOpen_ = false;
+    coverCount_ = 0;
     pixelsPerPoint_ = setup.width > 0 ? setup.viewport.width / setup.width : 1;
 }
 
@@ -247,6 +250,7 @@ void Painter::drawPassRectangle(StencilWrite write, std::uint8_t ref)
     batch.stencilRef = ref;
     batch.stencilWrite = write;
     batchFor(batch);
+    list_.commands.back().opaque = false;
     appendQuad(Matrix(), {0, 0, pass.width, pass.height}, {0, 0, 1, 1}, 0xFFFFFFFFu);
 }
 
@@ -287,6 +291,9 @@ void Painter::drawMesh(const Mesh& mesh)
         command.modelview = s.modelview;
         command.alpha = float(s.alpha);
         command.indexCount = std::uint32_t(mesh.indexData().size());
+        command.opaque = s.alpha >= 1 && !batch.style && (!batch.texture || batch.texture->isOpaque()) &&
+                         std::all_of(mesh.vertexData().begin(), mesh.vertexData().end(),
+                                     [](const Vertex& v) { return v.alpha >= 1; });
         list_.commands.push_back(command);
         batchOpen_ = false;
         return;
@@ -303,6 +310,7 @@ void Painter::batchFor(const BatchState& state)
         RenderCommand command;
         command.state = state;
         command.firstIndex = std::uint32_t(list_.indices.size());
+        command.opaque = true;  // until a mesh that is not joins it
         list_.commands.push_back(command);
         batchOpen_ = true;
     }
@@ -335,6 +343,7 @@ void Painter::appendBatched(const Mesh& mesh, const BatchState& batch, float alp
     // Neighbouring vertices mostly share colour and alpha: pack each run once.
     Rgb lastColor = vertices.size() ? ~vertices[0].color : 0;
     float lastAlpha = -1;
+    float leastAlpha = alpha;
     std::uint32_t packed = 0;
     for (const Vertex& v : vertices) {
         out->x = a * v.x + c * v.y + tx;
@@ -345,6 +354,7 @@ void Painter::appendBatched(const Mesh& mesh, const BatchState& batch, float alp
             lastColor = v.color;
             lastAlpha = v.alpha;
             packed = Color::premultiplied(v.color, v.alpha * alpha);
+            leastAlpha = std::min(leastAlpha, v.alpha * alpha);
         }
         out->color = packed;
         ++out;
@@ -356,7 +366,149 @@ void Painter::appendBatched(const Mesh& mesh, const BatchState& batch, float alp
     std::uint32_t* idx = list_.indices.data() + first;
     for (std::size_t i = 0; i < indices.size(); ++i)
         idx[i] = base + indices[i];
-    list_.commands.back().indexCount += std::uint32_t(indices.size());
+    RenderCommand& command = list_.commands.back();
+    command.indexCount += std::uint32_t(indices.size());
+
+    const bool opaque = !drawsMask() && !batch.style && leastAlpha >= 1 && (!batch.texture || batch.texture->isOpaque());
+    command.opaque = command.opaque && opaque;
+    // Only normal blending lets full alpha hide what is beneath; no blending always does.
+    const bool hides = !drawsMask() && !batch.style &&
+                       (batch.blendMode == BlendMode::None || (opaque && batch.blendMode == BlendMode::Normal));
+    if (hides && stencilLevel_ == 0 && vertices.size() == 4 && indices.size() == 6 &&
+        hiddenLayers_ == HiddenLayers::Skipped)
+        noteOpaqueQuad(base, first);
+}
+
+void Painter::noteOpaqueQuad(std::uint32_t base, std::size_t firstIndex)
+{
+    const RenderPass& pass = list_.passes.back();
+    PassSpace space(pass, list_.spaces);
+    const std::int32_t in = list_.commands.back().state.space;
+    Point p[4];
+    for (int k = 0; k < 4; ++k) {
+        const BatchVertex& v = list_.vertices[base + std::uint32_t(k)];
+        if (!space.toPixels(in, v.x, v.y, p[k]))
+            return;
+    }
+    // Upright: every corner on one of two columns and one of two rows, each corner once.
+    constexpr double kSame = 1e-4;
+    double left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    double top = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (right - left <= kSame || bottom - top <= kSame)
+        return;
+    int seen = 0;
+    int corner[4];
+    for (int k = 0; k < 4; ++k) {
+        bool atLeft = std::abs(p[k].x - left) < kSame, atRight = std::abs(p[k].x - right) < kSame;
+        bool atTop = std::abs(p[k].y - top) < kSame, atBottom = std::abs(p[k].y - bottom) < kSame;
+        if (!(atLeft || atRight) || !(atTop || atBottom))
+            return;
+        corner[k] = (atRight ? 1 : 0) + (atBottom ? 2 : 0);
+        seen |= 1 << corner[k];
+    }
+    if (seen != 0xF)
+        return;
+    // Two triangles fill it when the corners they leave out lie diagonally apart.
+    const std::uint32_t* idx = list_.indices.data() + firstIndex;
+    int missing[2];
+    for (int t = 0; t < 2; ++t) {
+        int used = 0;
+        for (int k = 0; k < 3; ++k)
+            used |= 1 << (idx[t * 3 + k] - base);
+        if (__builtin_popcount(unsigned(used)) != 3)
+            return;
+        missing[t] = __builtin_ctz(unsigned(~used & 0xF));
+    }
+    if ((corner[missing[0]] ^ corner[missing[1]]) != 3)
+        return;
+
+    // Only the pixels whose centres lie inside beyond doubt: a centre on an edge may go
+    // either way on the GPU.
+    constexpr double kDoubt = 1.0 / 64;
+    const int columns = int(std::lround(space.viewportWidth())), rows = int(std::lround(space.viewportHeight()));
+    Cover cover;
+    cover.left = std::max(0, int(std::floor(left + kDoubt - 0.5)) + 1);
+    cover.right = std::min(columns, int(std::ceil(right - kDoubt - 0.5)));
+    cover.top = std::max(0, int(std::floor(top + kDoubt - 0.5)) + 1);
+    cover.bottom = std::min(rows, int(std::ceil(bottom - kDoubt - 0.5)));
+    if (cover.right <= cover.left || cover.bottom <= cover.top)
+        return;
+    cover.command = std::uint32_t(list_.commands.size() - 1);
+    cover.firstIndex = std::uint32_t(firstIndex);
+    if (coverCount_ == kMaxCovers) {
+        std::move(covers_ + 1, covers_ + kMaxCovers, covers_);
+        --coverCount_;
+    }
+    covers_[coverCount_++] = cover;
+    if (coversViewport()) {
+        dropHidden();
+        coverCount_ = 0;
+    }
+}
+
+bool Painter::coversViewport() const
+{
+    const RenderPass& pass = list_.passes.back();
+    const long columns = std::lround(pass.viewport.width), rows = std::lround(pass.viewport.height);
+    if (columns <= 0 || rows <= 0)
+        return false;
+    long area = 0;
+    for (int i = 0; i < coverCount_; ++i)
+        area += long(covers_[i].right - covers_[i].left) * long(covers_[i].bottom - covers_[i].top);
+    if (area < columns * rows)
+        return false;
+    // Every cell between the covers' edges must lie in one of them.
+    int xs[2 * kMaxCovers + 2], ys[2 * kMaxCovers + 2];
+    int nx = 0, ny = 0;
+    xs[nx++] = 0;
+    xs[nx++] = int(columns);
+    ys[ny++] = 0;
+    ys[ny++] = int(rows);
+    for (int i = 0; i < coverCount_; ++i) {
+        xs[nx++] = covers_[i].left;
+        xs[nx++] = covers_[i].right;
+        ys[ny++] = covers_[i].top;
+        ys[ny++] = covers_[i].bottom;
+    }
+    std::sort(xs, xs + nx);
+    std::sort(ys, ys + ny);
+    nx = int(std::unique(xs, xs + nx) - xs);
+    ny = int(std::unique(ys, ys + ny) - ys);
+    for (int i = 0; i + 1 < nx && xs[i] < columns; ++i)
+        for (int j = 0; j + 1 < ny && ys[j] < rows; ++j) {
+            bool inside = false;
+            for (int k = 0; k < coverCount_ && !inside; ++k) {
+                const Cover& c = covers_[k];
+                inside = xs[i] >= c.left && xs[i + 1] <= c.right && ys[j] >= c.top && ys[j + 1] <= c.bottom;
+            }
+            if (!inside)
+                return false;
+        }
+    return true;
+}
+
+void Painter::dropHidden()
+{
+    const Cover& first = covers_[0];
+    RenderPass& pass = list_.passes.back();
+    RenderCommand& kept = list_.commands[first.command];
+    kept.indexCount -= first.firstIndex - kept.firstIndex;
+    kept.firstIndex = first.firstIndex;
+    list_.commands.erase(list_.commands.begin() + pass.firstCommand, list_.commands.begin() + first.command);
+    if (pass.target)
+        return;
+    for (std::size_t j = list_.passes.size() - 1; j-- > 0;) {
+        RenderPass& earlier = list_.passes[j];
+        if (earlier.target)
+            continue;
+        if (earlier.viewport != pass.viewport)
+            break;
+        auto from = list_.commands.begin() + earlier.firstCommand;
+        list_.commands.erase(from, from + earlier.commandCount);
+        for (std::size_t k = j + 1; k < list_.passes.size(); ++k)
+            list_.passes[k].firstCommand -= earlier.commandCount;
+        earlier.commandCount = 0;
+    }
 }
 
 void Painter::drawTexturedQuad(const Rectangle& rect, TextureSource* texture, const Rectangle& texCoords,
@@ -371,6 +523,7 @@ void Painter::drawTexturedQuad(const Rectangle& rect, TextureSource* texture, co
     batch.space = s.space;
     batch.stencilRef = stencilLevel_;
     batchFor(batch);
+    list_.commands.back().opaque = false;
     appendQuad(s.modelview, rect, texCoords, Color::premultiplied(color, float(alpha * s.alpha)));
 }
 
@@ -404,6 +557,11 @@ void Painter::discardFrame()
     for (FragmentFilter* filter : cachedThisFrame_)
         filter->clearCache();
     cachedThisFrame_.clear();
+}
+
+double Painter::coveredPixels() const
+{
+    return PixelCoverage::count(list_);
 }
 
 void Painter::finishFrame()

@@ -19,6 +19,17 @@
 // level, and the mask's geometry lowers it again afterwards. The mask is placed in the
 // object's space; its alpha plays no part. Masks nest.
 //
+// What an opaque layer hides is not drawn: when the opaque rectangles drawn since the
+// last such cut (up to eight of them: a photo, the pictures of a level and what lies
+// between them) together cover every pixel of the pass's viewport, the commands drawn
+// before the first of them are dropped, from this pass and, on the back buffer, from
+// its earlier passes (render targets are sampled in between; theirs stay). A rectangle
+// counts where it is a mesh of two triangles over its four corners, axis-aligned where
+// it lands, outside every mask, with no style, and either drawn without blending or
+// of full alpha in every vertex, in the state and in its texture (TextureSource::
+// isOpaque). Commands all of whose meshes are opaque are marked so (drawn without
+// blending).
+//
 // Filters and render textures draw into render targets: pushRenderTarget interrupts
 // the open pass, popRenderTarget resumes it in a new pass that does not clear. 3D
 // containers open a 3D space that their children's vertices lie in.
@@ -52,11 +63,16 @@ public:
         int drawnObjects = 0;  // meshes that went into the frame
     };
 
+    enum class HiddenLayers { Skipped, Drawn };
+
     Painter();
 
     // Off: every mesh gets a draw call of its own (for measuring what batching saves).
     void setBatchingEnabled(bool enabled) { batchingEnabled_ = enabled; }
     bool batchingEnabled() const { return batchingEnabled_; }
+    // Drawn: what opaque layers cover is drawn all the same (for measuring and checking
+    // what skipping it saves).
+    void setHiddenLayers(HiddenLayers layers) { hiddenLayers_ = layers; }
     // The largest render target a filter may ask for, in pixels.
     void setMaxTextureSize(int pixels) { maxTextureSize_ = pixels; }
     int maxTextureSize() const { return maxTextureSize_; }
@@ -119,12 +135,23 @@ public:
     void multiplyAlpha(double factor) { states_.back().alpha *= factor; }
     const RenderList& renderList() const { return list_; }
     const Statistics& statistics() const { return stats_; }
+    // The pixels the frame fills (PixelCoverage), counted on asking: while its list is
+    // valid, before the display tree changes.
+    double coveredPixels() const;
 
 private:
     struct OpenPass {
         RenderPass setup;
         std::uint8_t stencilLevel = 0;
     };
+    // An opaque rectangle of the open pass: the pixels whose centres it covers for sure,
+    // [left, right) x [top, bottom), and where its indices start.
+    struct Cover {
+        int left, top, right, bottom;
+        std::uint32_t command;
+        std::uint32_t firstIndex;
+    };
+    static constexpr int kMaxCovers = 8;
 
     void startWith(const RenderPass& setup);
     static RenderPass targetSetup(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
@@ -140,6 +167,12 @@ private:
     void appendBatched(const Mesh& mesh, const BatchState& batch, float alpha);
     // Into the open batch.
     void appendQuad(const Matrix& m, const Rectangle& rect, const Rectangle& texCoords, std::uint32_t color);
+    // The quad just appended (four vertices from base, six indices from firstIndex) is
+    // opaque: a cover, if it is an upright rectangle where it lands.
+    void noteOpaqueQuad(std::uint32_t base, std::size_t firstIndex);
+    bool coversViewport() const;
+    // Drops what was drawn into the open pass's target before the first cover.
+    void dropHidden();
 
     std::vector<State> states_;
     std::vector<OpenPass> passStack_;
@@ -147,6 +180,9 @@ private:
     RenderList list_;
     Statistics stats_;
     bool batchingEnabled_ = true;
+    HiddenLayers hiddenLayers_ = HiddenLayers::Skipped;
+    Cover covers_[kMaxCovers];
+    int coverCount_ = 0;
     bool batchOpen_ = false;
     int maxTextureSize_ = 2048;
     double pixelsPerPoint_ = 1;  // of the current pass

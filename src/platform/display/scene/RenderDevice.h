@@ -21,6 +21,8 @@ public:
     virtual void render(const RenderList& list) = 0;
     // The back buffer as drawn so far, top row first.
     virtual platform::Bitmap readPixels() = 0;
+    // Returns once the GPU has done all it was asked (what a frame costs includes it).
+    virtual void finish() {}
     // The graphics profile the device offers ("standardExtended" for GL ES 3).
     virtual std::string profileName() const = 0;
     virtual int maxTextureSize() const = 0;

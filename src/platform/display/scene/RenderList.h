@@ -78,6 +78,9 @@ struct RenderCommand {
     const Mesh* mesh = nullptr;  // DrawMesh
     Matrix modelview;            // DrawMesh: mesh space to the space of state.space
     float alpha = 1;             // DrawMesh
+    // Every pixel the command draws has full alpha: normal blending would keep nothing
+    // of what lies beneath, so the renderer draws it without blending.
+    bool opaque = false;
 };
 
 // The lights of the stage, as the light style sees them: in the pass's 3D space.

@@ -9,18 +9,71 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace display::sdl {
+
+namespace {
+// The video drivers that can sleep until the window system has an event and be woken
+// from another thread (SDL 2.0.22 on); elsewhere (offscreen, a phone's) the loop polls
+// once a frame interval.
+bool driverCanWait()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        return false;
+    for (const char* name : {"x11", "wayland", "windows", "cocoa"})
+        if (std::strcmp(driver, name) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+// The run loop sleeps in SDL's wait for the window's next event; a completion posted
+// by a worker wakes it with an event of its own, which the pump then drops.
+class SdlEventPump::Waiter : public platform::RunLoop::Waiter {
+public:
+    explicit Waiter(std::uint32_t wakeType) : wakeType_(wakeType) {}
+
+    void wait(double ms) override
+    {
+        int timeout = std::isinf(ms) ? -1 : int(std::ceil(std::min(ms, 1e9)));
+        if (timeout != 0)
+            SDL_WaitEventTimeout(nullptr, timeout);  // leaves the event for poll()
+    }
+    void wake() override
+    {
+        SDL_Event event{};
+        event.type = wakeType_;
+        SDL_PushEvent(&event);
+    }
+
+private:
+    std::uint32_t wakeType_;
+};
 
 SdlEventPump::SdlEventPump(Framework& framework, SdlWindow& window, platform::RunLoop& loop)
     : framework_(framework), window_(window), loop_(loop), onQuit_([&loop] { loop.stop(); })
 {
     poller_ = loop_.addPoller([this] { poll(); });
     X11Display::setOnConnectionLost([this] { displayLost(); });
+    if (driverCanWait()) {
+        std::uint32_t wakeType = SDL_RegisterEvents(1);
+        if (wakeType != std::uint32_t(-1)) {
+            waiter_ = std::make_shared<Waiter>(wakeType);
+            loop_.setWaiter(waiter_);
+        }
+    }
 }
 
 SdlEventPump::~SdlEventPump()
 {
     X11Display::setOnConnectionLost(nullptr);
+    if (waiter_)
+        loop_.setWaiter(nullptr);
     loop_.removePoller(poller_);
 }
 

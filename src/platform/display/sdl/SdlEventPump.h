@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 union SDL_Event;
 
@@ -22,6 +23,10 @@ union SDL_Event;
 //    deactivate and activate the app (platform::AppLifecycle); touches that are down
 //    when the app goes to the background, or the window loses the focus, are
 //    cancelled;
+//  - where the video driver can sleep until the next event (X11, Wayland, Windows,
+//    macOS), the run loop sleeps in SDL's wait, so an idle game wakes only for its
+//    timers, completions and the window's events; elsewhere it polls each frame
+//    interval;
 //  - quitting (closing the window, Ctrl+Q, SIGTERM or SIGINT) first deactivates the
 //    app, so what is saved on deactivation is saved on a desktop too, then calls onQuit
 //    (by default it stops the run loop); the display going away (the X server ended)
@@ -58,6 +63,7 @@ public:
     static int keyCode(int sdlKey, int sdlScancode);
 
 private:
+    class Waiter;
     void quit();
     void displayLost();
     int fingerId(long long sdlFinger);
@@ -66,6 +72,7 @@ private:
     SdlWindow& window_;
     platform::RunLoop& loop_;
     platform::ListenerId poller_;
+    std::shared_ptr<Waiter> waiter_;
     std::function<void()> onQuit_;
     std::function<void()> onDisplayLost_;
     bool mouseDown_ = false;

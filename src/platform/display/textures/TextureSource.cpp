@@ -25,14 +25,18 @@ Registry& registry()
 } // namespace
 
 TextureSource::TextureSource(platform::Bitmap straightPixels, Retain retain)
-    : width_(straightPixels.width), height_(straightPixels.height), retain_(retain), pixels_(std::move(straightPixels))
+    : width_(straightPixels.width), height_(straightPixels.height), retain_(retain),
+      opaque_(retain == Retain::No && straightPixels.alpha == platform::Bitmap::Alpha::Opaque),
+      pixels_(std::move(straightPixels))
 {
     premultiply(pixels_);
     enlist();
 }
 
-TextureSource::TextureSource(int width, int height, GpuName uploaded, std::function<platform::Bitmap()> restorer)
-    : width_(width), height_(height), retain_(Retain::No), needsFullUpload_(false), gpuName_(uploaded),
+TextureSource::TextureSource(int width, int height, GpuName uploaded, std::function<platform::Bitmap()> restorer,
+                             platform::Bitmap::Alpha alpha)
+    : width_(width), height_(height), retain_(Retain::No), opaque_(alpha == platform::Bitmap::Alpha::Opaque),
+      needsFullUpload_(false), gpuName_(uploaded),
       restorer_(std::move(restorer))
 {
     enlist();

@@ -37,8 +37,9 @@ public:
     TextureSource(platform::Bitmap straightPixels, Retain retain = Retain::No);
     // A source whose pixels the renderer holds already (sent up as they decoded, into
     // uploaded); restorer gives them again after a lost context, and at once if that
-    // context is gone already.
-    TextureSource(int width, int height, GpuName uploaded, std::function<platform::Bitmap()> restorer);
+    // context is gone already. alpha: whether every pixel sent up was opaque.
+    TextureSource(int width, int height, GpuName uploaded, std::function<platform::Bitmap()> restorer,
+                  platform::Bitmap::Alpha alpha = platform::Bitmap::Alpha::Mixed);
     // A render target of this many pixels, transparent until drawn into.
     static std::shared_ptr<TextureSource> renderTarget(int width, int height, Retain keepCopy = Retain::No);
     ~TextureSource();
@@ -48,6 +49,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool isRenderTarget() const { return renderTarget_; }
+    // Every pixel has full alpha, for good: a photo decoded without an alpha channel.
+    // Editable sources and render targets never count, whatever they hold now.
+    bool isOpaque() const { return opaque_; }
 
     // Editable sources only: the pixels (premultiplied) for writing; mark what changed.
     platform::Bitmap& pixels() { return pixels_; }
@@ -97,6 +101,7 @@ private:
     Retain retain_;
     bool renderTarget_ = false;
     bool contentLost_ = false;
+    bool opaque_ = false;
     platform::Bitmap pixels_;
     bool needsFullUpload_ = true;
     std::optional<Rectangle> dirty_;

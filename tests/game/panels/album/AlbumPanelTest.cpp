@@ -19,6 +19,8 @@
 #include "game/kit/RoundButton.h"
 #include "game/kit/TextButton.h"
 #include "game/kit/TextFieldEx.h"
+#include "game/menu/AccentGlass.h"
+#include "game/menu/Logo.h"
 #include "game/menu/Menu.h"
 #include "game/modals/ConfirmDialog.h"
 #include "game/modals/TriumphDialog.h"
@@ -564,4 +566,83 @@ TEST(AlbumPanel, TheWheelScrollsTheGrid)
     stage.kit().framework().dispatchWheel(p.x, p.y, 0, 3);
     stage.frames(ui::Scroller::WHEEL_TIME + KitStage::FRAME);
     EXPECT_EQ(scroller.verticalScrollPosition(), 0);
+}
+
+// Tablet to phone and back, with the viewer, a closing viewer and the shop over the
+// grid: every size puts the panel inside the menu below the logo, the grid in the
+// columns of its width with its badges, the viewer on the same image at the new size;
+// the shop closes.
+TEST(AlbumPanel, AResizedMenuLaysItOutAgainWithinTheMenuBelowTheLogo)
+{
+    ShopFactory factory;
+    AlbumStage stage({.width = 768, .height = 1024});
+    AlbumPanel& panel = stage.open();
+    const game::Menu& menu = stage.menu().menu();
+    stage.player().albumStats()->acquireImages(0, {stage.missingStandard().front()});
+    ASSERT_EQ(stage.grid().layers().badges->numChildren(), 1);
+
+    auto expectWithin = [&](double width, double height) {
+        SCOPED_TRACE(std::to_string(int(width)) + " x " + std::to_string(int(height)));
+        EXPECT_EQ(panel.width(), AlbumPanel::widthFor(width));
+        EXPECT_EQ(panel.height(), AlbumPanel::heightFor(height, menu.logoHeight()));
+        EXPECT_EQ(panel.x(), (width - panel.width()) / 2);
+        EXPECT_EQ(panel.y() + panel.height(), height);
+        EXPECT_GE(panel.y(), menu.logo().y() + menu.logoHeight()) << "below the logo";
+        EXPECT_EQ(menu.glass()->width(), panel.width());
+        EXPECT_EQ(panel.mask() != nullptr, panel.width() < width);
+        ImageGrid& grid = stage.grid();
+        EXPECT_EQ(grid.boundsInParent(), display::Rectangle(0, panel.contentTop(), panel.width(), panel.contentHeight()));
+        EXPECT_EQ(grid.numColumns(), ImageGrid::columnsFor(panel.width()));
+        EXPECT_NEAR(grid.cell(grid.numColumns() - 1)->right(), panel.width(), 1e-9) << "the first row across";
+        EXPECT_EQ(grid.layers().badges->numChildren(), 1) << "counted from when the grid was made";
+        EXPECT_LE(grid.tradeButton()->bounds(&grid).right(), panel.width());
+        EXPECT_LE(panel.childAt(-1)->bounds(&panel).bottom(), panel.height()) << "the back button";
+    };
+
+    // The viewer stays open on its image, laid out for the phone.
+    display::Point cell = stage.cellCentre(stage.owned()[2]);
+    stage.kit().tap(cell.x, cell.y);
+    stage.frames(AlbumPanel::ZOOM_TIME);
+    ASSERT_NE(stage.viewer(), nullptr);
+    const game::ImageViewer* tabletViewer = stage.viewer();
+    stage.menu().resize(375, 667);
+    expectWithin(375, 667);
+    ASSERT_NE(stage.viewer(), nullptr);
+    EXPECT_NE(stage.viewer(), tabletViewer);
+    EXPECT_EQ(stage.viewer()->currentImageIndex(), stage.owned()[2]);
+    EXPECT_EQ(stage.viewer()->guiAlpha(), 1);
+    EXPECT_EQ(stage.viewer()->bounds(&panel).width, 375);
+    EXPECT_LE(stage.viewer()->bounds(&panel).bottom(), panel.contentTop() + panel.contentHeight() + game::ImageViewer::INFO_BOX_EXTRA);
+
+    // A viewer on its way back into its cell goes at once, and nothing it left behind
+    // takes the next one.
+    EXPECT_TRUE(stage.kit().back());
+    stage.frames(AlbumPanel::ZOOM_TIME / 2);
+    stage.menu().resize(400, 700);
+    expectWithin(400, 700);
+    EXPECT_EQ(stage.viewer(), nullptr);
+    cell = stage.cellCentre(stage.owned()[3]);
+    stage.kit().tap(cell.x, cell.y);
+    stage.frames(AlbumPanel::ZOOM_TIME + 2 * KitStage::FRAME);
+    ASSERT_NE(stage.viewer(), nullptr);
+    EXPECT_EQ(stage.viewer()->currentImageIndex(), stage.owned()[3]);
+    EXPECT_TRUE(stage.kit().back());
+    stage.frames(AlbumPanel::ZOOM_TIME + 2 * KitStage::FRAME);
+    ASSERT_EQ(stage.viewer(), nullptr);
+
+    // The shop closes, mid-slide or not; the grid is back where it belongs.
+    tapOn(stage, *stage.grid().tradeButton());
+    ASSERT_NE(factory.shop, nullptr);
+    stage.frames(AlbumPanel::SHOP_SCREEN_FADE_TIME / 2);
+    stage.menu().resize(768, 1024);
+    expectWithin(768, 1024);
+    EXPECT_EQ(panel.shop(), nullptr);
+    EXPECT_EQ(factory.shop->parent(), nullptr);
+    EXPECT_TRUE(stage.grid().visible());
+    EXPECT_EQ(stage.grid().alpha(), 1);
+    EXPECT_TRUE(panel.touchable());
+    EXPECT_EQ(stage.kit().modals().modal(), nullptr) << "standard images are still missing";
+    stage.frames(1);
+    EXPECT_TRUE(stage.kit().back());
+    EXPECT_TRUE(panel.isClosed());
 }

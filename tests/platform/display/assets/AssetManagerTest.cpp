@@ -160,7 +160,8 @@ TEST_F(AssetFixture, CustomReadersComeFirstAndEmptyQueuesComplete)
     bool done = false;
     assets.loadQueue([&] { done = true; });
     EXPECT_FALSE(done);  // never inside the call
-    loop.runOnce();
+    // A turn may first deliver what the earlier load's worker posted last.
+    loop.runUntil([&] { return done; }, 100);
     EXPECT_TRUE(done);
 }
 

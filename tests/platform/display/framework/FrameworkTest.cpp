@@ -43,18 +43,24 @@ TEST_F(FrameworkFixture, UnchangedFramesAreSkipped)
     options.skipUnchangedFrames = true;
     make(options);
     framework->start();
-    loop.runFor(100);  // six frames; only the first has anything new
+    loop.runFor(100);  // only the first frame has anything new; then frames stand
     EXPECT_EQ(window.device.renders, 1);
-    EXPECT_GE(framework->statistics().skippedFrames, 4);
+    long frames = loop.statistics().frames, turns = loop.statistics().turns;
+    loop.runFor(1000);
+    EXPECT_EQ(loop.statistics().frames, frames);
+    EXPECT_LE(loop.statistics().turns - turns, 2) << "the loop sleeps through to the end of the run";
 
     auto quad = framework->stage().addChild(std::make_shared<Quad>(10, 10));
     loop.runFor(1000.0 / 60);
     EXPECT_EQ(window.device.renders, 2);
     // A tween on the main clock changes something every frame.
     framework->juggler().tween(quad, 0.1)->moveTo(100, 0);
-    loop.runFor(100);
+    loop.runFor(200);
     EXPECT_GE(window.device.renders, 7);
     EXPECT_EQ(window.presents, window.device.renders);
+    frames = loop.statistics().frames;
+    loop.runFor(500);
+    EXPECT_LE(loop.statistics().frames - frames, 1) << "the frame after the tween's last finds nothing new";
 
     framework->setSkipUnchangedFrames(false);
     int before = window.device.renders;

@@ -1,3 +1,4 @@
+#include "platform/display/scene/Container3D.h"
 #include "platform/display/scene/Image.h"
 #include "platform/display/scene/Painter.h"
 #include "platform/display/scene/Quad.h"
@@ -7,6 +8,10 @@
 #include "platform/display/textures/TextureAtlas.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 using namespace display;
 
@@ -146,4 +151,148 @@ TEST_F(PainterFixture, MasksRaiseAndLowerTheStencilAroundWhatTheyClip)
     const BatchVertex& corner = list.vertices[list.indices[list.commands[3].firstIndex + 4]];
     EXPECT_FLOAT_EQ(corner.x, 100);
     EXPECT_FLOAT_EQ(corner.y, 100);
+}
+
+namespace {
+// A red page under whatever a case lays over it, with an image between the two so that
+// the page keeps a batch of its own.
+struct HiddenLayersFixture : PainterFixture {
+    HiddenLayersFixture()
+    {
+        stage.addChild(std::make_shared<Quad>(100, 100, Color::RED));
+        stage.addChild(std::make_shared<Image>(Texture::fromColor(10, 10, Color::WHITE)));
+    }
+    static std::shared_ptr<Texture> photo()
+    {
+        platform::Bitmap pixels(4, 4);
+        std::fill(pixels.pixels.begin(), pixels.pixels.end(), std::uint8_t(255));
+        pixels.alpha = platform::Bitmap::Alpha::Opaque;
+        return Texture::fromBitmap(std::move(pixels));
+    }
+    // Whether the page under the case is still drawn.
+    bool pageDrawn(const RenderList& list) const
+    {
+        return !list.commands.empty() && list.commands[0].state.texture == nullptr &&
+               list.commands[0].firstIndex == 0 && list.commands[0].indexCount >= 6;
+    }
+};
+} // namespace
+
+TEST_F(HiddenLayersFixture, WhatOpaqueRectanglesCoverTogetherIsNotDrawn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Stage&)> cover;
+        bool hides;
+    };
+    auto quad = [](Stage& s, double x, double y, double w, double h, double alpha = 1) {
+        auto q = s.addChild(std::make_shared<Quad>(w, h, Rgb(0x0000FF)));
+        q->setPosition(x, y);
+        q->setAlpha(alpha);
+        return q;
+    };
+    const Case cases[] = {
+        {"an opaque quad over all", [&](Stage& s) { quad(s, 0, 0, 100, 100); }, true},
+        {"a quad of alpha 0.99", [&](Stage& s) { quad(s, 0, 0, 100, 100, 0.99); }, false},
+        {"two halves", [&](Stage& s) { quad(s, 0, 0, 100, 50); quad(s, 0, 50, 100, 50); }, true},
+        {"two halves a pixel apart", [&](Stage& s) { quad(s, 0, 0, 100, 50); quad(s, 0, 51, 100, 49); }, false},
+        {"a quad a little short of the edge", [&](Stage& s) { quad(s, 0.6, 0, 100, 100); }, false},
+        {"turned a quarter", [&](Stage& s) { quad(s, 100, 0, 100, 100)->setRotation(M_PI / 2); }, true},
+        {"turned askew, larger than the page",
+         [&](Stage& s) {
+             auto q = quad(s, 50, 50, 400, 400);
+             q->alignPivot();
+             q->setRotation(0.5);
+         },
+         false},
+        {"translucent but replacing what is beneath",
+         [&](Stage& s) { quad(s, 0, 0, 100, 100, 0.5)->setBlendMode(BlendMode::None); }, true},
+        {"added onto what is beneath",
+         [&](Stage& s) { quad(s, 0, 0, 100, 100)->setBlendMode(BlendMode::Add); }, false},
+        {"an opaque photo", [&](Stage& s) { s.addChild(std::make_shared<Image>(photo()))->setScale(25); }, true},
+        {"a picture that may hold alpha",
+         [&](Stage& s) { s.addChild(std::make_shared<Image>(Texture::fromColor(4, 4, Rgb(0x0000FF))))->setScale(25); },
+         false},
+        {"inside a mask",
+         [&](Stage& s) {
+             auto masked = s.addChild(std::make_shared<Container>());
+             masked->setMask(std::make_shared<Quad>(100, 100));
+             masked->addChild(std::make_shared<Quad>(100, 100, Rgb(0x0000FF)));
+         },
+         false},
+        {"on a flat 3D plane",
+         [&](Stage& s) { s.addChild(std::make_shared<Container3D>())->addChild(std::make_shared<Quad>(100, 100)); },
+         true},
+        {"on a tilted 3D plane",
+         [&](Stage& s) {
+             auto plane = s.addChild(std::make_shared<Container3D>());
+             plane->addChild(std::make_shared<Quad>(100, 100));
+             plane->setRotationY(0.3);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        stage.removeChildren(2, -1, Dispose::Yes);
+        c.cover(stage);
+        painter.setHiddenLayers(Painter::HiddenLayers::Drawn);
+        ASSERT_TRUE(pageDrawn(paint())) << c.name;
+        const int allDrawn = painter.statistics().drawCalls;
+        const double allPixels = painter.coveredPixels();
+        painter.setHiddenLayers(Painter::HiddenLayers::Skipped);
+        const RenderList& list = paint();
+        EXPECT_EQ(!pageDrawn(list), c.hides) << c.name;
+        if (c.hides) {
+            EXPECT_EQ(painter.statistics().drawCalls, allDrawn - 2) << c.name;
+            EXPECT_LE(painter.coveredPixels(), allPixels - 10000) << c.name;
+        }
+    }
+}
+
+TEST_F(HiddenLayersFixture, ACoverInALaterPassHidesTheEarlierPassesButNotARenderTarget)
+{
+    auto target = TextureSource::renderTarget(8, 8);
+    painter.beginFrame();
+    painter.beginPass({0, 0, 100, 100}, 100, 100, display::Clear::Yes);
+    painter.renderRoot(stage);
+    painter.pushRenderTarget(*target, 8, 8, display::Clear::Yes);
+    painter.renderRoot(stage);
+    painter.popRenderTarget();
+    Quad cover(100, 100, Rgb(0x0000FF));
+    painter.renderRoot(cover);
+    painter.finishFrame();
+    const RenderList& list = painter.renderList();
+    ASSERT_EQ(list.passes.size(), 3u);
+    EXPECT_EQ(list.passes[0].commandCount, 0u);
+    EXPECT_TRUE(list.passes[0].clear);
+    // The target is sampled in between: the page and the image stay in it.
+    EXPECT_EQ(list.passes[1].target, target.get());
+    EXPECT_EQ(list.passes[1].firstCommand, 0u);
+    EXPECT_EQ(list.passes[1].commandCount, 2u);
+    EXPECT_EQ(list.passes[2].firstCommand, 2u);
+    EXPECT_EQ(list.passes[2].commandCount, 1u);
+    EXPECT_EQ(list.commands.size(), 3u);
+}
+
+TEST_F(PainterFixture, ABatchIsOpaqueOnlyWhileEveryMeshInItIs)
+{
+    stage.addChild(std::make_shared<Quad>(10, 10, Color::RED));
+    stage.addChild(std::make_shared<Quad>(10, 10, Rgb(0x0000FF)));
+    EXPECT_TRUE(paint().commands.at(0).opaque);
+    stage.addChild(std::make_shared<Quad>(10, 10, Rgb(0x0000FF)))->setAlpha(0.5);
+    ASSERT_EQ(paint().commands.size(), 1u);
+    EXPECT_FALSE(paint().commands[0].opaque);
+}
+
+TEST_F(PainterFixture, CoveredPixelsCountEachDrawingOfAPixelInsideTheViewport)
+{
+    stage.addChild(std::make_shared<Quad>(50, 100));                 // half of it
+    stage.addChild(std::make_shared<Quad>(300, 10))->setX(-100);      // 100 x 10 inside
+    auto turned = stage.addChild(std::make_shared<Quad>(20, 20));     // 400 wherever it turns
+    turned->setPosition(50, 50);
+    turned->setRotation(0.7);
+    painter.beginFrame();
+    painter.beginPass({0, 0, 200, 200}, 100, 100, display::Clear::Yes);  // 4 pixels a point
+    painter.renderRoot(stage);
+    painter.finishFrame();
+    EXPECT_NEAR(painter.coveredPixels(), 4 * (5000 + 1000 + 400), 0.01);  // vertices are floats
 }
