@@ -52,9 +52,13 @@ endfunction()
 
 # quibly_add_test_suite(NAME [FOLDERS dir...] [DEPS target...] [LABELS label...])
 # Builds every .cpp of the calling folder (or of FOLDERS) into the GoogleTest binary
-# NAME, registered with CTest test by test, each test carrying LABELS. "slow" tests are
-# left out by ctest -LE slow, and start first in a run without timings of an earlier one
-# (a clean clone in CI), so that the longest ones do not run alone at the end.
+# NAME, registered with CTest suite by suite (one process runs a suite's cases, so what
+# a suite sets up once, a GL context, the assets or an album, it pays for once; a case
+# runs alone with --gtest_filter), each test carrying LABELS. "slow" suites are
+# registered case by case instead: their cases are whole runs of the program, which
+# spread over the cores better one by one. Slow tests are left out by ctest -LE slow,
+# and start first in a run without timings of an earlier one (a clean clone in CI), so
+# that the longest ones do not run alone at the end.
 function(quibly_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;LABELS" ${ARGN})
   quibly_glob_sources(sources ${ARG_FOLDERS})
@@ -71,9 +75,21 @@ function(quibly_add_test_suite name)
   endif()
   if("slow" IN_LIST ARG_LABELS)
     list(APPEND properties COST 1000)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # The list of suites is known once the binary is built: written then, read by ctest.
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D CTEST_FILE=${suites_file}
+                             "-DTEST_LABELS=${ARG_LABELS}" -P ${PROJECT_SOURCE_DIR}/cmake/QuiblySuiteTests.cmake
+                     BYPRODUCTS ${suites_file} VERBATIM)
+  file(WRITE ${include_file}
+       "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\nelse()\n"
+       "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # quibly_add_benchmark(NAME [DEPS target...])

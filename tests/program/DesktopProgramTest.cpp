@@ -7,7 +7,9 @@
 // data folder the game cannot write, it says so at once.
 //
 // Where Xvfb is missing the window cases are skipped with a message; one server serves
-// a suite's cases.
+// a suite's cases. A window draws every frame, where headless runs draw only what they
+// read: the game the quick player plays to its end before the X server goes is the run
+// that draws every frame of a whole game.
 
 #include "ProgramRun.h"
 #include "ShownTexts.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace game {
 
@@ -89,6 +90,10 @@ std::string joined(const std::vector<std::string>& names)
         text += (text.empty() ? "" : ", ") + name;
     return text;
 }
+
+// Stands in a help text for the panels registered when the usage is asked for: the
+// table is made once, and panels may register after that.
+constexpr std::string_view kPanelNames = "{panels}";
 
 const std::vector<Option>& table()
 {
@@ -181,7 +186,7 @@ const std::vector<Option>& table()
                  }
              fail("--mode takes classic, zen or bonus, not \"" + v + "\"");
          }},
-        {"--panel", Value::Required, "NAME", "open this menu panel after start-up: " + joined(panelNames()),
+        {"--panel", Value::Required, "NAME", "open this menu panel after start-up: " + std::string(kPanelNames),
          [](CommandLineOptions& o, const std::string& v, const KnownSetting&) {
              std::vector<std::string> names = panelNames();
              if (std::find(names.begin(), names.end(), v) == names.end())
@@ -243,7 +248,10 @@ std::string CommandLine::usage()
     for (const Option& option : table()) {
         std::string left = std::string("  ") + option.name + (option.value == Value::Required ? " " : "") + option.argument;
         left.resize(std::max<std::size_t>(left.size() + 2, 38), ' ');
-        text += left + option.help + "\n";
+        std::string help = option.help;
+        if (std::size_t at = help.find(kPanelNames); at != std::string::npos)
+            help.replace(at, kPanelNames.size(), joined(panelNames()));
+        text += left + help + "\n";
     }
     return text;
 }
