@@ -196,9 +196,14 @@ void Startup::createLaunchScreen()
     launchScreen_ = std::make_shared<display::Container>();
     progressBar_ = launchScreen_->addChild(std::make_shared<SimpleProgressBar>(PROGRESS_BAR_WIDTH * screenWidth_));
     placeProgressBar();
-    // Its own copy of the picture, so that it fades as one piece with the bar.
-    if (launchTexture_)
+    // Its own copy of the picture, so that it fades as one piece with the bar. Until
+    // the fade the copy covers the launch background pixel for pixel: drawing that too
+    // would only double the fill of every frame the progress bar moves.
+    if (launchTexture_) {
         launchScreen_->addChildAt(launchPicture(launchTexture_), 0);
+        if (launchBackground_)
+            launchBackground_->setVisible(false);
+    }
 }
 
 void Startup::initServices()
@@ -319,6 +324,8 @@ void Startup::startGameIfReady()
         launchScreen_->setFilter(std::make_shared<display::FragmentFilter>());
         launchScreen_->filter()->cache();
     }
+    if (launchBackground_)
+        launchBackground_->setVisible(true);  // shows through the fading launch screen
     fadeOut(std::move(launchBackground_));
     fadeOut(std::move(launchScreen_));
     progressBar_.reset();

@@ -97,6 +97,13 @@ void SoundBoard::pauseMusic(double fadeTime)
         music_->pause();
 }
 
+void SoundBoard::stopMusic()
+{
+    musicWanted_ = false;
+    completeFade();
+    music_.reset();
+}
+
 void SoundBoard::fadeMusic(double volume, double seconds, std::function<void()> onComplete)
 {
     LoopingChannel* channel = music_.get();

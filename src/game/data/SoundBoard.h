@@ -57,6 +57,10 @@ public:
     // Fades the music out over fadeTime seconds, then pauses it (0: at once). A fade
     // still running is first taken to its end.
     void pauseMusic(double fadeTime = 1);
+    // Stops the music and lets its channel go, with the checks it set on the run loop:
+    // the next play starts from the top on the run loop of then (a test replaces the
+    // loop, the board stays).
+    void stopMusic();
 
     // Plays the effect at full volume; onStart gets its stream (0 when none could
     // start). Nothing while sound effects are off.

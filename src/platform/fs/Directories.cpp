@@ -1,11 +1,14 @@
 #include "platform/fs/Directories.h"
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/TemporaryFiles.h"
 #include "platform/runtime/AppDescriptor.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -95,13 +98,17 @@ void Directories::checkWritable()
 {
     for (const Path& folder : {applicationStorage(), gameCache(), temporary()}) {
         FileSystem::createDirectories(folder);
-        Path probe = folder / ".write-check";
-        try {
-            FileSystem::writeFileAtomic(probe, {});
-            FileSystem::remove(probe);
-        } catch (const FileError& error) {
-            throw FileError("Cannot write in " + folder.string() + ": " + std::strerror(error.code()), error.code());
+        // Proof that the folder takes a new file. The probe need not outlive a power cut,
+        // so it is no atomic write: that one's flush to the disk costs milliseconds
+        // each, before the window opens.
+        Path probe = TemporaryFiles::siblingOf(folder / ".write-check");
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            int code = errno;
+            throw FileError("Cannot write in " + folder.string() + ": " + std::strerror(code), code);
         }
+        ::close(fd);
+        ::unlink(probe.c_str());
     }
 }
 

@@ -160,4 +160,12 @@ TEST_F(StartupTest, TheLaunchPictureIsDecodedOnceForBothLaunchLayersAndTheTextur
     EXPECT_EQ(background->texture()->source(), asset->source());
     EXPECT_EQ(copy->texture()->source(), asset->source());
     EXPECT_NE(game::Assets::getTexture("title")->source(), asset->source()) << "other pictures decode as before";
+
+    // The copy covers the background until both fade; the background shows through then.
+    EXPECT_FALSE(background->visible());
+    runFor(4.5);
+    ASSERT_TRUE(startup->isGateOpen());
+    ASSERT_EQ(overlay.numChildren(), 2) << "fading";
+    EXPECT_TRUE(overlay.childAt(0)->visible());
+    EXPECT_LT(overlay.childAt(0)->alpha(), 1);
 }

@@ -22,9 +22,14 @@ class PlayFrameTest : public testsupport::SessionTest {
 protected:
     PlayFrameTest() : SessionTest(testsupport::KitStage::Screen::Headless) {}
 
+    struct Fill {
+        double screens;         // as the game draws the frame
+        double screensOfAll;    // with every layer drawn
+    };
+
     // The frame as the game draws it, checked against the same frame with every layer
-    // drawn; returns how many screens it fills.
-    double expectSameAsEverythingDrawn(const std::string& when)
+    // drawn.
+    Fill expectSameAsEverythingDrawn(const std::string& when)
     {
         display::Framework& framework = stage().framework();
         platform::Bitmap drawn = stage().shot();
@@ -41,7 +46,7 @@ protected:
         for (std::size_t i = 0; i < drawn.pixels.size() && i < everything.pixels.size(); i += 4)
             differing += !std::equal(&drawn.pixels[i], &drawn.pixels[i] + 4, &everything.pixels[i]);
         EXPECT_EQ(differing, 0u) << when;
-        return screens;
+        return {screens, allScreens};
     }
 };
 
@@ -52,7 +57,7 @@ TEST_F(PlayFrameTest, EachStageOfALevelLooksAsWithEveryLayerDrawnAndPlayFillsThe
     startMoveIn();
     run(Game::PHASE_MOVE_TIME / 2);
     // Half in: the photo and the backdrop show beside the level, and nothing is cut.
-    EXPECT_GT(expectSameAsEverythingDrawn("slide-in"), 1.5);
+    EXPECT_GT(expectSameAsEverythingDrawn("slide-in").screens, 1.5);
     ASSERT_TRUE(runUntil([&] { return game().currentLevel()->isActive(); }));
 
     tap(kWidth / 2, 100);
@@ -60,14 +65,10 @@ TEST_F(PlayFrameTest, EachStageOfALevelLooksAsWithEveryLayerDrawnAndPlayFillsThe
     expectSameAsEverythingDrawn("fold");
 
     untilPlaying();
-    double screens = expectSameAsEverythingDrawn("play");
-    EXPECT_LT(screens, 1.3);
-    EXPECT_GT(screens, 1.0);
-    display::Framework& framework = stage().framework();
-    framework.painter().setHiddenLayers(HiddenLayers::Drawn);
-    stage().shot();
-    EXPECT_GT(framework.painter().coveredPixels() / (2 * kWidth * 2 * kHeight), 2.5);
-    framework.painter().setHiddenLayers(HiddenLayers::Skipped);
+    Fill play = expectSameAsEverythingDrawn("play");
+    EXPECT_LT(play.screens, 1.3);
+    EXPECT_GT(play.screens, 1.0);
+    EXPECT_GT(play.screensOfAll, 2.5);  // the photo, the backdrop and the pictures
 
     swipe(100, 200, 100);
     run(Game::PHASE_MOVE_TIME / 3);
@@ -75,6 +76,13 @@ TEST_F(PlayFrameTest, EachStageOfALevelLooksAsWithEveryLayerDrawnAndPlayFillsThe
     ASSERT_TRUE(runUntil([&] { return !game().isPhaseTweenRunning(); }));
     EXPECT_EQ(game().phase(), Phase::Pause);
     expectSameAsEverythingDrawn("pause");
+
+    // Laid out for a narrower screen: the backdrop shows beside the level again.
+    game().moveToPhase(Phase::Play);
+    ASSERT_TRUE(runUntil([&] { return !game().isPhaseTweenRunning(); }));
+    game().setSize(kWidth - 60, kHeight);
+    frame();
+    EXPECT_GT(expectSameAsEverythingDrawn("narrower").screens, 1.5);
 }
 
 } // namespace

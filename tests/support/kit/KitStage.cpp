@@ -93,6 +93,9 @@ KitStage::KitStage(double width, double height, Screen screen, RootFactory root,
     game::Config::init();
     game::Animations::registerTransitions();
     loadAssets();
+    // The assets stay from test to test, but the music an earlier test started runs on
+    // the run loop that test had.
+    game::Assets::soundBoard()->stopMusic();
     soundsFrom_ = log_.lines().size();
 
     display::Window* window = screen == Screen::Headless ? &headlessWindow(width, height) : ownWindow;
