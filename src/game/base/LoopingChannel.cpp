@@ -5,8 +5,8 @@
 namespace game {
 
 LoopingChannel::LoopingChannel(std::shared_ptr<const platform::Sound> sound, platform::MusicMixer& mixer,
-                               platform::RunLoop& loop, double volume)
-    : sound_(std::move(sound)), mixer_(mixer), loop_(loop), volume_(std::clamp(volume, 0.0, 1.0))
+                               double volume)
+    : sound_(std::move(sound)), mixer_(mixer), volume_(std::clamp(volume, 0.0, 1.0))
 {
 }
 
@@ -52,7 +52,7 @@ void LoopingChannel::scheduleCheck()
     // The mixer takes the sound on at the pace it plays it; a millisecond at least, so
     // a channel held up by a stalled device is not asked about in a tight loop.
     double remainingMs = (length() - channel_->position()) * 1000;
-    loop_.setTimeout(std::max(1.0, remainingMs), lifetime_.guard([this, forPlay = plays_] { check(forPlay); }));
+    platform::RunLoop::main().setTimeout(std::max(1.0, remainingMs), lifetime_.guard([this, forPlay = plays_] { check(forPlay); }));
 }
 
 void LoopingChannel::check(std::uint64_t forPlay)

@@ -15,13 +15,12 @@
 // 0.05 s repeat the loop's edges, so the jump lands on equal samples, and a check that
 // comes a little late still finds sound to play.
 //
-// The check is a timer of the run loop set for the moment the channel will reach that
-// point (and set again if it has not yet, the sound having started late), not a look
-// at every frame: music playing over an idle screen wakes the program once a loop.
+// The check is a timer of the main run loop set for the moment the channel will reach
+// that point (and set again if it has not yet, the sound having started late), not a
+// look at every frame: music playing over an idle screen wakes the program once a loop.
 //
-// Owns its playing channel. The loop must be alive when play() is called; otherwise
-// either may go first (a check that comes after the channel went or paused does
-// nothing). Loop thread only.
+// Owns its playing channel. Either it or the loop may go first (a check that comes after
+// the channel went or paused does nothing). Loop thread only.
 
 namespace game {
 
@@ -29,8 +28,7 @@ class LoopingChannel {
 public:
     static constexpr double MP3_START_SILENCE = 0.05;
 
-    LoopingChannel(std::shared_ptr<const platform::Sound> sound, platform::MusicMixer& mixer, platform::RunLoop& loop,
-                   double volume);
+    LoopingChannel(std::shared_ptr<const platform::Sound> sound, platform::MusicMixer& mixer, double volume);
     ~LoopingChannel();
     LoopingChannel(const LoopingChannel&) = delete;
     LoopingChannel& operator=(const LoopingChannel&) = delete;
@@ -58,7 +56,6 @@ private:
 
     std::shared_ptr<const platform::Sound> sound_;
     platform::MusicMixer& mixer_;
-    platform::RunLoop& loop_;
     std::shared_ptr<platform::MusicChannel> channel_;
     std::uint64_t plays_ = 0;  // a check belongs to the play it was set for
     double volume_;

@@ -74,7 +74,7 @@ void SoundBoard::playMusic(double fadeTime)
         musicWanted_ = sound == musicSounds_.end();
         if (musicWanted_)
             return;
-        music_ = std::make_unique<LoopingChannel>(sound->second, mixer_, platform::RunLoop::main(), MUSIC_VOLUME);
+        music_ = std::make_unique<LoopingChannel>(sound->second, mixer_, MUSIC_VOLUME);
         music_->play();
         return;
     }

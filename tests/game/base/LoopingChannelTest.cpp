@@ -20,10 +20,12 @@ protected:
 
     LoopingChannelTest()
     {
+        platform::RunLoop::resetMain({platform::TimeMode::Virtual});
         std::vector<std::int16_t> samples(1000);
         std::iota(samples.begin(), samples.end(), std::int16_t(0));
         sound = std::make_shared<Sound>(kFormat, std::move(samples));
     }
+    ~LoopingChannelTest() override { platform::RunLoop::resetMain(); }
 
     // Runs n frames; returns what was played.
     std::vector<std::int16_t> frames(int n)
@@ -33,21 +35,20 @@ protected:
             std::vector<std::int16_t> buffer(16, 0);
             mixer.mix(buffer.data(), 16);
             out.insert(out.end(), buffer.begin(), buffer.end());
-            loop.runFor(16);
+            platform::RunLoop::main().runFor(16);
         }
         return out;
     }
 
     std::shared_ptr<const Sound> sound;
     MusicMixer mixer{kFormat};
-    platform::RunLoop loop{{platform::TimeMode::Virtual}};
 };
 
 } // namespace
 
 TEST_F(LoopingChannelTest, RestartsFiftyMillisecondsIntoTheSoundFiftyMillisecondsBeforeItsEnd)
 {
-    LoopingChannel music(sound, mixer, loop, 1);
+    LoopingChannel music(sound, mixer, 1);
     EXPECT_DOUBLE_EQ(music.length(), 0.95);
     music.play();
     EXPECT_TRUE(music.isPlaying());
@@ -73,7 +74,7 @@ TEST_F(LoopingChannelTest, RestartsFiftyMillisecondsIntoTheSoundFiftyMillisecond
 
 TEST_F(LoopingChannelTest, PauseResumesWhereItStoppedAndStopGoesBackToTheStart)
 {
-    LoopingChannel music(sound, mixer, loop, 1);
+    LoopingChannel music(sound, mixer, 1);
     music.play();
     frames(5);  // 80 ms
     music.pause();
@@ -96,7 +97,7 @@ TEST_F(LoopingChannelTest, PauseResumesWhereItStoppedAndStopGoesBackToTheStart)
 
 TEST_F(LoopingChannelTest, AChannelThatGoesOrPausesLeavesAChecklessLoop)
 {
-    auto music = std::make_unique<LoopingChannel>(sound, mixer, loop, 1);
+    auto music = std::make_unique<LoopingChannel>(sound, mixer, 1);
     music->play();
     frames(1);
     music->pause();
