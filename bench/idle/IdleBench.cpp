@@ -7,8 +7,7 @@
 //   build/bin/bench_idle [SECONDS]      (10 unless given)
 //
 // In a window (an X server of its own, Xvfb) the loop sleeps in the window system's
-// wait; headless (SDL's offscreen driver, which has no such wait) it looks for events
-// once a frame interval.
+// wait; headless (SDL's offscreen driver, which has no such wait) on a pipe of its own.
 
 #include "XvfbServer.h"
 #include "album/serve/AlbumServer.h"

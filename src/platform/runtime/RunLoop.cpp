@@ -332,6 +332,9 @@ void RunLoop::runOnce(double maxWaitMs)
     if (stopRequested_ || (delivered && options_.timeMode == TimeMode::Virtual))
         return;
     callEach(pollers_);
+    // A poller's quit (the window closed, SIGTERM) must not sleep until the next timer.
+    if (stopRequested_)
+        return;
     updateFrameDemand();
 
     double nextDue = std::min(nextTimerDueMs(), nextFrameDueMs());

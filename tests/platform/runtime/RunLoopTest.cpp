@@ -213,3 +213,17 @@ TEST(RunLoop, RealTimeSeesACompletionWithoutWaitingForTheNextTimer)
     worker.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
+
+// A poller that quits (the window closed, SIGTERM) ends the run in that turn, before
+// the clock moves on to whatever is due next.
+TEST(RunLoop, AStopFromAPollerEndsTheTurn)
+{
+    RunLoop loop(virtualTime());
+    bool later = false;
+    loop.setTimeout(60 * 1000.0, [&] { later = true; });
+    platform::ListenerId poller = loop.addPoller([&] { loop.stop(); });
+    loop.run();
+    loop.removePoller(poller);
+    EXPECT_FALSE(later);
+    EXPECT_EQ(loop.nowMs(), 0);
+}

@@ -3,6 +3,7 @@
 #include "platform/display/framework/Framework.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/sdl/SdlWindow.h"
+#include "platform/display/sdl/SignalPipeWaiter.h"
 #include "platform/display/sdl/X11Display.h"
 #include "platform/runtime/AppLifecycle.h"
 #include "platform/runtime/Log.h"
@@ -18,8 +19,9 @@ namespace display::sdl {
 
 namespace {
 // The video drivers that can sleep until the window system has an event and be woken
-// from another thread (SDL 2.0.22 on); elsewhere (offscreen, a phone's) the loop polls
-// once a frame interval.
+// from another thread (SDL 2.0.22 on). Offscreen, where no event comes from a window
+// system, the loop sleeps on a pipe instead; on a phone's it polls once a frame
+// interval.
 bool driverCanWait()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -29,6 +31,12 @@ bool driverCanWait()
         if (std::strcmp(driver, name) == 0)
             return true;
     return false;
+}
+
+bool isOffscreen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") == 0;
 }
 } // namespace
 
@@ -66,19 +74,28 @@ SdlEventPump::SdlEventPump(Framework& framework, SdlWindow& window, platform::Ru
             waiter_ = std::make_shared<Waiter>(wakeType);
             loop_.setWaiter(waiter_);
         }
+    } else if (isOffscreen()) {
+        signalWaiter_ = SignalPipeWaiter::install();
+        if (signalWaiter_)
+            loop_.setWaiter(signalWaiter_);
     }
 }
 
 SdlEventPump::~SdlEventPump()
 {
     X11Display::setOnConnectionLost(nullptr);
-    if (waiter_)
+    if (waiter_ || signalWaiter_)
         loop_.setWaiter(nullptr);
     loop_.removePoller(poller_);
 }
 
 void SdlEventPump::poll()
 {
+    if (signalWaiter_ && signalWaiter_->takeQuitSignal()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
     SDL_Event event;
     while (!window_.isDisplayLost() && SDL_PollEvent(&event))
         handle(event);

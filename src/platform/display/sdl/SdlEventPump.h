@@ -25,8 +25,9 @@ union SDL_Event;
 //    cancelled;
 //  - where the video driver can sleep until the next event (X11, Wayland, Windows,
 //    macOS), the run loop sleeps in SDL's wait, so an idle game wakes only for its
-//    timers, completions and the window's events; elsewhere it polls each frame
-//    interval;
+//    timers, completions and the window's events; headless (SDL's offscreen driver)
+//    it sleeps on a pipe that completions and SIGINT/SIGTERM wake
+//    (SignalPipeWaiter); elsewhere it polls each frame interval;
 //  - quitting (closing the window, Ctrl+Q, SIGTERM or SIGINT) first deactivates the
 //    app, so what is saved on deactivation is saved on a desktop too, then calls onQuit
 //    (by default it stops the run loop); the display going away (the X server ended)
@@ -44,6 +45,7 @@ class Framework;
 namespace display::sdl {
 
 class SdlWindow;
+class SignalPipeWaiter;
 
 class SdlEventPump {
 public:
@@ -73,6 +75,7 @@ private:
     platform::RunLoop& loop_;
     platform::ListenerId poller_;
     std::shared_ptr<Waiter> waiter_;
+    std::shared_ptr<SignalPipeWaiter> signalWaiter_;
     std::function<void()> onQuit_;
     std::function<void()> onDisplayLost_;
     bool mouseDown_ = false;

@@ -10,8 +10,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 using namespace display;
 
@@ -189,4 +194,62 @@ TEST_F(PumpFixture, TypedTextAndResizes)
     pump.handle(size);
     EXPECT_TRUE(resized);
     EXPECT_EQ(framework.viewport().width, window.drawableWidth());
+}
+
+// Headless, the loop sleeps until its next timer, a worker's post or a quit signal,
+// instead of looking for events every frame interval: each wake-up below is counted.
+TEST(HeadlessPump, TheLoopSleepsUntilATimerAPostOrAQuitSignal)
+{
+    sdl::SdlWindow window{{"headless pump", 320, 480, true}};
+    struct sigaction sdlHandler{};
+    sigaction(SIGINT, nullptr, &sdlHandler);
+    if (sdlHandler.sa_handler == SIG_DFL || sdlHandler.sa_handler == SIG_IGN)
+        GTEST_SKIP() << "SDL handles no SIGINT in this process";
+    platform::RunLoop loop{{platform::TimeMode::Real}};
+    Framework framework{[] { return std::make_shared<Container>(); }, &window, loop, {160, 240}};
+    sdl::SdlEventPump pump{framework, window, loop};
+    platform::AppLifecycle::reset();
+    std::vector<std::string> order;
+    platform::AppLifecycle::addListener({nullptr, [&] { order.push_back("deactivated"); }});
+    pump.setOnQuit([&] {
+        order.push_back("quit");
+        loop.stop();
+    });
+    bool timedOut = false;
+    auto turnsUntilStopped = [&](auto&& start) {
+        long before = loop.statistics().turns;
+        platform::TimerId guard = loop.setTimeout(5000, [&] {
+            timedOut = true;
+            loop.stop();
+        });
+        start();
+        loop.run();
+        loop.cancelTimer(guard);
+        return loop.statistics().turns - before;
+    };
+
+    EXPECT_LE(turnsUntilStopped([&] { loop.setTimeout(200, [&] { loop.stop(); }); }), 3);
+
+    std::thread worker;
+    long turns = turnsUntilStopped([&] {
+        worker = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the loop is asleep by then
+            loop.post([&] { loop.stop(); });
+        });
+    });
+    worker.join();
+    EXPECT_LE(turns, 3);
+    EXPECT_FALSE(timedOut) << "the post did not wake the loop";
+
+    turns = turnsUntilStopped([&] {
+        worker = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            kill(getpid(), SIGINT);
+        });
+    });
+    worker.join();
+    EXPECT_LE(turns, 3);
+    EXPECT_FALSE(timedOut) << "SIGINT did not wake the loop";
+    EXPECT_EQ(order, (std::vector<std::string>{"deactivated", "quit"}));
+    platform::AppLifecycle::reset();
 }
