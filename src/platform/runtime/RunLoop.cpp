@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -302,6 +303,11 @@ double RunLoop::steadyMs() const
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+int RunLoop::Waiter::timeoutMs(double ms)
+{
+    return std::isinf(ms) ? -1 : int(std::ceil(std::min(ms, 1e9)));
 }
 
 void RunLoop::waitRealMs(double ms)

@@ -125,6 +125,10 @@ public:
         virtual ~Waiter() = default;
         virtual void wait(double ms) = 0;
         virtual void wake() = 0;
+
+    protected:
+        // ms as a system wait takes it: -1 for ever, else whole milliseconds rounded up.
+        static int timeoutMs(double ms);
     };
     void setWaiter(std::shared_ptr<Waiter> waiter);
 

@@ -11,32 +11,28 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace display::sdl {
 
 namespace {
+bool videoDriverIs(std::initializer_list<const char*> names)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::any_of(names.begin(), names.end(), [driver](const char* name) {
+               return std::strcmp(driver, name) == 0;
+           });
+}
+
 // The video drivers that can sleep until the window system has an event and be woken
 // from another thread (SDL 2.0.22 on). Offscreen, where no event comes from a window
 // system, the loop sleeps on a pipe instead; on a phone's it polls once a frame
 // interval.
 bool driverCanWait()
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver)
-        return false;
-    for (const char* name : {"x11", "wayland", "windows", "cocoa"})
-        if (std::strcmp(driver, name) == 0)
-            return true;
-    return false;
-}
-
-bool isOffscreen()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") == 0;
+    return videoDriverIs({"x11", "wayland", "windows", "cocoa"});
 }
 } // namespace
 
@@ -48,7 +44,7 @@ public:
 
     void wait(double ms) override
     {
-        int timeout = std::isinf(ms) ? -1 : int(std::ceil(std::min(ms, 1e9)));
+        int timeout = timeoutMs(ms);
         if (timeout != 0)
             SDL_WaitEventTimeout(nullptr, timeout);  // leaves the event for poll()
     }
@@ -74,7 +70,7 @@ SdlEventPump::SdlEventPump(Framework& framework, SdlWindow& window, platform::Ru
             waiter_ = std::make_shared<Waiter>(wakeType);
             loop_.setWaiter(waiter_);
         }
-    } else if (isOffscreen()) {
+    } else if (videoDriverIs({"offscreen"})) {
         signalWaiter_ = SignalPipeWaiter::install();
         if (signalWaiter_)
             loop_.setWaiter(signalWaiter_);

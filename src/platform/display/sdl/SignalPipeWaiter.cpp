@@ -4,11 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 
 namespace display::sdl {
@@ -120,7 +118,7 @@ SignalPipeWaiter::~SignalPipeWaiter()
 
 void SignalPipeWaiter::wait(double ms)
 {
-    int timeout = std::isinf(ms) ? -1 : int(std::ceil(std::min(ms, 1e9)));
+    int timeout = timeoutMs(ms);
     if (timeout == 0)
         return;
     int readFd = wakePipe().readFd;
