@@ -354,10 +354,7 @@ void AlbumPanel::completeAlbum()
     Helpers::logEvent("AlbumCompleted", nlohmann::json{{"albumName", store.name()}, {"numPurchases", stats.numPurchases()}});
     const IndexRange& bonus = store.bonusImageRange();
     ModalHost::showModal(std::make_shared<TriumphDialog>(Config::getText("modeBonus"), bonus.length()));
-    std::vector<int> indices;
-    for (int i = bonus.startIndex(); i < bonus.startIndex() + bonus.length(); ++i)
-        indices.push_back(i);
-    stats.acquireImages(0, indices);
+    stats.acquireImages(0, bonus.toArray());
     stats.saveEventually();
 }
 

@@ -21,23 +21,18 @@ TouchSheet::TouchSheet(display::Juggler& clock) : clock_(clock)
 
 TouchSheet::~TouchSheet()
 {
-    if (wheelRest_)
-        wheelRest_->cancel();
+    cancelWheelRest();
 }
 
 void TouchSheet::dispose()
 {
-    if (wheelRest_)
-        wheelRest_->cancel();
-    wheelRest_.reset();
+    cancelWheelRest();
     Container::dispose();
 }
 
 void TouchSheet::reset()
 {
-    if (wheelRest_)
-        wheelRest_->cancel();
-    wheelRest_.reset();
+    cancelWheelRest();
     wheelTurning_ = false;
     numActiveTouches_ = 0;
     setPivot(0, 0);
@@ -71,11 +66,8 @@ void TouchSheet::onTouch(display::TouchEvent& event)
     if (wheelTurning_ && active == 0)
         return;
     if (wheelTurning_) {
-        wheelRest_->cancel();
-        wheelRest_.reset();
-        wheelTurning_ = false;
-        numActiveTouches_ = 0;
-        dispatchEventWith(INTERACTION_END, display::Bubbles::Yes);
+        cancelWheelRest();
+        endWheel();
     }
     setActiveTouches(active);
     if (moved.size() != 2 || !parent())
@@ -119,9 +111,15 @@ void TouchSheet::onWheel(display::WheelEvent& event)
     setScaleX(scaleX() * factor);
     setScaleY(scaleY() * factor);
 
+    cancelWheelRest();
+    wheelRest_ = clock_.delayedCall(WHEEL_REST_TIME, [this] { endWheel(); });
+}
+
+void TouchSheet::cancelWheelRest()
+{
     if (wheelRest_)
         wheelRest_->cancel();
-    wheelRest_ = clock_.delayedCall(WHEEL_REST_TIME, [this] { endWheel(); });
+    wheelRest_.reset();
 }
 
 void TouchSheet::endWheel()

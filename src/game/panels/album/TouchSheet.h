@@ -61,6 +61,7 @@ private:
     void onWheel(display::WheelEvent& event);
     void setActiveTouches(int count);
     void endWheel();
+    void cancelWheelRest();
 
     display::Juggler& clock_;
     bool translationAllowed_ = true;
