@@ -8,6 +8,7 @@
 #include "game/base/JsonField.h"
 #include "game/base/IO.h"
 #include "platform/display/assets/AssetManager.h"
+#include "platform/display/textures/TextureAtlas.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/runtime/Device.h"
 #include "platform/runtime/JsonInput.h"
@@ -287,6 +288,12 @@ std::optional<std::string> Album::getImageID(int index) const
     if (index < 0 || index >= totalNumImages())
         return std::nullopt;
     return manifest_->imageIDs()[std::size_t(index)];
+}
+
+std::shared_ptr<display::Texture> Album::getThumbnail(const display::TextureAtlas* atlas, int index) const
+{
+    std::optional<std::string> id = getImageID(index);
+    return atlas && id ? atlas->texture(*id) : nullptr;
 }
 
 bool Album::isImageAvailable(int index) const

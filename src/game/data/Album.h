@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace display {
+class Texture;
 class TextureAtlas;
 }
 
@@ -84,6 +85,9 @@ public:
 
     // None for an index outside the album.
     std::optional<std::string> getImageID(int index) const;
+    // The image's thumbnail in an atlas of loadThumbAtlas; null without an atlas, or for
+    // an image the album or the atlas does not have.
+    std::shared_ptr<display::Texture> getThumbnail(const display::TextureAtlas* atlas, int index) const;
     // Whether the image's data file is in the local store.
     bool isImageAvailable(int index) const override;
     // A new, unloaded ImageData of the image's local file; null when it is not present.

@@ -184,8 +184,7 @@ void TradePage::showPackContents(const Pack& pack)
 
     Album* album = player_.albumStore();
     for (int index : pack.drawn) {
-        std::optional<std::string> id = album ? album->getImageID(index) : std::nullopt;
-        std::shared_ptr<display::Texture> thumbnail = atlas_ && id ? atlas_->texture(*id) : nullptr;
+        std::shared_ptr<display::Texture> thumbnail = album ? album->getThumbnail(atlas_.get(), index) : nullptr;
         const bool isNew = std::find(pack.fresh.begin(), pack.fresh.end(), index) != pack.fresh.end();
         reviewArea_->addCard(std::make_shared<ImageCard>(index, std::move(thumbnail), isNew), salesArea_->packY(),
                              salesArea_->packScale());

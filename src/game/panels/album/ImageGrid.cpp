@@ -152,8 +152,7 @@ double ImageGrid::drawSection(int start, int length, double top)
         int index = start + k;
         display::Rectangle cell((k % columns_) * rowHeight_, top + (k / columns_) * rowHeight_, rowHeight_, rowHeight_);
         cells_[std::size_t(index)] = cell;
-        std::optional<std::string> id = album.getImageID(index);
-        std::shared_ptr<display::Texture> thumb = id ? atlas_->texture(*id) : nullptr;
+        std::shared_ptr<display::Texture> thumb = album.getThumbnail(atlas_.get(), index);
         if (isOwned(index) && thumb) {
             auto image = std::make_shared<display::Image>(thumb);
             image->resize(cell.width, cell.height);
@@ -320,8 +319,7 @@ void ImageGrid::updatePreviewBox()
         previewBox_->setVisible(false);
         return;
     }
-    std::optional<std::string> id = player_.albumStore()->getImageID(selectedImage_);
-    std::shared_ptr<display::Texture> thumb = id ? atlas_->texture(*id) : nullptr;
+    std::shared_ptr<display::Texture> thumb = player_.albumStore()->getThumbnail(atlas_.get(), selectedImage_);
     if (thumb) {
         previewBox_->setTexture(thumb);
         previewBox_->resize(previewSide_, previewSide_);

@@ -48,8 +48,7 @@ void ImageItemRenderer::setItem(int, const display::EventData& item)
     double safeCentre = album->getImageSafeXRatio(imageIndex_) * pictureWidth;
     display::Rectangle region = Helpers::getVisibleImageRegion(width_, h, pictureWidth, h, safeCentre);
     double squareLeft = std::clamp(safeCentre - h / 2, 0.0, pictureWidth - h);
-    std::optional<std::string> id = album->getImageID(imageIndex_);
-    std::shared_ptr<display::Texture> thumb = id ? atlas_->texture(*id) : nullptr;
+    std::shared_ptr<display::Texture> thumb = album->getThumbnail(atlas_.get(), imageIndex_);
     thumbnail_->setTexture(thumb ? thumb : Assets::getTransparentTexture());
     thumbnail_->resize(h, h);
     thumbnail_->setPosition(squareLeft - region.x, 0);
