@@ -541,12 +541,13 @@ void Album::downloadThumbAtlas(std::function<void(const std::optional<std::strin
     auto bothPresent = [this] {
         return FileSystem::exists(getLocalUrl(THUMB_TEXTURE_FILE)) && FileSystem::exists(getLocalUrl(THUMB_XML_FILE));
     };
-    if (tableVersion(readVersionsFile(), "thumbs") == version && bothPresent()) {
+    nlohmann::json versions = readVersionsFile();
+    if (tableVersion(versions, "thumbs") == version && bothPresent()) {
         Helpers::logInfo("Using existing local thumb atlas.");
         return endThumbDownload(onEnd, std::nullopt);
     }
     // As for an image: the atlas's version goes before its files may be replaced.
-    if (readVersionsFile().contains("thumbs"))
+    if (versions.contains("thumbs"))
         setVersionInfo("thumbs", std::nullopt);
     struct Pair {
         int ended = 0;
