@@ -192,12 +192,28 @@ void Framework::advanceFrame(double passedSeconds, double touchSeconds)
         stats_->advance(passedSeconds, statistics_.drawCalls);
 }
 
+RenderDevice* Framework::renderDevice() const
+{
+    return window_ ? window_->renderDevice() : nullptr;
+}
+
+bool Framework::requiresRedraw() const
+{
+    return stage_->requiresRedraw() || overlay_->requiresRedraw();
+}
+
+void Framework::clearRequiresRedraw()
+{
+    stage_->clearRequiresRedraw();
+    overlay_->clearRequiresRedraw();
+}
+
 bool Framework::wantsFrame() const
 {
     // Drawing every frame, or counting them on the screen, is wanting every frame.
     if (!skipUnchangedFrames_ || stats_)
         return true;
-    if (stage_->requiresRedraw() || overlay_->requiresRedraw())
+    if (requiresRedraw())
         return true;
     return started_ && (touches_.isBusy() || FrameDemand::count() != demandSeen_);
 }
@@ -213,15 +229,14 @@ void Framework::onFrame(double passedSeconds)
         advanceFrame(passedSeconds, touchSeconds);
     if (renderingSuspended_)
         return;
-    if (skipUnchangedFrames_ && !stage_->requiresRedraw() && !overlay_->requiresRedraw()) {
+    if (skipUnchangedFrames_ && !requiresRedraw()) {
         ++statistics_.skippedFrames;
         return;
     }
     // The frame counter reads every frame.
     if (!drawsFrames_ && !stats_) {
         ++statistics_.undrawnFrames;
-        stage_->clearRequiresRedraw();
-        overlay_->clearRequiresRedraw();
+        clearRequiresRedraw();
         return;
     }
     renderFrame(Present::Yes);
@@ -234,10 +249,9 @@ void Framework::render()
 
 void Framework::renderFrame(Present present)
 {
-    RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
+    RenderDevice* device = renderDevice();
     if (!device) {
-        stage_->clearRequiresRedraw();
-        overlay_->clearRequiresRedraw();
+        clearRequiresRedraw();
         return;
     }
     updateScale();
@@ -257,15 +271,14 @@ void Framework::renderFrame(Present present)
     statistics_.drawCalls = painter_.statistics().drawCalls;
     statistics_.drawnObjects = painter_.statistics().drawnObjects;
     ++statistics_.renderedFrames;
-    stage_->clearRequiresRedraw();
-    overlay_->clearRequiresRedraw();
+    clearRequiresRedraw();
     if (present == Present::Yes)
         window_->present();
 }
 
 platform::Bitmap Framework::screenshot()
 {
-    RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
+    RenderDevice* device = renderDevice();
     if (!device)
         return {};
     renderFrame(Present::No);
@@ -293,7 +306,7 @@ void Framework::paint(const std::function<void()>& paintOnce)
 bool Framework::drawIntoTarget(TextureSource& target, double width, double height, Clear clear, Rgb clearColor,
                                double clearAlpha, const std::function<void(Painter&)>& draw)
 {
-    RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
+    RenderDevice* device = renderDevice();
     if (!device || painting_)
         return false;
     painting_ = true;
@@ -337,7 +350,7 @@ void Framework::setShowStats(bool show)
 
 std::string Framework::renderProfile() const
 {
-    RenderDevice* device = window_ ? window_->renderDevice() : nullptr;
+    RenderDevice* device = renderDevice();
     return device ? device->profileName() : "none";
 }
 

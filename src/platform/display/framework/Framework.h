@@ -106,6 +106,8 @@ public:
     TouchProcessor& touchProcessor() { return touches_; }
     Painter& painter() { return painter_; }
     Window* window() const { return window_; }
+    // Null without a window, or while its context is gone.
+    RenderDevice* renderDevice() const;
 
     bool skipUnchangedFrames() const { return skipUnchangedFrames_; }
     void setSkipUnchangedFrames(bool skip) { skipUnchangedFrames_ = skip; }
@@ -170,6 +172,9 @@ private:
     void paint(const std::function<void()>& paintOnce);
     void onFrame(double passedSeconds);
     bool wantsFrame() const;
+    // The stage's or the overlay's.
+    bool requiresRedraw() const;
+    void clearRequiresRedraw();
     // touchSeconds: the time the touches see pass, which goes on while frames stand.
     void advanceFrame(double passedSeconds, double touchSeconds);
     enum class Present { No, Yes };

@@ -1,7 +1,6 @@
 #include "platform/display/framework/StreamedTexture.h"
 
 #include "platform/display/framework/Framework.h"
-#include "platform/display/framework/Window.h"
 #include "platform/display/scene/RenderDevice.h"
 
 #include <cassert>
@@ -13,8 +12,7 @@ namespace {
 RenderDevice* currentDevice()
 {
     Framework* framework = Framework::current();
-    Window* window = framework ? framework->window() : nullptr;
-    return window ? window->renderDevice() : nullptr;
+    return framework ? framework->renderDevice() : nullptr;
 }
 } // namespace
 
