@@ -161,15 +161,16 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     };
     std::vector<int> files(options.dimensions.size());
     try {
-        // An image in flight holds its working pictures, the build's memory: half the
-        // threads make them, the other half finish the images made, which keeps every
-        // thread busy (making an image costs about what finishing it does).
-        auto images = std::async(std::launch::async, [&] { BuildQueue::run(ids.size(), jobs, (jobs + 1) / 2, start); });
+        // Making an image holds the most memory (its photo and three working pictures):
+        // at most half the threads make images, and the others finish the images made
+        // (which costs about what making them does), no more in flight than threads.
+        BuildQueue::Limits limits{(jobs + 1) / 2, jobs};
+        auto images = std::async(std::launch::async, [&] { BuildQueue::run(ids.size(), jobs, limits, start); });
         // Meanwhile this thread, FreeType's, draws the portraits (if it throws, the
         // future's end waits for the image threads).
         AuthorPortraits portraits(sources);
         images.get();
-        BuildQueue::run(1, jobs, 1, [&](std::size_t) {
+        BuildQueue::run(1, jobs, {}, [&](std::size_t) {
             std::vector<BuildQueue::Task> dimensions;
             for (std::size_t d = 0; d < options.dimensions.size(); ++d)
                 dimensions.push_back([&, d] { files[d] = finishDimension(d, portraits); });
