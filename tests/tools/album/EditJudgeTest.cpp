@@ -48,6 +48,7 @@ TEST(EditJudge, TellsTheSampleAlbumsSmudgesFromItsChangedThings)
                          reeds = {950, 580, 1050, 700};
     const char* noObject = "has no object";
     const char* blurred = "leaves a blurred patch";
+    const char* pastesGround = "pastes its own ground";
     const char* passes = nullptr;
     struct Case {
         const char* what;
@@ -77,6 +78,18 @@ TEST(EditJudge, TellsTheSampleAlbumsSmudgesFromItsChangedThings)
          R"({"kind": "recolour", "x": 720, "y": 690, "width": 90, "height": 120, "hue": 180, "saturation": 1.3})", passes},
         {"boats: the big boat turned blue", "eveningglow.jpg", nullptr,
          R"({"kind": "recolour", "x": 64, "y": 640, "width": 515, "height": 520, "hue": -120})", passes},
+        // A copy through a drawn outline brings the ground inside it along; round a group of
+        // thin things it passes on their contrast, and what shows is that ground's edge.
+        {"reeds: a clump of reeds in a snapped outline copied onto the plain water below", "summer_1am.jpg", reeds,
+         R"({"kind": "add", "mask": "polygon", "snap": 5, "from_x": 0, "from_y": -145,
+             "points": [[1580, 1060], [1640, 1060], [1640, 1135], [1580, 1135]]})", pastesGround},
+        {"summer palace: the island copied with a band of its lighter water", "summer-palace.jpg", nullptr,
+         R"({"kind": "add", "mask": "polygon", "x": 485, "y": 264, "width": 102, "height": 40, "snap": 3, "from_x": -75,
+             "from_y": -50, "points": [[495, 284], [507, 276], [535, 274], [565, 276], [577, 286], [573, 294], [495, 294]]})",
+         pastesGround},
+        {"yellow flower: a stamen copied from among the others onto a petal", "yellowflower.jpg", nlohmann::json{64, 0, 1920, 1280},
+         R"({"kind": "add", "mask": "polygon", "x": 1531, "y": 659, "width": 78, "height": 226, "snap": 3, "from_x": 70,
+             "from_y": 200, "points": [[1558, 688], [1580, 684], [1584, 760], [1582, 858], [1560, 860], [1556, 760]]})", passes},
         // Removals across a field of thin things pass on the contrast of the things inside;
         // what shows is the fill.
         {"reeds: a patch of reeds filled from the plain water below", "summer_1am.jpg", reeds,

@@ -216,4 +216,64 @@ void OutlineJudge::judgeFill(const Raster& original, const Raster& altered, cons
                         " % of the fine detail around it";
 }
 
+// Where it landed, the copy's outline is walked with the pictures seen smoothed over a
+// few pixels, as a player sees a field of thin things: by its mean colour. A point of the
+// outline shows pasted ground where just inside it the copy is like the ground around
+// the place it came from, and differs visibly from what lies just outside. A copy of a
+// thing has the thing just inside its outline; a halo of its old ground thinner than the
+// few pixels does not reach the inner samples.
+void OutlineJudge::judgeCopy(const Raster& original, const Raster& altered, const Patch& copy, OutlineVerdict& verdict)
+{
+    double sigma = verdict.allowance / 2, reach = verdict.allowance;
+    int band = int(std::lround(verdict.allowance)), pad = band + int(std::ceil(reach + 3 * sigma));
+    int w = copy.weight.width() + 2 * pad, h = copy.weight.height() + 2 * pad;
+    Raster hard(w, h, 1);
+    hard.paste(hardened(copy.weight), pad, pad);
+    Raster smooth = Blur::gaussian(hard, std::max(1.5, sigma)), near = Blur::box(hard, band);
+    auto seen = [&](const Raster& picture, const display::Point& origin) {
+        return Blur::gaussian(picture.region(int(origin.x) - pad, int(origin.y) - pad, w, h), sigma);
+    };
+    Raster landed = seen(altered, copy.at), copied = seen(original, copy.from);
+    auto inPicture = [&](const display::Point& origin, double x, double y) {
+        double px = origin.x - pad + x, py = origin.y - pad + y;
+        return px >= 0 && py >= 0 && px < original.width() && py < original.height();
+    };
+    // The ground around the place the copy came from: a band as wide as the few pixels.
+    double sum[3] = {0, 0, 0};
+    long ring = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (*hard.at(x, y) == 0 && *near.at(x, y) > 1e-4f && inPicture(copy.from, x, y)) {
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += copied.at(x, y)[c];
+                ++ring;
+            }
+    float ground[3];
+    for (int c = 0; c < 3; ++c)
+        ground[c] = float(sum[c] / double(std::max(1L, ring)));
+    long outline = 0, seams = 0;
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+            if (!onOutline(hard, x, y))
+                continue;
+            double gx = (*smooth.at(x + 1, y) - *smooth.at(x - 1, y)) / 2, gy = (*smooth.at(x, y + 1) - *smooth.at(x, y - 1)) / 2;
+            double length = std::hypot(gx, gy);
+            if (length < 1e-4)
+                continue;
+            // (nx, ny) points inwards.
+            double nx = gx / length, ny = gy / length, px = x + 0.5, py = y + 0.5;
+            if (!inPicture(copy.at, px + reach * nx, py + reach * ny) || !inPicture(copy.at, px - reach * nx, py - reach * ny))
+                continue;
+            ++outline;
+            float inside[3], outside[3];
+            landed.sample(px + reach * nx, py + reach * ny, inside);
+            landed.sample(px - reach * nx, py - reach * ny, outside);
+            seams += Colour::difference(inside, ground) < DifferenceRater::kChangedAbove &&
+                     Colour::difference(inside, outside) > DifferenceRater::kChangedAbove;
+        }
+    verdict.pastedGround = outline ? double(seams) / double(outline) : 0;
+    if (verdict.fault.empty() && verdict.pastedGround > kMaxPastedGround)
+        verdict.fault = "pastes its own ground: a visible edge along " + rounded(verdict.pastedGround * 100) + " % of its outline";
+}
+
 } // namespace album
