@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <map>
 #include <mutex>
@@ -127,29 +128,9 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         });
         return tasks;
     };
-    std::vector<ThumbAtlasFiles> atlasFiles(options.dimensions.size());
-    try {
-        // An image in flight holds its working pictures, the build's memory: half the
-        // threads make them, the other half finish the images made, which keeps every
-        // thread busy (making an image costs about what finishing it does).
-        BuildQueue::run(ids.size(), jobs, (jobs + 1) / 2, start);
-        BuildQueue::run(1, jobs, 1, [&](std::size_t) {
-            std::vector<BuildQueue::Task> encodings;
-            for (std::size_t d = 0; d < options.dimensions.size(); ++d)
-                encodings.push_back([&, d] { atlasFiles[d] = atlases.at(options.dimensions[d]).files(ids); });
-            return encodings;
-        });
-    } catch (...) {
-        FileSystem::removeAll(staging);
-        throw;
-    }
-
-    BuildSummary summary;
-    summary.images = int(ids.size());
-    for (const BuiltImage& image : built)
-        summary.differences += image.differences;
-    AuthorPortraits portraits(sources);
-    for (std::size_t d = 0; d < options.dimensions.size(); ++d) {
+    // What an image dimension's folders hold beside the image files, once every image
+    // is built; returns how many files its folders hold.
+    auto finishDimension = [&](std::size_t d, const AuthorPortraits& portraits) {
         int dimension = options.dimensions[d];
         nlohmann::json images = nlohmann::json::object();
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -164,7 +145,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         for (std::size_t f = 1; f < AlbumLayout::kFormats.size(); ++f)
             for (const std::string& path : portraitFiles)
                 linkOrCopy(first / path, staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[f]) / path);
-        const ThumbAtlasFiles& atlas = atlasFiles[d];
+        ThumbAtlasFiles atlas = atlases.at(dimension).files(ids);
         writeEverywhere(staging, dimension, AlbumLayout::kThumbTexture, atlas.texture);
         writeEverywhere(staging, dimension, AlbumLayout::kThumbXml, atlas.xml);
 
@@ -176,8 +157,36 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         writeEverywhere(staging, dimension, AlbumLayout::kManifest, manifestBytes);
         nlohmann::json status = {{"version", ContentVersion::of(manifestBytes)}};
         writeEverywhere(staging, dimension, AlbumLayout::kStatus, platform::toBytes(status.dump(2) + "\n"));
-        summary.files += int((kFilesBesideImages + ids.size() + portraitFiles.size()) * AlbumLayout::kFormats.size());
+        return int((kFilesBesideImages + ids.size() + portraitFiles.size()) * AlbumLayout::kFormats.size());
+    };
+    std::vector<int> files(options.dimensions.size());
+    try {
+        // Making an image holds the most memory (its photo and three working pictures):
+        // at most half the threads make images, and the others finish the images made
+        // (which costs about what making them does), no more in flight than threads.
+        BuildQueue::Limits limits{(jobs + 1) / 2, jobs};
+        auto images = std::async(std::launch::async, [&] { BuildQueue::run(ids.size(), jobs, limits, start); });
+        // Meanwhile this thread, FreeType's, draws the portraits (if it throws, the
+        // future's end waits for the image threads).
+        AuthorPortraits portraits(sources);
+        images.get();
+        BuildQueue::run(1, jobs, {}, [&](std::size_t) {
+            std::vector<BuildQueue::Task> dimensions;
+            for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+                dimensions.push_back([&, d] { files[d] = finishDimension(d, portraits); });
+            return dimensions;
+        });
+    } catch (...) {
+        FileSystem::removeAll(staging);
+        throw;
     }
+
+    BuildSummary summary;
+    summary.images = int(ids.size());
+    for (const BuiltImage& image : built)
+        summary.differences += image.differences;
+    for (int count : files)
+        summary.files += count;
 
     std::filesystem::path previous = out.parent_path() / (out.filename().string() + ".previous");
     FileSystem::removeAll(previous);
