@@ -1,6 +1,7 @@
 #include "album/imaging/Blur.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -8,26 +9,49 @@ namespace album {
 
 namespace {
 
-// Running-sum box filter along a row of n pixels, channels wide; the row's ends repeat.
-// in and out must not overlap.
-void boxLine(const float* in, float* out, int n, int channels, int radius)
+// Rows are filtered this many at a time: each running sum waits on the one before it,
+// so one row alone leaves the processor idle between additions, while the sums of
+// several rows side by side go through together.
+constexpr int kRowsAtOnce = 8;
+
+// The running-sum box filter along rows [y0, y0 + count) of a w-wide picture, Channels
+// values a pixel; the rows' ends repeat. Each sum sees exactly the additions, in the
+// same order, that a row filtered alone would.
+template <int Channels>
+void boxRows(const Raster& in, Raster& out, int y0, int count, int radius)
 {
-    double norm = 1.0 / double(2 * radius + 1);
-    double sum[4] = {0, 0, 0, 0};
+    const int n = in.width();
+    const double norm = 1.0 / double(2 * radius + 1);
+    double sum[kRowsAtOnce][Channels] = {};
+    const float* rows[kRowsAtOnce];
+    float* outs[kRowsAtOnce];
+    for (int r = 0; r < count; ++r) {
+        rows[r] = in.at(0, y0 + r);
+        outs[r] = out.at(0, y0 + r);
+    }
     for (int i = -radius; i <= radius; ++i) {
-        const float* p = in + std::size_t(std::clamp(i, 0, n - 1)) * std::size_t(channels);
-        for (int c = 0; c < channels; ++c)
-            sum[c] += p[c];
+        std::size_t at = std::size_t(std::clamp(i, 0, n - 1)) * Channels;
+        for (int r = 0; r < count; ++r)
+            for (int c = 0; c < Channels; ++c)
+                sum[r][c] += rows[r][at + std::size_t(c)];
     }
     for (int i = 0; i < n; ++i) {
-        float* o = out + std::size_t(i) * std::size_t(channels);
-        for (int c = 0; c < channels; ++c)
-            o[c] = float(sum[c] * norm);
-        const float* add = in + std::size_t(std::min(i + radius + 1, n - 1)) * std::size_t(channels);
-        const float* drop = in + std::size_t(std::max(i - radius, 0)) * std::size_t(channels);
-        for (int c = 0; c < channels; ++c)
-            sum[c] += double(add[c]) - double(drop[c]);
+        std::size_t at = std::size_t(i) * Channels;
+        std::size_t add = std::size_t(std::min(i + radius + 1, n - 1)) * Channels;
+        std::size_t drop = std::size_t(std::max(i - radius, 0)) * Channels;
+        for (int r = 0; r < count; ++r)
+            for (int c = 0; c < Channels; ++c) {
+                outs[r][at + std::size_t(c)] = float(sum[r][c] * norm);
+                sum[r][c] += double(rows[r][add + std::size_t(c)]) - double(rows[r][drop + std::size_t(c)]);
+            }
     }
+}
+
+template <int Channels>
+void horizontalPass(const Raster& in, Raster& out, int radius)
+{
+    for (int y = 0; y < in.height(); y += kRowsAtOnce)
+        boxRows<Channels>(in, out, y, std::min(kRowsAtOnce, in.height() - y), radius);
 }
 
 } // namespace
@@ -37,12 +61,15 @@ Raster Blur::box(const Raster& source, int radius)
     if (radius <= 0 || source.isEmpty())
         return source;
     int w = source.width(), h = source.height(), ch = source.channels();
+    assert((ch == 1 || ch == 3) && "Blur::box: pictures have 1 or 3 channels");
     Raster horizontal(w, h, ch);
-    for (int y = 0; y < h; ++y)
-        boxLine(source.at(0, y), horizontal.at(0, y), w, ch, radius);
+    if (ch == 1)
+        horizontalPass<1>(source, horizontal, radius);
+    else
+        horizontalPass<3>(source, horizontal, radius);
     // The vertical pass runs the running sums of all columns side by side, row by row,
     // so it reads the picture in the order it lies in memory; each column's sum sees the
-    // same additions in the same order as boxLine's would.
+    // same additions in the same order as a row's does.
     Raster out(w, h, ch);
     std::size_t rowValues = std::size_t(w) * std::size_t(ch);
     double norm = 1.0 / double(2 * radius + 1);
