@@ -6,6 +6,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageCodec.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -51,14 +52,18 @@ int runAutodiff(const std::vector<std::string>& args)
     source.autodiff->count = int(arguments.number("count", source.autodiff->count));
 
     PicturePair pair = PicturePair::make(source, arguments.flag("harder"));
+    // The source's own edits come first; they are the author's and stay as they are (the
+    // lint judges them), so only what autodiff proposes around them is printed.
+    std::size_t own = std::min(source.edits.size(), pair.edits.size());
     nlohmann::json edits = nlohmann::json::array();
-    for (const Edit& edit : pair.edits)
-        edits.push_back(edit.toJson());
-    std::cout << nlohmann::json{{"edits", edits}}.dump(2) << "\n";
-    for (std::size_t i = 0; i < pair.differences.size(); ++i) {
+    for (std::size_t i = own; i < pair.edits.size(); ++i) {
+        edits.push_back(pair.edits[i].toJson());
         const auto& d = pair.differences[i];
-        std::cerr << i << ": " << d.kind << " rating " << d.rating << " score " << d.score << "\n";
+        std::cerr << i - own << ": " << d.kind << " rating " << d.rating << " score " << d.score << "\n";
     }
+    std::cout << nlohmann::json{{"edits", edits}}.dump(2) << "\n";
+    if (own > 0)
+        std::cerr << "(the source's " << own << " edits are kept and not printed; the sheet shows them too)\n";
 
     if (auto out = arguments.value("out"))
         platform::FileSystem::writeFileAtomic(*out, platform::ImageCodec::encodePng(pair.altered.toBitmap()));

@@ -114,7 +114,8 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
         avoid.push_back(r.mapped(0, 0, scale));
 
     SeededRandom random(options.seed * 0x9E3779B97F4A7C15ull + 17);
-    std::vector<Edit> chosen;
+    std::vector<Edit> chosen;  // on the small picture
+    std::vector<Edit> edits;   // the same, as written
     std::vector<int> uses(std::size(kAllKinds), 0);
     double gap = H * 0.025, border = H * 0.015;
     display::Rectangle inner{border, border, W - 2 * border, H - 2 * border};
@@ -133,15 +134,25 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
         return true;
     };
 
-    // What passes on the small picture is judged again at full size, as the build will
-    // render it and the lint judge it; the best draft that passes there is taken.
+    // What passes on the small picture is judged again the way the lint will judge it: as
+    // a source holds it (whole photo pixels, parsed back), on the full picture. The best
+    // draft that passes there is taken in that form, so the build renders what was judged.
     EditJudge fullJudge(source);
-    auto passesAtFullSize = [&](const Edit& edit) {
-        return fullJudge.judge(edit.mapped(0, 0, 1 / scale), Scrutiny::Authored).acceptable;
+    const PhotoPlacement& photo = options.photo;
+    auto asWritten = [&](const Edit& draft) -> std::optional<Edit> {
+        Edit inPicture = draft.mapped(0, 0, 1 / scale);
+        try {
+            Edit written = Edit::fromJson(inPicture.mapped(-photo.x * photo.scale, -photo.y * photo.scale, 1 / photo.scale).toJson());
+            if (fullJudge.judgeWritten(written, photo).acceptable)
+                return written.mapped(photo.x, photo.y, photo.scale);
+        } catch (const EditError&) {
+            // Rounded to whole pixels, a small draft's seed can fall outside its box.
+        }
+        return std::nullopt;
     };
 
     for (const Slot& slot : plan(options.count, options.harder)) {
-        std::optional<Edit> best;
+        std::optional<Edit> best, written;
         std::vector<std::pair<double, Edit>> drafts;
         // A second round takes any rating when the picture has no place for this one; a
         // third drafts recolours only, the kind that most pictures offer most of.
@@ -181,7 +192,7 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
             }
             std::stable_sort(drafts.begin(), drafts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             for (const auto& [quality, draft] : drafts)
-                if (passesAtFullSize(draft)) {
+                if ((written = asWritten(draft))) {
                     best = draft;
                     break;
                 }
@@ -189,12 +200,9 @@ std::vector<Edit> AutoDiff::generate(const Raster& source, const AutoDiffOptions
         if (best) {
             ++uses[std::size_t(best->kind)];
             chosen.push_back(*best);
+            edits.push_back(*written);
         }
     }
-
-    std::vector<Edit> edits;
-    for (const Edit& edit : chosen)
-        edits.push_back(edit.mapped(0, 0, 1 / scale));
     return edits;
 }
 

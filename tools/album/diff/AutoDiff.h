@@ -1,6 +1,7 @@
 #pragma once
 
 #include "album/diff/Edit.h"
+#include "album/diff/EditJudge.h"
 #include "album/imaging/Raster.h"
 
 #include <cstdint>
@@ -13,7 +14,9 @@
 // finds four; the easy ones go there first.
 //
 // Works on a small copy of the picture (a few hundred pixels high) and returns edits in
-// the given picture's pixels. The same picture, options and seed give the same edits.
+// the given picture's pixels. Each is an edit as an image's source will hold it (whole
+// photo pixels) and passes the source lint's judgement in that form. The same picture,
+// options and seed give the same edits.
 
 namespace album {
 
@@ -28,6 +31,8 @@ struct AutoDiffOptions {
     std::vector<display::Rectangle> avoid;
     // Kinds to use; empty means all.
     std::vector<EditKind> kinds;
+    // Where the picture lies in the photo that the edits will be written in.
+    PhotoPlacement photo;
 };
 
 class AutoDiff {

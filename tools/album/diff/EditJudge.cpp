@@ -214,4 +214,9 @@ Judgement EditJudge::judge(const Edit& edit, Scrutiny scrutiny)
     return judgement;
 }
 
+Judgement EditJudge::judgeWritten(const Edit& written, const PhotoPlacement& placement)
+{
+    return judge(written.mapped(placement.x, placement.y, placement.scale), Scrutiny::Authored);
+}
+
 } // namespace album

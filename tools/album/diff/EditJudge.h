@@ -37,11 +37,23 @@ struct Judgement {
 
 enum class Scrutiny { Draft, Authored };
 
+// Where a judged picture lies in the photo whose pixels an image's source writes its
+// edits in: photo = origin + picture / scale (a working picture is a scaled crop).
+struct PhotoPlacement {
+    double x = 0;
+    double y = 0;
+    double scale = 1;
+};
+
 class EditJudge {
 public:
     explicit EditJudge(const Raster& original);
 
     Judgement judge(const Edit& edit, Scrutiny scrutiny = Scrutiny::Draft);
+    // An edit as an image's source holds it (photo pixels), judged on this picture as one
+    // placed by hand: the source lint's judgement, and the last one autodiff's proposals
+    // meet, so that what autodiff prints the lint passes.
+    Judgement judgeWritten(const Edit& written, const PhotoPlacement& placement);
 
 private:
     double surfaceMismatch(const display::Rectangle& area, double dx, double dy) const;

@@ -39,7 +39,7 @@ std::vector<std::string> lintImage(const AlbumSources& sources, const std::strin
     EditJudge judge(pair.original);
     for (std::size_t i = 0; i < pair.edits.size(); ++i) {
         const Edit& edit = pair.edits[i];
-        Judgement judgement = judge.judge(edit.mapped(pair.crop.x, pair.crop.y, pair.scale), Scrutiny::Authored);
+        Judgement judgement = judge.judgeWritten(edit, {pair.crop.x, pair.crop.y, pair.scale});
         std::string name = "edit " + std::to_string(i) + " (" + Edit::kindName(edit.kind) + ") ";
         if (!judgement.acceptable)
             problem(name + judgement.fault);

@@ -114,6 +114,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
             options.harder = harder;
             options.safeX = safeX;
             options.kinds = source.autodiff->kinds;
+            options.photo = {pair.crop.x, pair.crop.y, pair.scale};
             for (const display::Rectangle& area : source.autodiff->avoid)
                 options.avoid.push_back(area.mapped(pair.crop.x, pair.crop.y, pair.scale));
             for (const Edit& edit : source.edits)

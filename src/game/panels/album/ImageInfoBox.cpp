@@ -92,13 +92,14 @@ void ImageInfoBox::showImage(int imageIndex)
     number_->setText(number);
 
     ImageStats stats = player_.albumStats()->getImageStats(imageIndex);
-    stats_->reset();
-    stats_->addRow(Config::getText("ownedSince"), dateOr(stats.ownedSince(), ""));
-    stats_->addRow(Config::getText("lastPlayed"), dateOr(stats.lastPlayedAt(), Config::getText("notYet")));
-    stats_->addRow(Config::getText("played"), times(stats.numSessions()));
-    stats_->addRow(Config::getText("failed"), times(stats.numGameOvers()));
-    stats_->addRow(Config::getText("differencesFound"), std::to_string(stats.numDiffsFound()));
-    stats_->addRow(Config::getText("wildcardsUsed"), std::to_string(stats.numWildcardsUsed()));
+    stats_->setRows({
+        {Config::getText("ownedSince"), dateOr(stats.ownedSince(), "")},
+        {Config::getText("lastPlayed"), dateOr(stats.lastPlayedAt(), Config::getText("notYet"))},
+        {Config::getText("played"), times(stats.numSessions())},
+        {Config::getText("failed"), times(stats.numGameOvers())},
+        {Config::getText("differencesFound"), std::to_string(stats.numDiffsFound())},
+        {Config::getText("wildcardsUsed"), std::to_string(stats.numWildcardsUsed())},
+    });
 
     ImageCredits credits = player_.albumStore()->getImageCredits(imageIndex);
     photographer_->setText(Config::getText("photoByName", credits.authorName()));

@@ -28,24 +28,19 @@ ImageStatsBox::ImageStatsBox(double width, double height)
     addChild(values_);
 }
 
-void ImageStatsBox::addRow(const std::string& title, const std::string& value)
+void ImageStatsBox::setRows(const std::vector<Row>& rows)
 {
-    const char* separator = numRows_ ? "\n" : "";
-    titleText_ += separator + title + ":";
-    valueText_ += separator + value;
-    ++numRows_;
-    layout();
+    std::string titleText, valueText;
+    for (const Row& row : rows) {
+        const char* separator = titleText.empty() ? "" : "\n";
+        titleText += separator + row.title + ":";
+        valueText += separator + row.value;
+    }
+    numRows_ = static_cast<int>(rows.size());
+    layout(titleText, valueText);
 }
 
-void ImageStatsBox::reset()
-{
-    numRows_ = 0;
-    titleText_.clear();
-    valueText_.clear();
-    layout();
-}
-
-void ImageStatsBox::layout()
+void ImageStatsBox::layout(const std::string& titleText, const std::string& valueText)
 {
     // The formats' own line spacing, unless the rows would then run out of the box (a
     // phone's): then as much of it as leaves them inside.
@@ -54,8 +49,8 @@ void ImageStatsBox::layout()
     valueFormat.leading = Config::TEXT_FORMAT_TINY_LIGHT.leading;
     titles_->setFormat(titleFormat);
     values_->setFormat(valueFormat);
-    titles_->setText(titleText_);
-    values_->setText(valueText_);
+    titles_->setText(titleText);
+    values_->setText(valueText);
     double overflow = std::max(titles_->height(), values_->height()) - height_;
     if (overflow > 0 && numRows_ > 1) {
         double less = overflow / (numRows_ - 1);

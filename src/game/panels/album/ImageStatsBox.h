@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 class TextFieldEx;
@@ -26,8 +27,13 @@ public:
 
     ImageStatsBox(double width, double height);
 
-    void addRow(const std::string& title, const std::string& value);
-    void reset();
+    struct Row {
+        std::string title;
+        std::string value;
+    };
+
+    // Replaces every row; the columns are laid out once for all of them.
+    void setRows(const std::vector<Row>& rows);
     int numRows() const { return numRows_; }
 
     const TextFieldEx& titleColumn() const { return *titles_; }
@@ -37,13 +43,11 @@ public:
     display::Rectangle bounds(const display::DisplayObject* targetSpace) const override;
 
 private:
-    void layout();
+    void layout(const std::string& titleText, const std::string& valueText);
 
     double width_;
     double height_;
     int numRows_ = 0;
-    std::string titleText_;
-    std::string valueText_;
     std::shared_ptr<TextFieldEx> titles_;
     std::shared_ptr<TextFieldEx> values_;
 };
