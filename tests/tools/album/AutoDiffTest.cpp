@@ -47,22 +47,35 @@ TEST(AutoDiff, MakesSeparateMostlyVisibleDifferencesReproducibly)
     EXPECT_FALSE(same) << "another seed, other edits";
 }
 
-// The grey facade's source holds the first album's box smudges: autodiff once printed
+// The grey facade as the first album made it, with box smudges: autodiff once printed
 // them back among its proposals, and the lint failed most of what it printed.
+constexpr const char* kSmudgedFacade = R"({"edits": [
+    {"kind": "recolour", "x": 760, "y": 280, "width": 220, "height": 90, "lightness": -0.45, "mask": "region", "tolerance": 0.15, "seed_x": 864, "seed_y": 320},
+    {"kind": "recolour", "x": 930, "y": 690, "width": 200, "height": 90, "lightness": 0.5, "mask": "region", "tolerance": 0.15, "seed_x": 1024, "seed_y": 736},
+    {"kind": "remove", "x": 1020, "y": 500, "width": 45, "height": 90, "from_x": -50, "from_y": 0, "mask": "box"},
+    {"kind": "mirror", "x": 1200, "y": 350, "width": 200, "height": 150, "mask": "box"},
+    {"kind": "recolour", "x": 780, "y": 1010, "width": 170, "height": 90, "lightness": 0.4, "mask": "region", "tolerance": 0.15, "seed_x": 864, "seed_y": 1056},
+    {"kind": "recolour", "x": 100, "y": 760, "width": 250, "height": 120, "lightness": -0.3, "mask": "box"},
+    {"kind": "mirror", "x": 1500, "y": 40, "width": 150, "height": 100, "mask": "box"},
+    {"kind": "recolour", "x": 1400, "y": 900, "width": 200, "height": 120, "lightness": -0.4, "mask": "region", "tolerance": 0.15, "seed_x": 1500, "seed_y": 960}
+]})";
+
 TEST(AutodiffCommand, PrintsOnlyProposalsThatTheSourceLintPasses)
 {
     std::filesystem::path album = std::filesystem::path(QUIBLY_SOURCE_DIR) / "album";
+    testsupport::TempDir work("quibly-album-autodiff");
+    nlohmann::json source = nlohmann::json::parse(kSmudgedFacade);
+    source["photo"] = (album / "photos/grey.jpg").string();
+    FileSystem::writeTextFileAtomic(work / "smudged.json", source.dump());
+
     std::ostringstream printed;
     std::streambuf* standardOut = std::cout.rdbuf(printed.rdbuf());
-    int status = runAutodiff({(album / "images/grey-waves.json").string(), "--count", "1"});
+    int status = runAutodiff({(work / "smudged.json").string(), "--count", "1"});
     std::cout.rdbuf(standardOut);
     ASSERT_EQ(status, 0);
     nlohmann::json edits = nlohmann::json::parse(printed.str())["edits"];
     ASSERT_FALSE(edits.empty());
 
-    testsupport::TempDir work("quibly-album-autodiff");
-    nlohmann::json source = nlohmann::json::parse(FileSystem::readTextFile(album / "images/grey-waves.json"));
-    source["photo"] = (album / source["photo"].get<std::string>()).string();
     source["edits"] = edits;
     source["credits"] = {{"origin", {{"name", "test"}}}, {"author", {{"name", "test"}}}};
     source.erase("autodiff");

@@ -9,11 +9,11 @@
 
 using album::BuildQueue;
 
-TEST(BuildQueue, StartedImagesAreFinishedFirstAndNoMoreThanAllowedAreInFlight)
+TEST(BuildQueue, StartedImagesAreFinishedFirstAndNoMoreThanAllowedAreMadeOrInFlight)
 {
     // One thread: the order is fixed, and an image's tasks come before the next start.
     std::vector<std::string> log;
-    BuildQueue::run(3, 1, 2, [&](std::size_t image) {
+    BuildQueue::run(3, 1, {2, 2}, [&](std::size_t image) {
         log.push_back("start " + std::to_string(image));
         std::vector<BuildQueue::Task> tasks;
         for (int t = 0; t < 2; ++t)
@@ -22,25 +22,30 @@ TEST(BuildQueue, StartedImagesAreFinishedFirstAndNoMoreThanAllowedAreInFlight)
     });
     EXPECT_EQ(log, (std::vector<std::string>{"start 0", "0.0", "0.1", "start 1", "1.0", "1.1", "start 2", "2.0", "2.1"}));
 
-    // Many threads: every task runs once, and never more than two images are between
-    // their start and their last task.
-    std::atomic<int> inFlight{0}, most{0}, tasksRun{0};
-    BuildQueue::run(40, 6, 2, [&](std::size_t) {
-        int now = ++inFlight;
-        for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    // Many threads: every task runs once, never more than one image is being made, and
+    // never more than three are between their start and their last task.
+    std::atomic<int> making{0}, mostMaking{0}, inFlight{0}, most{0}, tasksRun{0};
+    auto raise = [](std::atomic<int>& highest, int now) {
+        for (int seen = highest; now > seen && !highest.compare_exchange_weak(seen, now);) {
         }
+    };
+    BuildQueue::run(40, 6, {1, 3}, [&](std::size_t) {
+        raise(mostMaking, ++making);
+        raise(most, ++inFlight);
         auto left = std::make_shared<std::atomic<int>>(3);
         std::vector<BuildQueue::Task> tasks(3, [&, left] {
             ++tasksRun;
             if (--*left == 0)
                 --inFlight;
         });
+        --making;
         return tasks;
     });
     EXPECT_EQ(tasksRun, 120);
-    EXPECT_LE(most, 2);
+    EXPECT_LE(mostMaking, 1);
+    EXPECT_LE(most, 3);
     // An image without tasks is done as soon as it is started.
-    BuildQueue::run(5, 3, 1, [](std::size_t) { return std::vector<BuildQueue::Task>{}; });
+    BuildQueue::run(5, 3, {}, [](std::size_t) { return std::vector<BuildQueue::Task>{}; });
 }
 
 TEST(BuildQueue, TheFirstFailureStopsWhatHasNotStartedAndIsRethrown)
@@ -54,7 +59,7 @@ TEST(BuildQueue, TheFirstFailureStopsWhatHasNotStartedAndIsRethrown)
     for (const Case& c : cases) {
         int starts = 0;
         try {
-            BuildQueue::run(100, 1, 4, [&](std::size_t image) {
+            BuildQueue::run(100, 1, {4, 4}, [&](std::size_t image) {
                 ++starts;
                 if (image == c.failingStart)
                     throw std::runtime_error("start " + std::to_string(image));
@@ -70,7 +75,7 @@ TEST(BuildQueue, TheFirstFailureStopsWhatHasNotStartedAndIsRethrown)
         EXPECT_EQ(starts, c.starts) << c.message;
     }
     // Many threads: the failure still reaches the caller once all have stopped.
-    EXPECT_THROW(BuildQueue::run(100, 4, 4,
+    EXPECT_THROW(BuildQueue::run(100, 4, {4, 4},
                                  [](std::size_t image) {
                                      return std::vector<BuildQueue::Task>{[image] {
                                          if (image == 2)

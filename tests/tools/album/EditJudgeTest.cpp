@@ -40,49 +40,81 @@ Working& working(const std::string& photo, const nlohmann::json& crop, const nlo
 
 } // namespace
 
-// Edits of the first sample album, judged as its lint judges them: the smudges players
-// could not name are flagged, the boats' clean recolours, removals and copies pass.
+// Edits of the sample album, judged as its lint judges them: the smudges players could
+// not name are flagged, the boats' clean recolours, removals and copies pass.
 TEST(EditJudge, TellsTheSampleAlbumsSmudgesFromItsChangedThings)
 {
-    const nlohmann::json trunks = {1990, 300, 570, 380}, leftClouds = {0, 0, 700, 467}, rightClouds = {1350, 0, 698, 465};
+    const nlohmann::json trunks = {1990, 300, 570, 380}, leftClouds = {0, 0, 700, 467}, rightClouds = {1350, 0, 698, 465},
+                         reeds = {950, 580, 1050, 700};
+    const char* noObject = "has no object";
+    const char* blurred = "leaves a blurred patch";
+    const char* pastesGround = "pastes its own ground";
+    const char* passes = nullptr;
     struct Case {
         const char* what;
         const char* photo;
         nlohmann::json crop;
         const char* edit;
-        bool passes;
+        const char* fault;  // how the judge's fault starts; null: the edit passes
     } cases[] = {
         {"tree-trunks: green smudge across trunk and leaves", "safelanding.jpg", trunks,
-         R"({"kind": "recolour", "x": 2290, "y": 560, "width": 90, "height": 110, "hue": 80, "mask": "box"})", false},
+         R"({"kind": "recolour", "x": 2290, "y": 560, "width": 90, "height": 110, "hue": 80, "mask": "box"})", noObject},
         {"tree-trunks: green smudge in the leaves", "safelanding.jpg", trunks,
-         R"({"kind": "recolour", "x": 2385, "y": 475, "width": 60, "height": 60, "hue": 60, "mask": "box"})", false},
+         R"({"kind": "recolour", "x": 2385, "y": 475, "width": 60, "height": 60, "hue": 60, "mask": "box"})", noObject},
         {"tree-trunks: green smudge over a trunk's edge", "safelanding.jpg", trunks,
-         R"({"kind": "recolour", "x": 2010, "y": 420, "width": 52, "height": 120, "hue": 60, "mask": "box"})", false},
+         R"({"kind": "recolour", "x": 2010, "y": 420, "width": 52, "height": 120, "hue": 60, "mask": "box"})", noObject},
         {"clouds: a dark patch where nothing was", "kite.jpg", leftClouds,
-         R"({"kind": "recolour", "x": 70, "y": 23, "width": 117, "height": 117, "lightness": -0.25, "mask": "box"})", false},
+         R"({"kind": "recolour", "x": 70, "y": 23, "width": 117, "height": 117, "lightness": -0.25, "mask": "box"})", noObject},
         {"clouds: a grey patch where nothing was", "kite.jpg", rightClouds,
-         R"({"kind": "recolour", "x": 1835, "y": 310, "width": 170, "height": 100, "lightness": -0.3, "mask": "box"})", false},
+         R"({"kind": "recolour", "x": 1835, "y": 310, "width": 170, "height": 100, "lightness": -0.3, "mask": "box"})", noObject},
         {"boats: a post removed", "eveningglow.jpg", nullptr,
-         R"({"kind": "remove", "x": 1367, "y": 492, "width": 40, "height": 70, "from_x": -190, "from_y": 0})", true},
+         R"({"kind": "remove", "x": 1367, "y": 492, "width": 40, "height": 70, "from_x": -190, "from_y": 0})", passes},
         {"boats: a post copied", "eveningglow.jpg", nullptr,
-         R"({"kind": "add", "x": 1120, "y": 492, "width": 40, "height": 70, "from_x": 204, "from_y": 0})", true},
+         R"({"kind": "add", "x": 1120, "y": 492, "width": 40, "height": 70, "from_x": 204, "from_y": 0})", passes},
         {"boats: a hull turned green", "eveningglow.jpg", nullptr,
          R"({"kind": "recolour", "x": 896, "y": 620, "width": 350, "height": 280, "hue": 120, "mask": "region",
-             "tolerance": 0.1, "seed_x": 1100, "seed_y": 830})", true},
+             "tolerance": 0.1, "seed_x": 1100, "seed_y": 830})", passes},
         {"boats: a boat's inside recoloured", "eveningglow.jpg", nullptr,
-         R"({"kind": "recolour", "x": 720, "y": 690, "width": 90, "height": 120, "hue": 180, "saturation": 1.3})", true},
+         R"({"kind": "recolour", "x": 720, "y": 690, "width": 90, "height": 120, "hue": 180, "saturation": 1.3})", passes},
         {"boats: the big boat turned blue", "eveningglow.jpg", nullptr,
-         R"({"kind": "recolour", "x": 64, "y": 640, "width": 515, "height": 520, "hue": -120})", true},
+         R"({"kind": "recolour", "x": 64, "y": 640, "width": 515, "height": 520, "hue": -120})", passes},
+        // A copy through a drawn outline brings the ground inside it along; round a group of
+        // thin things it passes on their contrast, and what shows is that ground's edge.
+        {"reeds: a clump of reeds in a snapped outline copied onto the plain water below", "summer_1am.jpg", reeds,
+         R"({"kind": "add", "mask": "polygon", "snap": 5, "from_x": 0, "from_y": -145,
+             "points": [[1580, 1060], [1640, 1060], [1640, 1135], [1580, 1135]]})", pastesGround},
+        {"summer palace: the island copied with a band of its lighter water", "summer-palace.jpg", nullptr,
+         R"({"kind": "add", "mask": "polygon", "x": 485, "y": 264, "width": 102, "height": 40, "snap": 3, "from_x": -75,
+             "from_y": -50, "points": [[495, 284], [507, 276], [535, 274], [565, 276], [577, 286], [573, 294], [495, 294]]})",
+         pastesGround},
+        {"yellow flower: a stamen copied from among the others onto a petal", "yellowflower.jpg", nlohmann::json{64, 0, 1920, 1280},
+         R"({"kind": "add", "mask": "polygon", "x": 1531, "y": 659, "width": 78, "height": 226, "snap": 3, "from_x": 70,
+             "from_y": 200, "points": [[1558, 688], [1580, 684], [1584, 760], [1582, 858], [1560, 860], [1556, 760]]})", passes},
+        // Removals across a field of thin things pass on the contrast of the things inside;
+        // what shows is the fill.
+        {"reeds: a patch of reeds filled from the plain water below", "summer_1am.jpg", reeds,
+         R"({"kind": "remove", "x": 1205, "y": 900, "width": 135, "height": 140, "from_x": 0, "from_y": 150, "mask": "box"})",
+         blurred},
+        {"reeds: reeds in a snapped outline filled from the plain water below", "summer_1am.jpg", reeds,
+         R"({"kind": "remove", "mask": "polygon", "snap": 5, "from_x": 0, "from_y": 130,
+             "points": [[1700, 930], [1770, 930], [1770, 1000], [1700, 1000]]})", blurred},
+        {"reeds: the same outline filled from the reeds beside it", "summer_1am.jpg", reeds,
+         R"({"kind": "remove", "mask": "polygon", "snap": 5, "from_x": -90, "from_y": 0,
+             "points": [[1700, 930], [1770, 930], [1770, 1000], [1700, 1000]]})", passes},
+        {"launch pad: a lamp's starburst removed, a soft dark blob left", "rocket.jpg", nullptr,
+         R"({"kind": "remove", "mask": "polygon", "x": 415, "y": 373, "width": 34, "height": 34, "snap": 4, "from_x": -35,
+             "from_y": 0, "points": [[445, 390], [444, 395], [441, 399], [437, 402], [432, 403], [427, 402], [423, 399],
+             [420, 395], [419, 390], [420, 385], [423, 381], [427, 378], [432, 377], [437, 378], [441, 381], [444, 385]]})",
+         blurred},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         nlohmann::json json = nlohmann::json::parse(c.edit);
         Working& w = working(c.photo, c.crop, json);
-        Edit edit = Edit::fromJson(json).mapped(w.pair.crop.x, w.pair.crop.y, w.pair.scale);
-        Judgement judgement = w.judge->judge(edit, Scrutiny::Authored);
-        EXPECT_EQ(judgement.acceptable, c.passes) << judgement.fault;
-        if (!c.passes) {
-            EXPECT_TRUE(judgement.fault.find("fades out") == 0 || judgement.fault.find("has no object") == 0) << judgement.fault;
+        Judgement judgement = w.judge->judgeWritten(Edit::fromJson(json), {w.pair.crop.x, w.pair.crop.y, w.pair.scale});
+        EXPECT_EQ(judgement.acceptable, c.fault == nullptr) << judgement.fault;
+        if (c.fault) {
+            EXPECT_EQ(judgement.fault.find(c.fault), 0u) << judgement.fault;
         }
     }
 }

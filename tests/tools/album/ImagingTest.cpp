@@ -91,6 +91,37 @@ TEST(Raster, BytesAreTheNearestWithHalvesUpAndValuesOutsideClamped)
     }
 }
 
+TEST(Raster, RegionsRepeatTheEdgesAndPastesClip)
+{
+    Raster picture(7, 5, 3);
+    for (std::size_t i = 0; i < picture.data().size(); ++i)
+        picture.data()[i] = float(i);
+    struct Window {
+        int x, y, w, h;
+    } windows[] = {{0, 0, 7, 5}, {2, 1, 3, 2}, {-3, -2, 5, 4}, {4, 3, 6, 5}, {-2, 1, 12, 2}, {9, -4, 3, 2}, {-6, 6, 2, 3}};
+    for (const Window& r : windows) {
+        Raster part = picture.region(r.x, r.y, r.w, r.h);
+        for (int j = 0; j < r.h; ++j)
+            for (int i = 0; i < r.w; ++i)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(part.at(i, j)[c], picture.clamped(r.x + i, r.y + j)[c])
+                        << "region at " << r.x << "," << r.y << ": " << i << "," << j;
+
+        // Laid back where it came from, a region changes only the pixels it covers.
+        Raster marked = part;
+        for (float& v : marked.data())
+            v = -v - 1;
+        Raster pasted = picture;
+        pasted.paste(marked, r.x, r.y);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                bool covered = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                float expected = covered ? -picture.at(x, y)[1] - 1 : picture.at(x, y)[1];
+                ASSERT_EQ(pasted.at(x, y)[1], expected) << "pasted at " << r.x << "," << r.y << ": " << x << "," << y;
+            }
+    }
+}
+
 TEST(SeamlessClone, PatchTakesTheShadeOfWhereItLands)
 {
     // A brighter patch with a dark dot, laid into a darker picture: its border meets the

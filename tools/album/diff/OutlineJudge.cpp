@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace album {
 
@@ -106,6 +107,38 @@ double edgeContrast(const Raster& original, const display::Rectangle& box, const
     return best;
 }
 
+// A difference in typical fine detail that a player sees.
+constexpr double kDetailSeenAbove = 0.005;
+
+Raster hardened(const Raster& weight)
+{
+    Raster hard = weight;
+    for (float& v : hard.data())
+        v = v >= 0.5f ? 1.0f : 0.0f;
+    return hard;
+}
+
+// Fine detail per pixel: how far a pixel stands from its smoothed neighbourhood (grain,
+// thin stalks, ripples), which a blurred patch has lost.
+Raster detail(const Raster& picture)
+{
+    Raster smooth = Blur::gaussian(picture, 1.5), out(picture.width(), picture.height(), 1);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            *out.at(x, y) = Colour::difference(picture.at(x, y), smooth.at(x, y));
+    return out;
+}
+
+// The middle value: what most of an area is like, whatever a strong edge at its side adds.
+double median(std::vector<float>& values)
+{
+    if (values.empty())
+        return 0;
+    auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 } // namespace
 
 double OutlineJudge::allowance(int pictureHeight)
@@ -125,9 +158,7 @@ OutlineVerdict OutlineJudge::judge(const Raster& original, const Raster& altered
     // Spill: the perceived map is smoothed, so the allowance widens by its reach.
     double smoothing = 0.0015 * height + 0.5;
     int reach = int(std::lround(verdict.allowance + 2 * smoothing));
-    Raster object(w, h, 1);
-    for (std::size_t i = 0; i < object.data().size(); ++i)
-        object.data()[i] = footprint.object.data()[i] >= 0.5f ? 1.0f : 0.0f;
+    Raster object = hardened(footprint.object);
     Raster near = Blur::box(object, reach);
     long changed = 0, spilled = 0, fringe = 0, outline = 0;
     for (int y = 0; y < h; ++y)
@@ -153,6 +184,96 @@ OutlineVerdict OutlineJudge::judge(const Raster& original, const Raster& altered
         verdict.fault = "spills: " + rounded(verdict.spillShare * 100) + " % of its change lies more than " + std::to_string(reach) +
                         " pixels outside the thing it names";
     return verdict;
+}
+
+// The ring, the surroundings a player compares the fill with, starts a few pixels out,
+// clear of the removed thing's own edge and shade, and is as wide again. The fill's own
+// rim is left out, where the blend's seam is detail of its own.
+void OutlineJudge::judgeFill(const Raster& original, const Raster& altered, const Raster& weight, int x, int y,
+                             OutlineVerdict& verdict)
+{
+    int gap = int(std::lround(verdict.allowance)), ring = 2 * gap;
+    int w = weight.width() + 2 * ring, h = weight.height() + 2 * ring, x0 = x - ring, y0 = y - ring;
+    Raster fill(w, h, 1);
+    fill.paste(hardened(weight), ring, ring);
+    Raster core = Blur::box(fill, 2), clear = Blur::box(fill, gap), near = Blur::box(fill, ring);
+    Raster before = detail(original.region(x0, y0, w, h)), after = detail(altered.region(x0, y0, w, h));
+    std::vector<float> inside, around;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (x0 + i < 0 || y0 + j < 0 || x0 + i >= original.width() || y0 + j >= original.height())
+                continue;
+            if (*core.at(i, j) > 0.999f)
+                inside.push_back(*after.at(i, j));
+            else if (*clear.at(i, j) < 1e-4f && *near.at(i, j) > 1e-4f)
+                around.push_back(*before.at(i, j));
+        }
+    verdict.fillDetail = median(inside);
+    verdict.ringDetail = median(around);
+    if (verdict.fault.empty() && !inside.empty() && verdict.fillDetail < kMinFillDetail * verdict.ringDetail &&
+        verdict.ringDetail - verdict.fillDetail > kDetailSeenAbove)
+        verdict.fault = "leaves a blurred patch: its fill has " + rounded(verdict.fillDetail / verdict.ringDetail * 100) +
+                        " % of the fine detail around it";
+}
+
+// Where it landed, the copy's outline is walked with the pictures seen smoothed over a
+// few pixels, as a player sees a field of thin things: by its mean colour. A point of the
+// outline shows pasted ground where just inside it the copy is like the ground around
+// the place it came from, and differs visibly from what lies just outside. A copy of a
+// thing has the thing just inside its outline; a halo of its old ground thinner than the
+// few pixels does not reach the inner samples.
+void OutlineJudge::judgeCopy(const Raster& original, const Raster& altered, const Patch& copy, OutlineVerdict& verdict)
+{
+    double sigma = verdict.allowance / 2, reach = verdict.allowance;
+    int band = int(std::lround(verdict.allowance)), pad = band + int(std::ceil(reach + 3 * sigma));
+    int w = copy.weight.width() + 2 * pad, h = copy.weight.height() + 2 * pad;
+    Raster hard(w, h, 1);
+    hard.paste(hardened(copy.weight), pad, pad);
+    Raster smooth = Blur::gaussian(hard, std::max(1.5, sigma)), near = Blur::box(hard, band);
+    auto seen = [&](const Raster& picture, const display::Point& origin) {
+        return Blur::gaussian(picture.region(int(origin.x) - pad, int(origin.y) - pad, w, h), sigma);
+    };
+    Raster landed = seen(altered, copy.at), copied = seen(original, copy.from);
+    auto inPicture = [&](const display::Point& origin, double x, double y) {
+        double px = origin.x - pad + x, py = origin.y - pad + y;
+        return px >= 0 && py >= 0 && px < original.width() && py < original.height();
+    };
+    // The ground around the place the copy came from: a band as wide as the few pixels.
+    double sum[3] = {0, 0, 0};
+    long ring = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (*hard.at(x, y) == 0 && *near.at(x, y) > 1e-4f && inPicture(copy.from, x, y)) {
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += copied.at(x, y)[c];
+                ++ring;
+            }
+    float ground[3];
+    for (int c = 0; c < 3; ++c)
+        ground[c] = float(sum[c] / double(std::max(1L, ring)));
+    long outline = 0, seams = 0;
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+            if (!onOutline(hard, x, y))
+                continue;
+            double gx = (*smooth.at(x + 1, y) - *smooth.at(x - 1, y)) / 2, gy = (*smooth.at(x, y + 1) - *smooth.at(x, y - 1)) / 2;
+            double length = std::hypot(gx, gy);
+            if (length < 1e-4)
+                continue;
+            // (nx, ny) points inwards.
+            double nx = gx / length, ny = gy / length, px = x + 0.5, py = y + 0.5;
+            if (!inPicture(copy.at, px + reach * nx, py + reach * ny) || !inPicture(copy.at, px - reach * nx, py - reach * ny))
+                continue;
+            ++outline;
+            float inside[3], outside[3];
+            landed.sample(px + reach * nx, py + reach * ny, inside);
+            landed.sample(px - reach * nx, py - reach * ny, outside);
+            seams += Colour::difference(inside, ground) < DifferenceRater::kChangedAbove &&
+                     Colour::difference(inside, outside) > DifferenceRater::kChangedAbove;
+        }
+    verdict.pastedGround = outline ? double(seams) / double(outline) : 0;
+    if (verdict.fault.empty() && verdict.pastedGround > kMaxPastedGround)
+        verdict.fault = "pastes its own ground: a visible edge along " + rounded(verdict.pastedGround * 100) + " % of its outline";
 }
 
 } // namespace album

@@ -54,40 +54,47 @@ void horizontalPass(const Raster& in, Raster& out, int radius)
         boxRows<Channels>(in, out, y, std::min(kRowsAtOnce, in.height() - y), radius);
 }
 
+// One box pass of source into out, through between (both source-sized; out may be
+// source itself, which the horizontal pass has read in full before out is written).
+void boxPass(const Raster& source, Raster& between, Raster& out, int radius)
+{
+    int w = source.width(), h = source.height(), ch = source.channels();
+    assert((ch == 1 || ch == 3) && "Blur::box: pictures have 1 or 3 channels");
+    if (ch == 1)
+        horizontalPass<1>(source, between, radius);
+    else
+        horizontalPass<3>(source, between, radius);
+    // The vertical pass runs the running sums of all columns side by side, row by row,
+    // so it reads the picture in the order it lies in memory; each column's sum sees the
+    // same additions in the same order as a row's does.
+    std::size_t rowValues = std::size_t(w) * std::size_t(ch);
+    double norm = 1.0 / double(2 * radius + 1);
+    std::vector<double> sum(rowValues, 0.0);
+    for (int i = -radius; i <= radius; ++i) {
+        const float* p = between.at(0, std::clamp(i, 0, h - 1));
+        for (std::size_t v = 0; v < rowValues; ++v)
+            sum[v] += p[v];
+    }
+    for (int y = 0; y < h; ++y) {
+        float* o = out.at(0, y);
+        const float* add = between.at(0, std::min(y + radius + 1, h - 1));
+        const float* drop = between.at(0, std::max(y - radius, 0));
+        for (std::size_t v = 0; v < rowValues; ++v) {
+            o[v] = float(sum[v] * norm);
+            sum[v] += double(add[v]) - double(drop[v]);
+        }
+    }
+}
+
 } // namespace
 
 Raster Blur::box(const Raster& source, int radius)
 {
     if (radius <= 0 || source.isEmpty())
         return source;
-    int w = source.width(), h = source.height(), ch = source.channels();
-    assert((ch == 1 || ch == 3) && "Blur::box: pictures have 1 or 3 channels");
-    Raster horizontal(w, h, ch);
-    if (ch == 1)
-        horizontalPass<1>(source, horizontal, radius);
-    else
-        horizontalPass<3>(source, horizontal, radius);
-    // The vertical pass runs the running sums of all columns side by side, row by row,
-    // so it reads the picture in the order it lies in memory; each column's sum sees the
-    // same additions in the same order as a row's does.
-    Raster out(w, h, ch);
-    std::size_t rowValues = std::size_t(w) * std::size_t(ch);
-    double norm = 1.0 / double(2 * radius + 1);
-    std::vector<double> sum(rowValues, 0.0);
-    for (int i = -radius; i <= radius; ++i) {
-        const float* p = horizontal.at(0, std::clamp(i, 0, h - 1));
-        for (std::size_t v = 0; v < rowValues; ++v)
-            sum[v] += p[v];
-    }
-    for (int y = 0; y < h; ++y) {
-        float* o = out.at(0, y);
-        for (std::size_t v = 0; v < rowValues; ++v)
-            o[v] = float(sum[v] * norm);
-        const float* add = horizontal.at(0, std::min(y + radius + 1, h - 1));
-        const float* drop = horizontal.at(0, std::max(y - radius, 0));
-        for (std::size_t v = 0; v < rowValues; ++v)
-            sum[v] += double(add[v]) - double(drop[v]);
-    }
+    Raster between(source.width(), source.height(), source.channels());
+    Raster out(source.width(), source.height(), source.channels());
+    boxPass(source, between, out, radius);
     return out;
 }
 
@@ -95,11 +102,15 @@ Raster Blur::gaussian(const Raster& source, double sigma)
 {
     // Three boxes of radius r have a variance of 3 * ((2r + 1)^2 - 1) / 12 = r(r + 1).
     int radius = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
-    if (radius <= 0)
+    if (radius <= 0 || source.isEmpty())
         return source;
-    Raster out = box(source, radius);
-    out = box(out, radius);
-    return box(out, radius);
+    // The three passes share two pictures instead of making six.
+    Raster between(source.width(), source.height(), source.channels());
+    Raster out(source.width(), source.height(), source.channels());
+    boxPass(source, between, out, radius);
+    boxPass(out, between, out, radius);
+    boxPass(out, between, out, radius);
+    return out;
 }
 
 } // namespace album

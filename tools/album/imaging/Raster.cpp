@@ -140,9 +140,20 @@ void Raster::sample(double x, double y, float* out) const
 Raster Raster::region(int x, int y, int w, int h) const
 {
     Raster out(w, h, channels_);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            std::copy_n(clamped(x + i, y + j), channels_, out.at(i, j));
+    if (out.isEmpty() || isEmpty())
+        return out;
+    // Columns [left, right) of the region lie inside this raster and are copied a row
+    // at a time; the others repeat the edge.
+    int left = std::clamp(-x, 0, w), right = std::clamp(width_ - x, left, w);
+    for (int j = 0; j < h; ++j) {
+        int row = std::clamp(y + j, 0, height_ - 1);
+        for (int i = 0; i < left; ++i)
+            std::copy_n(at(0, row), channels_, out.at(i, j));
+        if (right > left)
+            std::copy_n(at(x + left, row), std::size_t(right - left) * std::size_t(channels_), out.at(left, j));
+        for (int i = right; i < w; ++i)
+            std::copy_n(at(width_ - 1, row), channels_, out.at(i, j));
+    }
     return out;
 }
 
@@ -150,9 +161,8 @@ void Raster::paste(const Raster& patch, int x, int y)
 {
     int left = std::max(0, x), top = std::max(0, y);
     int right = std::min(width_, x + patch.width_), bottom = std::min(height_, y + patch.height_);
-    for (int j = top; j < bottom; ++j)
-        for (int i = left; i < right; ++i)
-            std::copy_n(patch.at(i - x, j - y), channels_, at(i, j));
+    for (int j = top; j < bottom && left < right; ++j)
+        std::copy_n(patch.at(left - x, j - y), std::size_t(right - left) * std::size_t(channels_), at(left, j));
 }
 
 Raster Raster::mirroredHorizontally() const

@@ -68,10 +68,20 @@ Taps makeTaps(double start, double length, int sourceSize, int outputSize, int f
         folded.assign(std::size_t(foldedLast - foldedFirst + 1), 0.0);
         for (int s = lo; s <= hi; ++s)
             folded[std::size_t(std::clamp(s, 0, sourceSize - 1) - foldedFirst)] += w[std::size_t(s - lo)];
-        taps.first[std::size_t(i - from)] = foldedFirst;
-        taps.count[std::size_t(i - from)] = int(folded.size());
-        for (std::size_t k = 0; k < folded.size(); ++k)
-            taps.weights[std::size_t(i - from) * std::size_t(taps.stride) + k] = float(folded[k] / sum);
+        // The window's ends reach where the filter is zero (a fifth of the taps when
+        // shrinking a little). A zero tap adds a zero to a sum that, begun at +0, is never
+        // -0, so leaving it out changes no value of a finite picture.
+        std::size_t skip = 0, keep = folded.size();
+        while (keep > 1 && folded[skip] == 0) {
+            ++skip;
+            --keep;
+        }
+        while (keep > 1 && folded[skip + keep - 1] == 0)
+            --keep;
+        taps.first[std::size_t(i - from)] = foldedFirst + int(skip);
+        taps.count[std::size_t(i - from)] = int(keep);
+        for (std::size_t k = 0; k < keep; ++k)
+            taps.weights[std::size_t(i - from) * std::size_t(taps.stride) + k] = float(folded[skip + k] / sum);
     }
     return taps;
 }

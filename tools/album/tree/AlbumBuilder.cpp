@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <map>
 #include <mutex>
@@ -127,44 +128,33 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         });
         return tasks;
     };
-    std::vector<ThumbAtlasFiles> atlasFiles(options.dimensions.size());
-    try {
-        // An image in flight holds its working pictures, the build's memory: half the
-        // threads make them, the other half finish the images made, which keeps every
-        // thread busy (making an image costs about what finishing it does).
-        BuildQueue::run(ids.size(), jobs, (jobs + 1) / 2, start);
-        BuildQueue::run(1, jobs, 1, [&](std::size_t) {
-            std::vector<BuildQueue::Task> encodings;
-            for (std::size_t d = 0; d < options.dimensions.size(); ++d)
-                encodings.push_back([&, d] { atlasFiles[d] = atlases.at(options.dimensions[d]).files(ids); });
-            return encodings;
-        });
-    } catch (...) {
-        FileSystem::removeAll(staging);
-        throw;
-    }
-
-    BuildSummary summary;
-    summary.images = int(ids.size());
-    for (const BuiltImage& image : built)
-        summary.differences += image.differences;
-    AuthorPortraits portraits(sources);
-    for (std::size_t d = 0; d < options.dimensions.size(); ++d) {
+    // Each dimension's manifest entries: credits and portraits while the images are
+    // built, versions once they are.
+    std::vector<nlohmann::json> entries(options.dimensions.size());
+    std::vector<std::size_t> portraitCounts(options.dimensions.size());
+    auto addPortraits = [&](std::size_t d, const AuthorPortraits& portraits) {
+        nlohmann::json& images = entries[d] = nlohmann::json::object();
+        for (const std::string& id : ids)
+            images[id] = sources.creditsOf(id);
         int dimension = options.dimensions[d];
-        nlohmann::json images = nlohmann::json::object();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            nlohmann::json entry = sources.creditsOf(ids[i]);
-            entry["version"] = built[i].versions[d];
-            entry["safe_x_ratio"] = std::round(built[i].safeXRatio * 10000) / 10000;
-            images[ids[i]] = entry;
-        }
         std::filesystem::path first = staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[0]);
         std::vector<std::string> portraitFiles;
         portraits.addTo(images, first, portraitFiles);
         for (std::size_t f = 1; f < AlbumLayout::kFormats.size(); ++f)
             for (const std::string& path : portraitFiles)
                 linkOrCopy(first / path, staging / AlbumLayout::folder(dimension, AlbumLayout::kFormats[f]) / path);
-        const ThumbAtlasFiles& atlas = atlasFiles[d];
+        portraitCounts[d] = portraitFiles.size();
+    };
+    // What a dimension's folders hold beside the image files and portraits, once every
+    // image is built; returns how many files its folders hold.
+    auto finishDimension = [&](std::size_t d) {
+        int dimension = options.dimensions[d];
+        nlohmann::json& images = entries[d];
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            images[ids[i]]["version"] = built[i].versions[d];
+            images[ids[i]]["safe_x_ratio"] = std::round(built[i].safeXRatio * 10000) / 10000;
+        }
+        ThumbAtlasFiles atlas = atlases.at(dimension).files(ids);
         writeEverywhere(staging, dimension, AlbumLayout::kThumbTexture, atlas.texture);
         writeEverywhere(staging, dimension, AlbumLayout::kThumbXml, atlas.xml);
 
@@ -176,8 +166,38 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
         writeEverywhere(staging, dimension, AlbumLayout::kManifest, manifestBytes);
         nlohmann::json status = {{"version", ContentVersion::of(manifestBytes)}};
         writeEverywhere(staging, dimension, AlbumLayout::kStatus, platform::toBytes(status.dump(2) + "\n"));
-        summary.files += int((kFilesBesideImages + ids.size() + portraitFiles.size()) * AlbumLayout::kFormats.size());
+        return int((kFilesBesideImages + ids.size() + portraitCounts[d]) * AlbumLayout::kFormats.size());
+    };
+    std::vector<int> files(options.dimensions.size());
+    try {
+        // Making an image holds the most memory (its photo and working pictures): at most
+        // half the threads make images, and the others finish the images made (which
+        // costs about what making them does), no more in flight than threads.
+        BuildQueue::Limits limits{(jobs + 1) / 2, jobs};
+        auto images = std::async(std::launch::async, [&] { BuildQueue::run(ids.size(), jobs, limits, start); });
+        // Meanwhile this thread, FreeType's, draws the portraits and writes them (if it
+        // throws, the future's end waits for the image threads).
+        AuthorPortraits portraits(sources);
+        for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+            addPortraits(d, portraits);
+        images.get();
+        BuildQueue::run(1, jobs, {}, [&](std::size_t) {
+            std::vector<BuildQueue::Task> dimensions;
+            for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+                dimensions.push_back([&, d] { files[d] = finishDimension(d); });
+            return dimensions;
+        });
+    } catch (...) {
+        FileSystem::removeAll(staging);
+        throw;
     }
+
+    BuildSummary summary;
+    summary.images = int(ids.size());
+    for (const BuiltImage& image : built)
+        summary.differences += image.differences;
+    for (int count : files)
+        summary.files += count;
 
     std::filesystem::path previous = out.parent_path() / (out.filename().string() + ".previous");
     FileSystem::removeAll(previous);

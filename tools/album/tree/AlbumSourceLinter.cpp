@@ -18,9 +18,12 @@ namespace {
 std::string measures(const Judgement& judgement)
 {
     const OutlineVerdict& o = judgement.outline;
-    char text[160];
-    std::snprintf(text, sizeof text, "contrast %.1f, fade %.1f px, spill %.0f %% (allowance %.0f px), score %.4f rating %d",
-                  o.edgeContrast, o.fadeWidth, o.spillShare * 100, o.allowance, judgement.score.score, judgement.score.rating);
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "contrast %.1f, fade %.1f px, spill %.0f %% (allowance %.0f px), pasted ground %.0f %%, fill detail %.3f of %.3f, "
+                  "score %.4f rating %d",
+                  o.edgeContrast, o.fadeWidth, o.spillShare * 100, o.allowance, o.pastedGround * 100, o.fillDetail, o.ringDetail,
+                  judgement.score.score, judgement.score.rating);
     return text;
 }
 

@@ -21,6 +21,7 @@ struct Queue {
     std::deque<Queued> tasks;
     std::vector<std::size_t> unfinished;  // tasks per image
     std::size_t next = 0;
+    unsigned making = 0;
     unsigned inFlight = 0;
     std::exception_ptr failure;
 
@@ -32,7 +33,7 @@ struct Queue {
     }
 };
 
-void work(Queue& queue, std::size_t images, unsigned maxInFlight, const BuildQueue::Start& start)
+void work(Queue& queue, std::size_t images, BuildQueue::Limits limits, const BuildQueue::Start& start)
 {
     std::unique_lock lock(queue.mutex);
     while (!queue.failure) {
@@ -54,8 +55,9 @@ void work(Queue& queue, std::size_t images, unsigned maxInFlight, const BuildQue
                 --queue.inFlight;
                 queue.changed.notify_all();
             }
-        } else if (queue.next < images && queue.inFlight < maxInFlight) {
+        } else if (queue.next < images && queue.inFlight < limits.inFlight && queue.making < limits.making) {
             std::size_t image = queue.next++;
+            ++queue.making;
             ++queue.inFlight;
             lock.unlock();
             std::vector<BuildQueue::Task> tasks;
@@ -67,6 +69,7 @@ void work(Queue& queue, std::size_t images, unsigned maxInFlight, const BuildQue
                 return;
             }
             lock.lock();
+            --queue.making;
             queue.unfinished[image] = tasks.size();
             if (tasks.empty())
                 --queue.inFlight;
@@ -83,14 +86,15 @@ void work(Queue& queue, std::size_t images, unsigned maxInFlight, const BuildQue
 
 } // namespace
 
-void BuildQueue::run(std::size_t images, unsigned threads, unsigned maxInFlight, const Start& start)
+void BuildQueue::run(std::size_t images, unsigned threads, Limits limits, const Start& start)
 {
     Queue queue;
     queue.unfinished.assign(images, 0);
-    maxInFlight = std::max(1u, maxInFlight);
+    limits.making = std::max(1u, limits.making);
+    limits.inFlight = std::max(limits.making, limits.inFlight);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < std::max(1u, threads); ++t)
-        pool.emplace_back([&] { work(queue, images, maxInFlight, start); });
+        pool.emplace_back([&] { work(queue, images, limits, start); });
     for (auto& thread : pool)
         thread.join();
     if (queue.failure)

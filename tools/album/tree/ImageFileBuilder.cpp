@@ -78,13 +78,13 @@ ImageFile ImageFileBuilder::build(const PicturePair& pair, const std::vector<Alt
     int height = pictureHeight(pair, dimension), width = height * 3 / 2;
     bool same = height == pair.original.height();
     display::Rectangle picture{0, 0, double(width), double(height)};
-    // A scaled original is made once in 8 bits; at the working size its rows are
-    // converted as the encoder asks for them.
-    platform::Bitmap scaled;
-    if (!same) {
-        scaled = platform::Bitmap(width, height);
+    // The original is made once in 8 bits: the encoder reads each of its rows twice, in
+    // the upper half and under the lower half's patches.
+    platform::Bitmap scaled(width, height);
+    if (same)
+        pair.original.copyToBitmap(0, 0, width, height, scaled, 0, 0);
+    else
         Resampler::resizePart(pair.original, width, height, picture, scaled, 0, 0);
-    }
 
     assert(parts.size() == pair.differences.size() && "ImageFileBuilder::build: one part per difference");
     nlohmann::json differences = nlohmann::json::array();
@@ -107,18 +107,12 @@ ImageFile ImageFileBuilder::build(const PicturePair& pair, const std::vector<Alt
     // The stacked texture is never made: its upper half is the original, and a row of
     // the lower half is the original's row, with the patches that cross it laid over.
     std::vector<std::uint8_t> composed(std::size_t(width) * 4);
-    auto originalRow = [&](int y) -> const std::uint8_t* {
-        if (!same)
-            return scaled.pixel(0, y);
-        Raster::toBytes(pair.original.at(0, y), width, pair.original.channels(), composed.data());
-        return composed.data();
-    };
     auto row = [&](int y) -> const std::uint8_t* {
         if (y < height)
-            return originalRow(y);
+            return scaled.pixel(0, y);
         y -= height;
-        const std::uint8_t* plain = originalRow(y);
-        bool copied = plain == composed.data();
+        const std::uint8_t* plain = scaled.pixel(0, y);
+        bool copied = false;
         for (const Patch& patch : patches) {
             if (y < patch.y || y >= patch.y + patch.pixels.height)
                 continue;

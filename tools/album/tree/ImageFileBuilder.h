@@ -13,12 +13,11 @@
 // outwards to whole pixels; outside them the altered picture is the original again, so
 // the scaling cannot leave a faint halo that the game would never show.
 //
-// Only the original is scaled whole (into 8 bits; at the working size not even that:
-// its rows are converted as the encoder reads them); of the altered picture only the
-// differences are scaled (each as that part of the whole would be), and the encoder
-// reads the lower half as the original's rows with those parts laid over. So the files
-// need no more of the altered picture than its parts around the differences: a build
-// keeps those and lets the whole picture go.
+// Only the original is scaled whole (into 8 bits, at the working size only converted);
+// of the altered picture only the differences are scaled (each as that part of the
+// whole would be), and the encoder reads the lower half as the original's rows with
+// those parts laid over. So the files need no more of the altered picture than its
+// parts around the differences: a build keeps those and lets the whole picture go.
 
 namespace album {
 

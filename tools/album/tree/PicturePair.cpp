@@ -128,10 +128,13 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         }
         pair.altered = pair.original;
         // Each edit is rendered alone and measured against the original, so that a box that
-        // reaches over a neighbouring edit does not take on its change; its own pixels are
-        // then laid into the altered copy.
-        Raster scratch = pair.original;
+        // reaches over a neighbouring edit does not take on its change: while it renders,
+        // what the edits before it laid into its area (if any reached it) is set aside and
+        // the area made the original again. Its own pixels are then laid in. (A copy of
+        // the whole picture to render into would cost each image in the making a third
+        // more memory.)
         std::vector<Edit> applied;
+        std::vector<display::Rectangle> laidAreas;
         for (std::size_t i = 0; i < pair.edits.size(); ++i) {
             Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
             // A clone that reads past the crop would repeat its edge pixels.
@@ -140,11 +143,17 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                 (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") reaches outside the crop");
-            EditFootprint footprint = EditRenderer::apply(pair.original, scratch, working);
             display::Rectangle area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
-            Raster before = pair.original.region(int(area.x), int(area.y), int(area.width), int(area.height));
-            Raster after = scratch.region(int(area.x), int(area.y), int(area.width), int(area.height));
-            scratch.paste(before, int(area.x), int(area.y));
+            int ax = int(area.x), ay = int(area.y), aw = int(area.width), ah = int(area.height);
+            Raster before = pair.original.region(ax, ay, aw, ah);
+            bool reached = std::any_of(laidAreas.begin(), laidAreas.end(),
+                                       [&](const display::Rectangle& other) { return other.intersects(area); });
+            Raster laid = reached ? pair.altered.region(ax, ay, aw, ah) : Raster();
+            if (reached)
+                pair.altered.paste(before, ax, ay);
+            EditFootprint footprint = EditRenderer::apply(pair.original, pair.altered, working);
+            Raster after = pair.altered.region(ax, ay, aw, ah);
+            pair.altered.paste(reached ? laid : before, ax, ay);
             Raster change = ChangeMap::compute(before, after);
             display::Rectangle local =
                 ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
@@ -157,6 +166,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                                   ") changes nothing that can be seen");
             }
             layIn(pair.altered, after, footprint, area);
+            laidAreas.push_back(area);
             applied.push_back(pair.edits[i]);
             PairDifference difference;
             DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
