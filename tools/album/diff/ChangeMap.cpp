@@ -10,8 +10,14 @@ namespace album {
 
 Raster ChangeMap::compute(const Raster& original, const Raster& altered, double blurSigma)
 {
-    const Raster a = blurSigma > 0 ? Blur::gaussian(original, blurSigma) : original;
-    const Raster b = blurSigma > 0 ? Blur::gaussian(altered, blurSigma) : altered;
+    // Unsmoothed, the pictures are read as they are, not copied.
+    Raster smoothA, smoothB;
+    if (blurSigma > 0) {
+        smoothA = Blur::gaussian(original, blurSigma);
+        smoothB = Blur::gaussian(altered, blurSigma);
+    }
+    const Raster& a = blurSigma > 0 ? smoothA : original;
+    const Raster& b = blurSigma > 0 ? smoothB : altered;
     Raster change(a.width(), a.height(), 1);
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)

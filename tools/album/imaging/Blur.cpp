@@ -77,12 +77,12 @@ void boxPass(const Raster& source, Raster& between, Raster& out, int radius)
     }
     for (int y = 0; y < h; ++y) {
         float* o = out.at(0, y);
-        for (std::size_t v = 0; v < rowValues; ++v)
-            o[v] = float(sum[v] * norm);
         const float* add = between.at(0, std::min(y + radius + 1, h - 1));
         const float* drop = between.at(0, std::max(y - radius, 0));
-        for (std::size_t v = 0; v < rowValues; ++v)
+        for (std::size_t v = 0; v < rowValues; ++v) {
+            o[v] = float(sum[v] * norm);
             sum[v] += double(add[v]) - double(drop[v]);
+        }
     }
 }
 

@@ -129,10 +129,12 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         pair.altered = pair.original;
         // Each edit is rendered alone and measured against the original, so that a box that
         // reaches over a neighbouring edit does not take on its change: while it renders,
-        // what the edits before it laid into its area is set aside and the area made the
-        // original again. Its own pixels are then laid in. (A copy of the whole picture to
-        // render into would cost each image in the making a third more memory.)
+        // what the edits before it laid into its area (if any reached it) is set aside and
+        // the area made the original again. Its own pixels are then laid in. (A copy of
+        // the whole picture to render into would cost each image in the making a third
+        // more memory.)
         std::vector<Edit> applied;
+        std::vector<display::Rectangle> laidAreas;
         for (std::size_t i = 0; i < pair.edits.size(); ++i) {
             Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
             // A clone that reads past the crop would repeat its edge pixels.
@@ -144,11 +146,14 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
             display::Rectangle area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
             int ax = int(area.x), ay = int(area.y), aw = int(area.width), ah = int(area.height);
             Raster before = pair.original.region(ax, ay, aw, ah);
-            Raster laid = pair.altered.region(ax, ay, aw, ah);
-            pair.altered.paste(before, ax, ay);
+            bool reached = std::any_of(laidAreas.begin(), laidAreas.end(),
+                                       [&](const display::Rectangle& other) { return other.intersects(area); });
+            Raster laid = reached ? pair.altered.region(ax, ay, aw, ah) : Raster();
+            if (reached)
+                pair.altered.paste(before, ax, ay);
             EditFootprint footprint = EditRenderer::apply(pair.original, pair.altered, working);
             Raster after = pair.altered.region(ax, ay, aw, ah);
-            pair.altered.paste(laid, ax, ay);
+            pair.altered.paste(reached ? laid : before, ax, ay);
             Raster change = ChangeMap::compute(before, after);
             display::Rectangle local =
                 ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
@@ -161,6 +166,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                                   ") changes nothing that can be seen");
             }
             layIn(pair.altered, after, footprint, area);
+            laidAreas.push_back(area);
             applied.push_back(pair.edits[i]);
             PairDifference difference;
             DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
