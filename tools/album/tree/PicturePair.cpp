@@ -35,15 +35,23 @@ platform::Bitmap decodePhoto(const std::filesystem::path& path)
     }
 }
 
-// Copies an edit's own pixels (those its blend touched) from its rendering into the
-// altered picture; area: where `rendered` lies, inside the footprint's extent.
-void layIn(Raster& altered, const Raster& rendered, const EditFootprint& footprint, const display::Rectangle& area)
+// An edit's own pixels (those its blend touched), as its rendering holds them.
+struct LaidIn {
+    display::Rectangle area;  // where `rendered` lies, inside the extent
+    Raster rendered;
+    display::Rectangle extent;
+    Raster weight;  // extent-sized: the blend's weight
+};
+
+// Copies the edit's own pixels inside `within` into the altered picture.
+void layIn(Raster& altered, const LaidIn& edit, const display::Rectangle& within)
 {
-    int ox = int(area.x - footprint.extent.x), oy = int(area.y - footprint.extent.y);
-    for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x)
-            if (*footprint.weight.clamped(x + ox, y + oy) > 0)
-                std::copy_n(rendered.at(x, y), 3, altered.at(int(area.x) + x, int(area.y) + y));
+    display::Rectangle part = edit.area.intersection(within);
+    int ax = int(edit.area.x), ay = int(edit.area.y), ox = int(edit.area.x - edit.extent.x), oy = int(edit.area.y - edit.extent.y);
+    for (int y = int(part.y); y < int(part.bottom()); ++y)
+        for (int x = int(part.x); x < int(part.right()); ++x)
+            if (*edit.weight.clamped(x - ax + ox, y - ay + oy) > 0)
+                std::copy_n(edit.rendered.at(x - ax, y - ay), 3, altered.at(x, y));
 }
 
 // A working-picture box as the photo's pixels, for messages: "x,y w x h".
@@ -82,6 +90,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
     double safeX = source.safeX ? (*source.safeX - pair.crop.x) * pair.scale : width / 2.0;
     pair.safeXRatio = std::clamp(safeX / width, 0.0, 1.0);
 
+    std::vector<LaidIn> laid;
     if (source.altered) {
         platform::Bitmap edited = decodePhoto(*source.altered);
         if (edited.width != photoWidth || edited.height != photoHeight)
@@ -126,15 +135,12 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                     pair.edits.push_back(drafts[i].mapped(-pair.crop.x * pair.scale, -pair.crop.y * pair.scale, 1 / pair.scale));
             }
         }
-        pair.altered = pair.original;
-        // Each edit is rendered alone and measured against the original, so that a box that
-        // reaches over a neighbouring edit does not take on its change: while it renders,
-        // what the edits before it laid into its area (if any reached it) is set aside and
-        // the area made the original again. Its own pixels are then laid in. (A copy of
-        // the whole picture to render into would cost each image in the making a third
-        // more memory.)
+        // Each edit is rendered alone against the original, into a copy of the window it
+        // reads, so that a box that reaches over a neighbouring edit does not take on its
+        // change. Its own pixels are laid into the altered copy at the end, where the game
+        // shows them: no image in the making holds more than its original whole.
+        display::Rectangle picture{0, 0, double(width), double(height)};
         std::vector<Edit> applied;
-        std::vector<display::Rectangle> laidAreas;
         for (std::size_t i = 0; i < pair.edits.size(); ++i) {
             Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
             // A clone that reads past the crop would repeat its edge pixels.
@@ -143,17 +149,15 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                 (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") reaches outside the crop");
-            display::Rectangle area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
+            display::Rectangle area = working.extent().roundedOut().intersection(picture);
+            // A move rounded to whole pixels can land a pixel past its extent.
+            display::Rectangle reach = working.extent().roundedOut().inflated(2).intersection(picture);
             int ax = int(area.x), ay = int(area.y), aw = int(area.width), ah = int(area.height);
+            int rx = int(reach.x), ry = int(reach.y);
+            Raster window = pair.original.region(rx, ry, int(reach.width), int(reach.height));
+            EditFootprint footprint = EditRenderer::apply(pair.original, window, working, rx, ry);
             Raster before = pair.original.region(ax, ay, aw, ah);
-            bool reached = std::any_of(laidAreas.begin(), laidAreas.end(),
-                                       [&](const display::Rectangle& other) { return other.intersects(area); });
-            Raster laid = reached ? pair.altered.region(ax, ay, aw, ah) : Raster();
-            if (reached)
-                pair.altered.paste(before, ax, ay);
-            EditFootprint footprint = EditRenderer::apply(pair.original, pair.altered, working);
-            Raster after = pair.altered.region(ax, ay, aw, ah);
-            pair.altered.paste(reached ? laid : before, ax, ay);
+            Raster after = window.region(ax - rx, ay - ry, aw, ah);
             Raster change = ChangeMap::compute(before, after);
             display::Rectangle local =
                 ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
@@ -165,16 +169,15 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                 throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
                                   ") changes nothing that can be seen");
             }
-            layIn(pair.altered, after, footprint, area);
-            laidAreas.push_back(area);
             applied.push_back(pair.edits[i]);
             PairDifference difference;
             DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
-            difference.bounds = local.translated(area.x, area.y).inflated(2).intersection({0, 0, double(width), double(height)});
+            difference.bounds = local.translated(area.x, area.y).inflated(2).intersection(picture);
             difference.rating = score.rating;
             difference.score = score.score;
             difference.kind = Edit::kindName(working.kind);
             pair.differences.push_back(difference);
+            laid.push_back({area, std::move(after), footprint.extent, std::move(footprint.weight)});
         }
         pair.edits = applied;
     }
@@ -189,16 +192,21 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                                   inPhoto(pair, pair.differences[i].bounds) + " and " + inPhoto(pair, pair.differences[j].bounds) +
                                   " in the photo)");
 
-    // What the game never shows of the altered copy is made the original, in place: the
-    // shown parts are set aside, the original copied over, and the parts put back.
+    // What the game never shows of the altered copy is the original. An edited copy's
+    // shown parts are set aside, the original copied over, and the parts put back; edits
+    // lay their pixels into the original only there, in their order.
     std::vector<Raster> shown;
-    for (const PairDifference& difference : pair.differences) {
-        const display::Rectangle& b = difference.bounds;
-        shown.push_back(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)));
-    }
+    if (source.altered)
+        for (const PairDifference& difference : pair.differences) {
+            const display::Rectangle& b = difference.bounds;
+            shown.push_back(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)));
+        }
     pair.altered = pair.original;
     for (std::size_t i = 0; i < shown.size(); ++i)
         pair.altered.paste(shown[i], int(pair.differences[i].bounds.x), int(pair.differences[i].bounds.y));
+    for (const PairDifference& difference : pair.differences)
+        for (const LaidIn& edit : laid)
+            layIn(pair.altered, edit, difference.bounds);
     return pair;
 }
 
