@@ -6,6 +6,7 @@
 #include "album/diff/DifferenceRater.h"
 #include "album/diff/EditRenderer.h"
 #include "album/diff/DifferenceFinder.h"
+#include "album/tree/BuildQueue.h"
 #include "album/imaging/Resampler.h"
 
 #include "platform/fs/FileSystem.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace album {
 
@@ -137,47 +139,69 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
         }
         // Each edit is rendered alone against the original, into a copy of the window it
         // reads, so that a box that reaches over a neighbouring edit does not take on its
-        // change. Its own pixels are laid into the altered copy at the end, where the game
-        // shows them: no image in the making holds more than its original whole.
+        // change; so the edits are rendered side by side where threads are free. Their
+        // own pixels are laid into the altered copy at the end, where the game shows them:
+        // no image in the making holds more than its original whole.
         display::Rectangle picture{0, 0, double(width), double(height)};
+        struct Rendered {
+            std::exception_ptr failure;
+            bool blank = false;  // nothing that can be seen changed
+            PairDifference difference;
+            LaidIn laid;
+        };
+        std::vector<Rendered> rendered(pair.edits.size());
+        BuildQueue::share(pair.edits.size(), [&](std::size_t i) {
+            Rendered& result = rendered[i];
+            try {
+                Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
+                // A clone that reads past the crop would repeat its edge pixels.
+                display::Rectangle inside{-1, -1, double(width) + 2, double(height) + 2};
+                if (!inside.contains(working.extent().roundedOut()) ||
+                    (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
+                    throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
+                                      ") reaches outside the crop");
+                display::Rectangle area = working.extent().roundedOut().intersection(picture);
+                // A move rounded to whole pixels can land a pixel past its extent.
+                display::Rectangle reach = working.extent().roundedOut().inflated(2).intersection(picture);
+                int ax = int(area.x), ay = int(area.y), aw = int(area.width), ah = int(area.height);
+                int rx = int(reach.x), ry = int(reach.y);
+                Raster window = pair.original.region(rx, ry, int(reach.width), int(reach.height));
+                EditFootprint footprint = EditRenderer::apply(pair.original, window, working, rx, ry);
+                Raster before = pair.original.region(ax, ay, aw, ah);
+                Raster after = window.region(ax - rx, ay - ry, aw, ah);
+                display::Rectangle local =
+                    ChangeMap::boundsAbove(ChangeMap::compute(before, after), {0, 0, area.width, area.height}, kChangeVisibleAbove);
+                if (local.isEmpty()) {
+                    result.blank = true;
+                    return;
+                }
+                DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
+                result.difference.bounds = local.translated(area.x, area.y).inflated(2).intersection(picture);
+                result.difference.rating = score.rating;
+                result.difference.score = score.score;
+                result.difference.kind = Edit::kindName(working.kind);
+                result.laid = {area, std::move(after), footprint.extent, std::move(footprint.weight)};
+            } catch (...) {
+                result.failure = std::current_exception();
+            }
+        });
+        // In the edits' order, as if they had been rendered one after the other.
         std::vector<Edit> applied;
-        for (std::size_t i = 0; i < pair.edits.size(); ++i) {
-            Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
-            // A clone that reads past the crop would repeat its edge pixels.
-            display::Rectangle inside{-1, -1, double(width) + 2, double(height) + 2};
-            if (!inside.contains(working.extent().roundedOut()) ||
-                (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
-                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
-                                  ") reaches outside the crop");
-            display::Rectangle area = working.extent().roundedOut().intersection(picture);
-            // A move rounded to whole pixels can land a pixel past its extent.
-            display::Rectangle reach = working.extent().roundedOut().inflated(2).intersection(picture);
-            int ax = int(area.x), ay = int(area.y), aw = int(area.width), ah = int(area.height);
-            int rx = int(reach.x), ry = int(reach.y);
-            Raster window = pair.original.region(rx, ry, int(reach.width), int(reach.height));
-            EditFootprint footprint = EditRenderer::apply(pair.original, window, working, rx, ry);
-            Raster before = pair.original.region(ax, ay, aw, ah);
-            Raster after = window.region(ax - rx, ay - ry, aw, ah);
-            Raster change = ChangeMap::compute(before, after);
-            display::Rectangle local =
-                ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
-            if (local.isEmpty()) {
+        for (std::size_t i = 0; i < rendered.size(); ++i) {
+            Rendered& result = rendered[i];
+            if (result.failure)
+                std::rethrow_exception(result.failure);
+            if (result.blank) {
                 // A generated draft can come out blank at full size (its object dissolved);
                 // it is left out. A hand-made edit that does nothing is a mistake.
                 if (i >= handMade)
                     continue;
-                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
+                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(pair.edits[i].kind) +
                                   ") changes nothing that can be seen");
             }
             applied.push_back(pair.edits[i]);
-            PairDifference difference;
-            DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
-            difference.bounds = local.translated(area.x, area.y).inflated(2).intersection(picture);
-            difference.rating = score.rating;
-            difference.score = score.score;
-            difference.kind = Edit::kindName(working.kind);
-            pair.differences.push_back(difference);
-            laid.push_back({area, std::move(after), footprint.extent, std::move(footprint.weight)});
+            pair.differences.push_back(std::move(result.difference));
+            laid.push_back(std::move(result.laid));
         }
         pair.edits = applied;
     }
