@@ -84,3 +84,29 @@ TEST(BuildQueue, TheFirstFailureStopsWhatHasNotStartedAndIsRethrown)
                                  }),
                  std::runtime_error);
 }
+
+TEST(BuildQueue, SharedPartsAllRunOnceBeforeTheStartGoesOn)
+{
+    // Outside a queue the parts run here, in order.
+    std::vector<std::size_t> order;
+    BuildQueue::share(4, [&](std::size_t part) { order.push_back(part); });
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+
+    // Inside one, with threads to spare or none (one thread does all its starts' parts).
+    for (unsigned threads : {1u, 5u}) {
+        std::vector<std::atomic<int>> runs(8 * 50);
+        std::atomic<int> early{0};
+        BuildQueue::run(8, threads, {2, 4}, [&](std::size_t image) {
+            std::atomic<int> done{0};
+            BuildQueue::share(50, [&](std::size_t part) {
+                ++runs[image * 50 + part];
+                ++done;
+            });
+            early += done != 50;
+            return std::vector<BuildQueue::Task>{[] {}};
+        });
+        EXPECT_EQ(early, 0) << threads << " threads";
+        for (const auto& count : runs)
+            ASSERT_EQ(count, 1) << threads << " threads";
+    }
+}

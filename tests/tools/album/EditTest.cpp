@@ -57,7 +57,7 @@ TEST(Edit, JsonRoundTripAndFaults)
     }
 }
 
-TEST(EditRenderer, EachKindChangesItsObjectAndNothingElse)
+TEST(EditRenderer, EachKindChangesItsObjectAndNothingElseWholeOrInAWindow)
 {
     Raster original = Raster::fromBitmap(SyntheticAlbum::scene(600, 400, SyntheticAlbum::shapes()));
     auto edit = [](const char* json) { return Edit::fromJson(nlohmann::json::parse(json)); };
@@ -68,10 +68,19 @@ TEST(EditRenderer, EachKindChangesItsObjectAndNothingElse)
         edit(R"({"kind": "move", "x": 275, "y": 255, "width": 90, "height": 90, "to_y": -100, "from_x": -95})"),
         edit(R"({"kind": "mirror", "x": 170, "y": 160, "width": 80, "height": 80, "mask": "box"})"),
         edit(R"({"kind": "stretch", "x": 165, "y": 140, "width": 70, "height": 90, "scale_y": 1.5})"),
+        edit(R"({"kind": "move", "x": 275.4, "y": 255, "width": 90, "height": 90, "to_x": 0.6, "to_y": -100.6, "from_x": -95})"),
     };
     for (const Edit& e : edits) {
         Raster altered = original;
-        EditRenderer::apply(original, altered, e);
+        EditFootprint whole = EditRenderer::apply(original, altered, e);
+        // Rendered into a window that reaches past the extent, an edit makes the same
+        // pixels and footprint.
+        display::Rectangle reach = e.extent().roundedOut().inflated(2).intersection({0, 0, 600, 400});
+        int rx = int(reach.x), ry = int(reach.y), rw = int(reach.width), rh = int(reach.height);
+        Raster window = original.region(rx, ry, rw, rh);
+        EditFootprint windowed = EditRenderer::apply(original, window, e, rx, ry);
+        EXPECT_EQ(window.data(), altered.region(rx, ry, rw, rh).data()) << Edit::kindName(e.kind);
+        EXPECT_EQ(windowed.weight.data(), whole.weight.data()) << Edit::kindName(e.kind);
         Raster change = ChangeMap::compute(original, altered);
         display::Rectangle changed = ChangeMap::boundsAbove(change, {0, 0, 600, 400}, 0.01f);
         SCOPED_TRACE(Edit::kindName(e.kind));

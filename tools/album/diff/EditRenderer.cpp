@@ -30,7 +30,9 @@ int rounded(double value)
     return int(std::lround(value));
 }
 
-void recolour(const Raster& original, Raster& altered, const PixelBox& box, const Raster& mask, const Edit& edit)
+// altered holds the picture from (left, top) on.
+void recolour(const Raster& original, Raster& altered, int left, int top, const PixelBox& box, const Raster& mask,
+              const Edit& edit)
 {
     YCbCr tint;
     if (edit.colour) {
@@ -41,7 +43,7 @@ void recolour(const Raster& original, Raster& altered, const PixelBox& box, cons
     for (int j = 0; j < box.h; ++j)
         for (int i = 0; i < box.w; ++i) {
             int x = box.x + i, y = box.y + j;
-            if (x < 0 || y < 0 || x >= altered.width() || y >= altered.height())
+            if (x < left || y < top || x - left >= altered.width() || y - top >= altered.height())
                 continue;
             float m = *mask.at(i, j);
             if (m <= 0)
@@ -53,7 +55,7 @@ void recolour(const Raster& original, Raster& altered, const PixelBox& box, cons
                 YCbCr own = Colour::toYCbCr(changed);
                 Colour::fromYCbCr({own.y, tint.cb, tint.cr}, changed);
             }
-            float* out = altered.at(x, y);
+            float* out = altered.at(x - left, y - top);
             for (int c = 0; c < 3; ++c)
                 out[c] = source[c] + (std::clamp(changed[c], 0.0f, 1.0f) - source[c]) * m;
         }
@@ -265,8 +267,12 @@ FoundObject EditRenderer::colourRegion(const Raster& original, const display::Re
     return found;
 }
 
-EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit)
+EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const Edit& edit, int left, int top)
 {
+    auto blend = [&](const Raster& patch, const Raster& mask, int x, int y) {
+        SeamlessClone::blend(altered, patch, mask, x - left, y - top);
+    };
+    auto lay = [&](const Raster& patch, const Raster& mask, int x, int y) { paste(altered, patch, mask, x - left, y - top); };
     PixelBox box = pixelBox(edit.area);
     int fromX = rounded(edit.fromX), fromY = rounded(edit.fromY);
     EditFootprint footprint;
@@ -282,7 +288,7 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
     switch (edit.kind) {
     case EditKind::Remove: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
-        SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        blend(original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
         record(object.mask, object.tight, box.x, box.y);
         footprint.named = object.tight;
         break;
@@ -292,9 +298,9 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
         FoundObject object = EditRenderer::objectOf(original, source, edit);
         Raster patch = original.region(box.x + fromX, box.y + fromY, box.w, box.h);
         if (edit.mask == EditMask::Polygon)
-            paste(altered, patch, object.mask, box.x, box.y);
+            lay(patch, object.mask, box.x, box.y);
         else
-            SeamlessClone::blend(altered, patch, object.mask, box.x, box.y);
+            blend(patch, object.mask, box.x, box.y);
         record(object.mask, object.tight, box.x, box.y);
         footprint.namedBox = source;
         footprint.named = object.tight;
@@ -303,11 +309,11 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
     case EditKind::Move: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         int toX = box.x + rounded(edit.toX), toY = box.y + rounded(edit.toY);
-        SeamlessClone::blend(altered, original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
+        blend(original.region(box.x + fromX, box.y + fromY, box.w, box.h), object.mask, box.x, box.y);
         if (edit.mask == EditMask::Polygon)
-            paste(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
+            lay(original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
         else
-            SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
+            blend(original.region(box.x, box.y, box.w, box.h), object.mask, toX, toY);
         record(object.mask, object.tight, box.x, box.y);
         record(object.mask, object.tight, toX, toY);
         footprint.named = object.tight;
@@ -315,7 +321,7 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
     }
     case EditKind::Recolour: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
-        recolour(original, altered, box, object.tight, edit);
+        recolour(original, altered, left, top, box, object.tight, edit);
         record(object.tight, object.tight, box.x, box.y);
         footprint.named = object.tight;
         break;
@@ -323,7 +329,7 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
     case EditKind::Mirror: {
         FoundObject object = EditRenderer::objectOf(original, edit.area, edit);
         Raster mask = ObjectMask::maximum(object.mask, object.mask.mirroredHorizontally());
-        SeamlessClone::blend(altered, original.region(box.x, box.y, box.w, box.h).mirroredHorizontally(), mask, box.x, box.y);
+        blend(original.region(box.x, box.y, box.w, box.h).mirroredHorizontally(), mask, box.x, box.y);
         record(mask, ObjectMask::maximum(object.tight, object.tight.mirroredHorizontally()), box.x, box.y);
         footprint.named = object.tight;
         break;
@@ -333,7 +339,7 @@ EditFootprint EditRenderer::apply(const Raster& original, Raster& altered, const
         double cx = box.w / 2.0, cy = edit.scaleY > 1 ? baseOf(object.mask) : box.h / 2.0;
         Raster content = original.region(box.x, box.y, box.w, box.h);
         Raster mask = ObjectMask::maximum(object.mask, scaledAbout(object.mask, cx, cy, edit.scaleX, edit.scaleY));
-        SeamlessClone::blend(altered, scaledAbout(content, cx, cy, edit.scaleX, edit.scaleY), mask, box.x, box.y);
+        blend(scaledAbout(content, cx, cy, edit.scaleX, edit.scaleY), mask, box.x, box.y);
         record(mask, ObjectMask::maximum(object.tight, scaledAbout(object.tight, cx, cy, edit.scaleX, edit.scaleY)), box.x, box.y);
         footprint.named = object.tight;
         break;

@@ -24,7 +24,10 @@ struct EditFootprint {
 
 class EditRenderer {
 public:
-    static EditFootprint apply(const Raster& original, Raster& altered, const Edit& edit);
+    // altered holds the picture's pixels from (left, top) on: the whole picture, or a
+    // window of it that reaches a pixel or two past the edit's extent (what an edit
+    // reads of it; all it changes lies inside the extent).
+    static EditFootprint apply(const Raster& original, Raster& altered, const Edit& edit, int left = 0, int top = 0);
     // The object an edit works on, with its masks (box-sized), as its `mask` chooses.
     // Judging uses the same, so what is judged is what is rendered.
     static FoundObject objectOf(const Raster& original, const display::Rectangle& box, const Edit& edit);

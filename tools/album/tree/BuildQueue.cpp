@@ -24,6 +24,23 @@ struct Queue {
     unsigned making = 0;
     unsigned inFlight = 0;
     std::exception_ptr failure;
+    // Parts of starts that any thread may help with (BuildQueue::share), oldest first.
+    struct Shared {
+        const std::function<void(std::size_t)>* part;
+        std::size_t count;
+        std::size_t next = 0;
+        std::size_t done = 0;
+    };
+    std::deque<Shared*> shared;
+
+    // Takes the next part of job (the lock held); the last one leaves the list.
+    std::size_t take(Shared& job)
+    {
+        std::size_t part = job.next++;
+        if (job.next == job.count)
+            shared.erase(std::find(shared.begin(), shared.end(), &job));
+        return part;
+    }
 
     void fail(std::exception_ptr error)
     {
@@ -33,8 +50,12 @@ struct Queue {
     }
 };
 
+// The queue whose threads run on this one, for BuildQueue::share.
+thread_local Queue* current = nullptr;
+
 void work(Queue& queue, std::size_t images, BuildQueue::Limits limits, const BuildQueue::Start& start)
 {
+    current = &queue;
     std::unique_lock lock(queue.mutex);
     while (!queue.failure) {
         if (!queue.tasks.empty()) {
@@ -55,6 +76,15 @@ void work(Queue& queue, std::size_t images, BuildQueue::Limits limits, const Bui
                 --queue.inFlight;
                 queue.changed.notify_all();
             }
+        } else if (!queue.shared.empty()) {
+            // Helping an image being made shortens the longest path through the build.
+            Queue::Shared& job = *queue.shared.front();
+            std::size_t part = queue.take(job);
+            lock.unlock();
+            (*job.part)(part);
+            lock.lock();
+            if (++job.done == job.count)
+                queue.changed.notify_all();
         } else if (queue.next < images && queue.inFlight < limits.inFlight && queue.making < limits.making) {
             std::size_t image = queue.next++;
             ++queue.making;
@@ -85,6 +115,28 @@ void work(Queue& queue, std::size_t images, BuildQueue::Limits limits, const Bui
 }
 
 } // namespace
+
+void BuildQueue::share(std::size_t count, const std::function<void(std::size_t)>& part)
+{
+    Queue* queue = current;
+    if (!queue || count < 2) {
+        for (std::size_t i = 0; i < count; ++i)
+            part(i);
+        return;
+    }
+    Queue::Shared job{&part, count};
+    std::unique_lock lock(queue->mutex);
+    queue->shared.push_back(&job);
+    queue->changed.notify_all();
+    while (job.next < job.count) {
+        std::size_t i = queue->take(job);
+        lock.unlock();
+        part(i);
+        lock.lock();
+        ++job.done;
+    }
+    queue->changed.wait(lock, [&] { return job.done == job.count; });
+}
 
 void BuildQueue::run(std::size_t images, unsigned threads, Limits limits, const Start& start)
 {

@@ -26,6 +26,12 @@ public:
     };
 
     static void run(std::size_t images, unsigned threads, Limits limits, const Start& start);
+
+    // For a start that has parts which do not depend on each other: runs part(0) to
+    // part(count - 1) on this thread and on any of the queue's threads that would
+    // otherwise wait, and returns when all are done. Outside a start of run, on this
+    // thread alone, in order. part must not throw.
+    static void share(std::size_t count, const std::function<void(std::size_t)>& part);
 };
 
 } // namespace album

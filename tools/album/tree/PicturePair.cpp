@@ -6,6 +6,7 @@
 #include "album/diff/DifferenceRater.h"
 #include "album/diff/EditRenderer.h"
 #include "album/diff/DifferenceFinder.h"
+#include "album/tree/BuildQueue.h"
 #include "album/imaging/Resampler.h"
 
 #include "platform/fs/FileSystem.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace album {
 
@@ -35,15 +37,23 @@ platform::Bitmap decodePhoto(const std::filesystem::path& path)
     }
 }
 
-// Copies an edit's own pixels (those its blend touched) from its rendering into the
-// altered picture; area: where `rendered` lies, inside the footprint's extent.
-void layIn(Raster& altered, const Raster& rendered, const EditFootprint& footprint, const display::Rectangle& area)
+// An edit's own pixels (those its blend touched), as its rendering holds them.
+struct LaidIn {
+    display::Rectangle area;  // where `rendered` lies, inside the extent
+    Raster rendered;
+    display::Rectangle extent;
+    Raster weight;  // extent-sized: the blend's weight
+};
+
+// Copies the edit's own pixels inside `within` into the altered picture.
+void layIn(Raster& altered, const LaidIn& edit, const display::Rectangle& within)
 {
-    int ox = int(area.x - footprint.extent.x), oy = int(area.y - footprint.extent.y);
-    for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x)
-            if (*footprint.weight.clamped(x + ox, y + oy) > 0)
-                std::copy_n(rendered.at(x, y), 3, altered.at(int(area.x) + x, int(area.y) + y));
+    display::Rectangle part = edit.area.intersection(within);
+    int ax = int(edit.area.x), ay = int(edit.area.y), ox = int(edit.area.x - edit.extent.x), oy = int(edit.area.y - edit.extent.y);
+    for (int y = int(part.y); y < int(part.bottom()); ++y)
+        for (int x = int(part.x); x < int(part.right()); ++x)
+            if (*edit.weight.clamped(x - ax + ox, y - ay + oy) > 0)
+                std::copy_n(edit.rendered.at(x - ax, y - ay), 3, altered.at(x, y));
 }
 
 // A working-picture box as the photo's pixels, for messages: "x,y w x h".
@@ -82,6 +92,7 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
     double safeX = source.safeX ? (*source.safeX - pair.crop.x) * pair.scale : width / 2.0;
     pair.safeXRatio = std::clamp(safeX / width, 0.0, 1.0);
 
+    std::vector<LaidIn> laid;
     if (source.altered) {
         platform::Bitmap edited = decodePhoto(*source.altered);
         if (edited.width != photoWidth || edited.height != photoHeight)
@@ -126,55 +137,71 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                     pair.edits.push_back(drafts[i].mapped(-pair.crop.x * pair.scale, -pair.crop.y * pair.scale, 1 / pair.scale));
             }
         }
-        pair.altered = pair.original;
-        // Each edit is rendered alone and measured against the original, so that a box that
-        // reaches over a neighbouring edit does not take on its change: while it renders,
-        // what the edits before it laid into its area (if any reached it) is set aside and
-        // the area made the original again. Its own pixels are then laid in. (A copy of
-        // the whole picture to render into would cost each image in the making a third
-        // more memory.)
+        // Each edit is rendered alone against the original, into a copy of the window it
+        // reads, so that a box that reaches over a neighbouring edit does not take on its
+        // change; so the edits are rendered side by side where threads are free. Their
+        // own pixels are laid into the altered copy at the end, where the game shows them:
+        // no image in the making holds more than its original whole.
+        display::Rectangle picture{0, 0, double(width), double(height)};
+        struct Rendered {
+            std::exception_ptr failure;
+            bool blank = false;  // nothing that can be seen changed
+            PairDifference difference;
+            LaidIn laid;
+        };
+        std::vector<Rendered> rendered(pair.edits.size());
+        BuildQueue::share(pair.edits.size(), [&](std::size_t i) {
+            Rendered& result = rendered[i];
+            try {
+                Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
+                // A clone that reads past the crop would repeat its edge pixels.
+                display::Rectangle inside{-1, -1, double(width) + 2, double(height) + 2};
+                if (!inside.contains(working.extent().roundedOut()) ||
+                    (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
+                    throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
+                                      ") reaches outside the crop");
+                display::Rectangle area = working.extent().roundedOut().intersection(picture);
+                // A move rounded to whole pixels can land a pixel past its extent.
+                display::Rectangle reach = working.extent().roundedOut().inflated(2).intersection(picture);
+                int ax = int(area.x), ay = int(area.y), aw = int(area.width), ah = int(area.height);
+                int rx = int(reach.x), ry = int(reach.y);
+                Raster window = pair.original.region(rx, ry, int(reach.width), int(reach.height));
+                EditFootprint footprint = EditRenderer::apply(pair.original, window, working, rx, ry);
+                Raster before = pair.original.region(ax, ay, aw, ah);
+                Raster after = window.region(ax - rx, ay - ry, aw, ah);
+                display::Rectangle local =
+                    ChangeMap::boundsAbove(ChangeMap::compute(before, after), {0, 0, area.width, area.height}, kChangeVisibleAbove);
+                if (local.isEmpty()) {
+                    result.blank = true;
+                    return;
+                }
+                DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
+                result.difference.bounds = local.translated(area.x, area.y).inflated(2).intersection(picture);
+                result.difference.rating = score.rating;
+                result.difference.score = score.score;
+                result.difference.kind = Edit::kindName(working.kind);
+                result.laid = {area, std::move(after), footprint.extent, std::move(footprint.weight)};
+            } catch (...) {
+                result.failure = std::current_exception();
+            }
+        });
+        // In the edits' order, as if they had been rendered one after the other.
         std::vector<Edit> applied;
-        std::vector<display::Rectangle> laidAreas;
-        for (std::size_t i = 0; i < pair.edits.size(); ++i) {
-            Edit working = pair.edits[i].mapped(pair.crop.x, pair.crop.y, pair.scale);
-            // A clone that reads past the crop would repeat its edge pixels.
-            display::Rectangle inside{-1, -1, double(width) + 2, double(height) + 2};
-            if (!inside.contains(working.extent().roundedOut()) ||
-                (working.isClone() && !inside.contains(working.area.roundedOut().translated(working.fromX, working.fromY))))
-                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
-                                  ") reaches outside the crop");
-            display::Rectangle area = working.extent().roundedOut().intersection({0, 0, double(width), double(height)});
-            int ax = int(area.x), ay = int(area.y), aw = int(area.width), ah = int(area.height);
-            Raster before = pair.original.region(ax, ay, aw, ah);
-            bool reached = std::any_of(laidAreas.begin(), laidAreas.end(),
-                                       [&](const display::Rectangle& other) { return other.intersects(area); });
-            Raster laid = reached ? pair.altered.region(ax, ay, aw, ah) : Raster();
-            if (reached)
-                pair.altered.paste(before, ax, ay);
-            EditFootprint footprint = EditRenderer::apply(pair.original, pair.altered, working);
-            Raster after = pair.altered.region(ax, ay, aw, ah);
-            pair.altered.paste(reached ? laid : before, ax, ay);
-            Raster change = ChangeMap::compute(before, after);
-            display::Rectangle local =
-                ChangeMap::boundsAbove(change, {0, 0, area.width, area.height}, kChangeVisibleAbove);
-            if (local.isEmpty()) {
+        for (std::size_t i = 0; i < rendered.size(); ++i) {
+            Rendered& result = rendered[i];
+            if (result.failure)
+                std::rethrow_exception(result.failure);
+            if (result.blank) {
                 // A generated draft can come out blank at full size (its object dissolved);
                 // it is left out. A hand-made edit that does nothing is a mistake.
                 if (i >= handMade)
                     continue;
-                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(working.kind) +
+                throw SourceError(source.id + ": edit " + std::to_string(i) + " (" + Edit::kindName(pair.edits[i].kind) +
                                   ") changes nothing that can be seen");
             }
-            layIn(pair.altered, after, footprint, area);
-            laidAreas.push_back(area);
             applied.push_back(pair.edits[i]);
-            PairDifference difference;
-            DifferenceScore score = DifferenceRater::rate(ChangeMap::perceived(before, after, height), local, height);
-            difference.bounds = local.translated(area.x, area.y).inflated(2).intersection({0, 0, double(width), double(height)});
-            difference.rating = score.rating;
-            difference.score = score.score;
-            difference.kind = Edit::kindName(working.kind);
-            pair.differences.push_back(difference);
+            pair.differences.push_back(std::move(result.difference));
+            laid.push_back(std::move(result.laid));
         }
         pair.edits = applied;
     }
@@ -189,16 +216,21 @@ PicturePair PicturePair::make(const ImageSource& source, bool harder)
                                   inPhoto(pair, pair.differences[i].bounds) + " and " + inPhoto(pair, pair.differences[j].bounds) +
                                   " in the photo)");
 
-    // What the game never shows of the altered copy is made the original, in place: the
-    // shown parts are set aside, the original copied over, and the parts put back.
+    // What the game never shows of the altered copy is the original. An edited copy's
+    // shown parts are set aside, the original copied over, and the parts put back; edits
+    // lay their pixels into the original only there, in their order.
     std::vector<Raster> shown;
-    for (const PairDifference& difference : pair.differences) {
-        const display::Rectangle& b = difference.bounds;
-        shown.push_back(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)));
-    }
+    if (source.altered)
+        for (const PairDifference& difference : pair.differences) {
+            const display::Rectangle& b = difference.bounds;
+            shown.push_back(pair.altered.region(int(b.x), int(b.y), int(b.width), int(b.height)));
+        }
     pair.altered = pair.original;
     for (std::size_t i = 0; i < shown.size(); ++i)
         pair.altered.paste(shown[i], int(pair.differences[i].bounds.x), int(pair.differences[i].bounds.y));
+    for (const PairDifference& difference : pair.differences)
+        for (const LaidIn& edit : laid)
+            layIn(pair.altered, edit, difference.bounds);
     return pair;
 }
 
