@@ -16,6 +16,7 @@
 #include <memory>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -91,6 +92,12 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     for (int dimension : options.dimensions)
         atlases.emplace(dimension, ThumbAtlas(ids.size(), ThumbAtlas::side(dimension)));
     int largest = *std::max_element(options.dimensions.begin(), options.dimensions.end());
+    // An image's files are queued largest first, so that the last image's longest file
+    // does not start last.
+    std::vector<std::size_t> largestFirst(options.dimensions.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), 0);
+    std::sort(largestFirst.begin(), largestFirst.end(),
+              [&](std::size_t a, std::size_t b) { return options.dimensions[a] > options.dimensions[b]; });
 
     // An image's files and thumbnails are written and placed by whichever threads are
     // free once its pictures are made, so nothing of it waits for the others in memory.
@@ -113,7 +120,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
             options.progress(line.append(describe(ids[i], *pair)));
         }
         std::vector<BuildQueue::Task> tasks;
-        for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+        for (std::size_t d : largestFirst)
             tasks.push_back([&, pair, parts, i, d] {
                 ImageFile file = ImageFileBuilder::build(*pair, *parts, options.dimensions[d]);
                 writeEverywhere(staging, options.dimensions[d], AlbumLayout::imagePath(ids[i]), file.bytes);
