@@ -167,25 +167,25 @@ Judgement EditJudge::judge(const Edit& edit, Scrutiny scrutiny)
     Raster change = ChangeMap::compute(before, after);
     Raster perceived = ChangeMap::perceived(before, after, original_.height());
     judgement.outline = OutlineJudge::judge(original_, scratch_, footprint);
-    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move) {
-        // The fill is the footprint's weight at the edit's box (a move's new place lies apart).
-        int fx = int(area.x), fy = int(area.y);
-        Raster fill = footprint.weight.region(fx - int(footprint.extent.x), fy - int(footprint.extent.y), int(area.width),
-                                              int(area.height));
-        OutlineJudge::judgeFill(original_, scratch_, fill, fx, fy, judgement.outline);
-    }
+    // The footprint's blend weight where a box-sized part of the edit was laid, at `at`.
+    auto weightAt = [&](const display::Point& at) {
+        return footprint.weight.region(int(at.x - footprint.extent.x), int(at.y - footprint.extent.y), int(area.width),
+                                       int(area.height));
+    };
+    display::Point corner(area.x, area.y);
+    // The fill lies at the box (a move's new place lies apart).
+    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move)
+        OutlineJudge::judgeFill(original_, scratch_, weightAt(corner), int(corner.x), int(corner.y), judgement.outline);
     // A copy through a drawn outline is laid as it is, with the ground inside the outline;
     // one through the seamless clone takes on the ground it lands on.
     if (edit.mask == EditMask::Polygon && (edit.kind == EditKind::Add || edit.kind == EditKind::Move)) {
         // Where the renderer laid it: the rounded box, offsets in whole pixels.
-        display::Point at(area.x, area.y), from(std::round(edit.fromX), std::round(edit.fromY));
+        display::Point at = corner, from(std::round(edit.fromX), std::round(edit.fromY));
         if (edit.kind == EditKind::Move) {
             from = display::Point(-std::round(edit.toX), -std::round(edit.toY));
             at = at - from;
         }
-        Raster weight = footprint.weight.region(int(at.x - footprint.extent.x), int(at.y - footprint.extent.y), int(area.width),
-                                                int(area.height));
-        OutlineJudge::judgeCopy(original_, scratch_, {weight, at, at + from}, judgement.outline);
+        OutlineJudge::judgeCopy(original_, scratch_, {weightAt(at), at, at + from}, judgement.outline);
     }
     // A removed or moved thing is gone: its place now joins its surroundings. A copied or
     // moved thing is there, whole, where it went.

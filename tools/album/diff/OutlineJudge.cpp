@@ -219,9 +219,10 @@ void OutlineJudge::judgeFill(const Raster& original, const Raster& altered, cons
 // Where it landed, the copy's outline is walked with the pictures seen smoothed over a
 // few pixels, as a player sees a field of thin things: by its mean colour. A point of the
 // outline shows pasted ground where just inside it the copy is like the ground around
-// the place it came from, and differs visibly from what lies just outside. A copy of a
-// thing has the thing just inside its outline; a halo of its old ground thinner than the
-// few pixels does not reach the inner samples.
+// the place it came from, in general and just outside that point there (no edge of a
+// thing ran there), and differs visibly from what lies just outside where it landed. A
+// copy of a thing has the thing just inside its outline; a halo of its old ground
+// thinner than the few pixels does not reach the inner samples.
 void OutlineJudge::judgeCopy(const Raster& original, const Raster& altered, const Patch& copy, OutlineVerdict& verdict)
 {
     double sigma = verdict.allowance / 2, reach = verdict.allowance;
@@ -265,10 +266,12 @@ void OutlineJudge::judgeCopy(const Raster& original, const Raster& altered, cons
             if (!inPicture(copy.at, px + reach * nx, py + reach * ny) || !inPicture(copy.at, px - reach * nx, py - reach * ny))
                 continue;
             ++outline;
-            float inside[3], outside[3];
+            float inside[3], outside[3], outsideThere[3];
             landed.sample(px + reach * nx, py + reach * ny, inside);
             landed.sample(px - reach * nx, py - reach * ny, outside);
+            copied.sample(px - reach * nx, py - reach * ny, outsideThere);
             seams += Colour::difference(inside, ground) < DifferenceRater::kChangedAbove &&
+                     Colour::difference(inside, outsideThere) < DifferenceRater::kChangedAbove &&
                      Colour::difference(inside, outside) > DifferenceRater::kChangedAbove;
         }
     verdict.pastedGround = outline ? double(seams) / double(outline) : 0;

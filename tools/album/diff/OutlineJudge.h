@@ -49,7 +49,7 @@ public:
 
     // A copy with a visible edge of its own ground along more than this share of its
     // outline pastes a piece of ground.
-    static constexpr double kMaxPastedGround = 0.2;
+    static constexpr double kMaxPastedGround = 0.1;
 
     // A copy as it was laid: its blend weight, and where it landed and where its pixels
     // came from (the weight's top left, picture pixels).
