@@ -11,11 +11,13 @@
 #include "platform/fs/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -91,6 +93,16 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
     for (int dimension : options.dimensions)
         atlases.emplace(dimension, ThumbAtlas(ids.size(), ThumbAtlas::side(dimension)));
     int largest = *std::max_element(options.dimensions.begin(), options.dimensions.end());
+    // An image's files are queued largest first, so that the last image's longest file
+    // does not start last.
+    std::vector<std::size_t> largestFirst(options.dimensions.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), 0);
+    std::sort(largestFirst.begin(), largestFirst.end(),
+              [&](std::size_t a, std::size_t b) { return options.dimensions[a] > options.dimensions[b]; });
+
+    std::vector<ThumbAtlasFiles> atlasFiles(options.dimensions.size());
+    auto encodeAtlas = [&](std::size_t d) { atlasFiles[d] = atlases.at(options.dimensions[d]).files(ids); };
+    std::atomic<std::size_t> thumbnailsLeft{ids.size()};
 
     // An image's files and thumbnails are written and placed by whichever threads are
     // free once its pictures are made, so nothing of it waits for the others in memory.
@@ -113,7 +125,7 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
             options.progress(line.append(describe(ids[i], *pair)));
         }
         std::vector<BuildQueue::Task> tasks;
-        for (std::size_t d = 0; d < options.dimensions.size(); ++d)
+        for (std::size_t d : largestFirst)
             tasks.push_back([&, pair, parts, i, d] {
                 ImageFile file = ImageFileBuilder::build(*pair, *parts, options.dimensions[d]);
                 writeEverywhere(staging, options.dimensions[d], AlbumLayout::imagePath(ids[i]), file.bytes);
@@ -125,6 +137,9 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
                 ThumbAtlas::square(pair->original, pair->safeXRatio * pair->original.width(), ThumbAtlas::side(largest));
             for (auto& [dimension, atlas] : atlases)
                 atlas.place(i, thumbnail);
+            // The atlases are encoded as soon as they are full, beside the last files.
+            if (--thumbnailsLeft == 0)
+                BuildQueue::share(options.dimensions.size(), encodeAtlas);
         });
         return tasks;
     };
@@ -154,7 +169,10 @@ BuildSummary AlbumBuilder::build(const AlbumSources& sources, const std::filesys
             images[ids[i]]["version"] = built[i].versions[d];
             images[ids[i]]["safe_x_ratio"] = std::round(built[i].safeXRatio * 10000) / 10000;
         }
-        ThumbAtlasFiles atlas = atlases.at(dimension).files(ids);
+        // (An album without images has no last thumbnail to wait for.)
+        if (ids.empty())
+            encodeAtlas(d);
+        const ThumbAtlasFiles& atlas = atlasFiles[d];
         writeEverywhere(staging, dimension, AlbumLayout::kThumbTexture, atlas.texture);
         writeEverywhere(staging, dimension, AlbumLayout::kThumbXml, atlas.xml);
 
