@@ -42,6 +42,11 @@ namespace testsupport {
 
 class LoopbackHttpServer {
 public:
+    // The client's stall timeout for suites that serve stalls: short, so a stalled
+    // transfer fails quickly, yet long enough that a loaded machine's pauses in a healthy
+    // transfer are not taken for a stall (at 200 ms they were, on a heavily loaded machine).
+    static constexpr double kStallTimeoutMs = 1000;
+
     struct Request {
         std::string method;
         std::string path;  // without the query

@@ -26,7 +26,7 @@ protected:
     {
         RunLoop::resetMain({platform::TimeMode::Virtual});
         platform::Directories::useDeviceRoot(root.path());
-        platform::HttpClient::shared().setOptions({.stallTimeoutMs = 200});
+        platform::HttpClient::shared().setOptions({.stallTimeoutMs = testsupport::LoopbackHttpServer::kStallTimeoutMs});
     }
     void TearDown() override
     {

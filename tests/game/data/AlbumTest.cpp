@@ -44,7 +44,7 @@ protected:
     {
         RunLoop::resetMain({platform::TimeMode::Virtual});
         platform::Directories::useDeviceRoot(device.path());
-        platform::HttpClient::shared().setOptions({.stallTimeoutMs = 200});
+        platform::HttpClient::shared().setOptions({.stallTimeoutMs = testsupport::LoopbackHttpServer::kStallTimeoutMs});
         game::ServiceSettings::set("albumServer", server.url(""));
         Album::resetClassState();
         Album::chooseDeviceProfile(500, "standardExtended");

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace album;
 using albumtest::SyntheticAlbum;
@@ -38,6 +39,15 @@ Working& working(const std::string& photo, const nlohmann::json& crop, const nlo
     return *slot;
 }
 
+// The grey waves' removal of the thin dark seam, filled from (dx, dy) pixels away.
+std::string greySeam(int dx, int dy)
+{
+    return R"({"kind": "remove", "mask": "polygon", "snap": 3, "from_x": )" + std::to_string(dx) + ", \"from_y\": " +
+           std::to_string(dy) + R"(, "points": [[731, 711], [729, 760], [738, 760], [738, 770], [729, 770], [726, 818],
+           [736, 818], [736, 828], [726, 828], [726, 831], [720, 831], [720, 823], [713, 823], [713, 813], [721, 813],
+           [723, 765], [716, 765], [716, 755], [723, 755], [725, 711]]})";
+}
+
 } // namespace
 
 // Edits of the sample album, judged as its lint judges them: the smudges players could
@@ -49,12 +59,13 @@ TEST(EditJudge, TellsTheSampleAlbumsSmudgesFromItsChangedThings)
     const char* noObject = "has no object";
     const char* blurred = "leaves a blurred patch";
     const char* pastesGround = "pastes its own ground";
+    const char* fillsFromItself = "fills from itself";
     const char* passes = nullptr;
     struct Case {
         const char* what;
         const char* photo;
         nlohmann::json crop;
-        const char* edit;
+        std::string edit;
         const char* fault;  // how the judge's fault starts; null: the edit passes
     } cases[] = {
         {"tree-trunks: green smudge across trunk and leaves", "safelanding.jpg", trunks,
@@ -106,6 +117,10 @@ TEST(EditJudge, TellsTheSampleAlbumsSmudgesFromItsChangedThings)
              "from_y": 0, "points": [[445, 390], [444, 395], [441, 399], [437, 402], [432, 403], [427, 402], [423, 399],
              [420, 395], [419, 390], [420, 385], [423, 381], [427, 378], [432, 377], [437, 378], [441, 381], [444, 385]]})",
          blurred},
+        // A fill taken from closer than the seam is wide overlaps the seam itself, and the
+        // clone draws it back as dark streaks.
+        {"grey waves: the dark seam filled from a pixel or two beside it", "grey.jpg", nullptr, greySeam(4, 0), fillsFromItself},
+        {"grey waves: the dark seam filled from the wave beside it", "grey.jpg", nullptr, greySeam(22, 10), passes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,6 +154,39 @@ TEST(EditJudge, OutlinesHandDrawnOrNamedPassAndPatchesWithoutAThingFail)
     Judgement smudge = verdict(R"({"kind": "recolour", "x": 60, "y": 60, "width": 60, "height": 60, "hue": 150, "mask": "box"})");
     EXPECT_FALSE(smudge.acceptable);
     EXPECT_GT(smudge.outline.fadeWidth, smudge.outline.allowance) << "it fades out over the box";
+}
+
+// Where a removal's fill comes from is a matter of its outline alone, whatever draws it.
+TEST(EditJudge, AFillTakenFromTheRemovedThingItselfIsFlaggedForEveryMask)
+{
+    Raster picture = Raster::fromBitmap(SyntheticAlbum::scene(600, 400, SyntheticAlbum::shapes()));
+    EditJudge judge(picture);
+    // Disc D (radius 28 at 110, 300), the plain sky 110 pixels above it.
+    const char* box = R"("x": 70, "y": 260, "width": 80, "height": 80)";
+    struct Case {
+        const char* what;
+        std::string outline;
+    } cases[] = {
+        {"found object", box},
+        {"box", std::string(box) + R"(, "mask": "box")"},
+        {"colour region", std::string(box) + R"(, "mask": "region", "tolerance": 0.1, "seed_x": 110, "seed_y": 300)"},
+        {"polygon", R"("mask": "polygon", "snap": 6, "points": [[84, 276], [136, 272], [140, 326], [82, 328]])"},
+    };
+    for (const Case& c : cases)
+        for (const char* kind : {R"("kind": "remove")", R"("kind": "move", "to_x": 120, "to_y": 0)"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kind);
+            auto verdict = [&](const char* from) {
+                std::string json = std::string(kind) + ", " + c.outline + ", " + from;
+                json.insert(json.begin(), '{');
+                json.push_back('}');
+                return judge.judge(Edit::fromJson(nlohmann::json::parse(json)), Scrutiny::Authored);
+            };
+            Judgement near = verdict(R"("from_x": 20, "from_y": 0)");
+            EXPECT_FALSE(near.acceptable);
+            EXPECT_GT(near.outline.selfFill, 0.3);
+            Judgement apart = verdict(R"("from_x": 0, "from_y": -110)");
+            EXPECT_EQ(apart.outline.selfFill, 0) << apart.fault;
+        }
 }
 
 TEST(PolygonMask, ASnappedOutlineEndsAtTheThingsEdge)

@@ -174,8 +174,13 @@ Judgement EditJudge::judge(const Edit& edit, Scrutiny scrutiny)
     };
     display::Point corner(area.x, area.y);
     // The fill lies at the box (a move's new place lies apart).
-    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move)
-        OutlineJudge::judgeFill(original_, scratch_, weightAt(corner), int(corner.x), int(corner.y), judgement.outline);
+    if (edit.kind == EditKind::Remove || edit.kind == EditKind::Move) {
+        // Where the renderer took the fill from: offsets in whole pixels.
+        Raster fill = weightAt(corner);
+        OutlineJudge::judgeFillSource(fill, footprint.named, int(std::round(edit.fromX)), int(std::round(edit.fromY)),
+                                      judgement.outline);
+        OutlineJudge::judgeFill(original_, scratch_, fill, int(corner.x), int(corner.y), judgement.outline);
+    }
     // A copy through a drawn outline is laid as it is, with the ground inside the outline;
     // one through the seamless clone takes on the ground it lands on.
     if (edit.mask == EditMask::Polygon && (edit.kind == EditKind::Add || edit.kind == EditKind::Move)) {

@@ -216,6 +216,25 @@ void OutlineJudge::judgeFill(const Raster& original, const Raster& altered, cons
                         " % of the fine detail around it";
 }
 
+// The fill reaches past the thing's outline over its rim and the shade it casts; what
+// lies under it there is ground, and a fill may come from it. A fill pixel taken from
+// inside the outline brings the thing's own edge along, and the clone shows it again;
+// a sliver where a snapped outline runs a pixel off the thing's edge shows nothing.
+void OutlineJudge::judgeFillSource(const Raster& weight, const Raster& named, int dx, int dy, OutlineVerdict& verdict)
+{
+    long fill = 0, taken = 0;
+    for (int y = 0; y < weight.height(); ++y)
+        for (int x = 0; x < weight.width(); ++x)
+            if (hardAt(weight, x, y)) {
+                ++fill;
+                taken += hardAt(named, x + dx, y + dy);
+            }
+    verdict.selfFill = fill ? double(taken) / double(fill) : 0;
+    if (verdict.fault.empty() && verdict.selfFill > kMaxSelfFill)
+        verdict.fault = "fills from itself: " + rounded(std::max(1.0, verdict.selfFill * 100)) +
+                        " % of its fill is taken from the thing it removes";
+}
+
 // Where it landed, the copy's outline is walked with the pictures seen smoothed over a
 // few pixels, as a player sees a field of thin things: by its mean colour. A point of the
 // outline shows pasted ground where just inside it the copy is like the ground around

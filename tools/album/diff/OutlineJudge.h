@@ -20,7 +20,10 @@
 //     landed on (an outline round a group of reeds takes the water between them along);
 //   - fill texture, for a removal: the fine detail of what covers the thing against that
 //     of a ring around it (a fill from plain water over a field of reeds is a soft
-//     blurred patch).
+//     blurred patch);
+//   - fill source, for a removal: how much of its fill is taken from inside the thing's
+//     own outline (a fill from closer than the thing is wide pulls the thing back into
+//     its own place, as streaks of a removed seam).
 // "A few pixels" grows with the picture: 6 in a picture 1024 pixels high, about a
 // pixel and a half on a phone's screen, and never fewer than 3 (an edge's own
 // anti-aliasing takes one or two).
@@ -35,6 +38,7 @@ struct OutlineVerdict {
     double pastedGround = 0;  // a copy's: share of its outline that is an edge of its own ground
     double fillDetail = 0;    // a removal's fill: its typical fine detail (the median)
     double ringDetail = 0;    // the same of a ring around it, before the edit
+    double selfFill = 0;      // a removal's: share of its fill taken from inside the thing
     std::string fault;        // empty when the edit is a clean change of a thing
 };
 
@@ -50,6 +54,10 @@ public:
     // A copy with a visible edge of its own ground along more than this share of its
     // outline pastes a piece of ground.
     static constexpr double kMaxPastedGround = 0.1;
+
+    // A removal that takes more than this share of its fill from inside the thing's
+    // outline brings the thing back into its own place.
+    static constexpr double kMaxSelfFill = 0.02;
 
     // A copy as it was laid: its blend weight, and where it landed and where its pixels
     // came from (the weight's top left, picture pixels).
@@ -68,6 +76,10 @@ public:
     // that has none yet.
     static void judgeCopy(const Raster& original, const Raster& altered, const Patch& copy, OutlineVerdict& verdict);
     static void judgeFill(const Raster& original, const Raster& altered, const Raster& weight, int x, int y, OutlineVerdict& verdict);
+    // Adds the fill-source measure of a removal, whose fill's blend weight `weight` lies
+    // over the outline `named` of the same size and is taken from (dx, dy) pixels away,
+    // and its fault, to a verdict that has none yet.
+    static void judgeFillSource(const Raster& weight, const Raster& named, int dx, int dy, OutlineVerdict& verdict);
 };
 
 } // namespace album

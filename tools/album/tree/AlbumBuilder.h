@@ -12,9 +12,9 @@
 // (IDs, versions, safe centres, credits) and the status file whose version changes
 // whenever the manifest does.
 //
-// Images are worked on by several threads, each image by one of them alone, which also
-// writes its files and places its thumbnails; the output does not depend on their
-// number or timing, so the same sources give the same bytes.
+// Images are worked on by several threads, an image's edits, files and thumbnails by
+// whichever are free; the output does not depend on their number or timing, so the
+// same sources give the same bytes.
 // The tree is made beside the destination and swapped in when complete: a failed build
 // leaves the previous tree as it was.
 
