@@ -18,12 +18,12 @@ namespace {
 std::string measures(const Judgement& judgement)
 {
     const OutlineVerdict& o = judgement.outline;
-    char text[240];
+    char text[280];
     std::snprintf(text, sizeof text,
                   "contrast %.1f, fade %.1f px, spill %.0f %% (allowance %.0f px), pasted ground %.0f %%, fill detail %.3f of %.3f, "
-                  "score %.4f rating %d",
+                  "fill from itself %.0f %%, score %.4f rating %d",
                   o.edgeContrast, o.fadeWidth, o.spillShare * 100, o.allowance, o.pastedGround * 100, o.fillDetail, o.ringDetail,
-                  judgement.score.score, judgement.score.rating);
+                  o.selfFill * 100, judgement.score.score, judgement.score.rating);
     return text;
 }
 
