@@ -93,15 +93,6 @@ void stamp(Raster& into, const display::Rectangle& extent, const Raster& mask, i
         }
 }
 
-// The hard core of a soft outline, as the clone masks are grown from.
-Raster hardened(const Raster& soft)
-{
-    Raster hard = soft;
-    for (float& v : hard.data())
-        v = v >= 0.5f ? 1.0f : 0.0f;
-    return hard;
-}
-
 // The box's content scaled by (sx, sy) about (cx, cy) in box pixels; mask likewise.
 Raster scaledAbout(const Raster& content, double cx, double cy, double sx, double sy)
 {
@@ -146,7 +137,8 @@ FoundObject EditRenderer::objectOf(const Raster& original, const display::Rectan
             outline.tight = PolygonMask::snapped(outline.tight, original.region(int(r.x), int(r.y), int(r.width), int(r.height)), edit.snap);
         }
         int w = outline.tight.width(), h = outline.tight.height();
-        Raster hard = hardened(outline.tight);
+        // The hard core of the outline, as the clone masks are grown from.
+        Raster hard = Mask::hardened(outline.tight);
         double inside = 0;
         long rim = 0;
         for (int y = 0; y < h; ++y)

@@ -4,6 +4,7 @@
 #include "album/diff/DifferenceRater.h"
 #include "album/imaging/Blur.h"
 #include "album/imaging/Colour.h"
+#include "album/imaging/Mask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,14 +111,6 @@ double edgeContrast(const Raster& original, const display::Rectangle& box, const
 // A difference in typical fine detail that a player sees.
 constexpr double kDetailSeenAbove = 0.005;
 
-Raster hardened(const Raster& weight)
-{
-    Raster hard = weight;
-    for (float& v : hard.data())
-        v = v >= 0.5f ? 1.0f : 0.0f;
-    return hard;
-}
-
 // Fine detail per pixel: how far a pixel stands from its smoothed neighbourhood (grain,
 // thin stalks, ripples), which a blurred patch has lost.
 Raster detail(const Raster& picture)
@@ -158,7 +151,7 @@ OutlineVerdict OutlineJudge::judge(const Raster& original, const Raster& altered
     // Spill: the perceived map is smoothed, so the allowance widens by its reach.
     double smoothing = 0.0015 * height + 0.5;
     int reach = int(std::lround(verdict.allowance + 2 * smoothing));
-    Raster object = hardened(footprint.object);
+    Raster object = Mask::hardened(footprint.object);
     Raster near = Blur::box(object, reach);
     long changed = 0, spilled = 0, fringe = 0, outline = 0;
     for (int y = 0; y < h; ++y)
@@ -195,7 +188,7 @@ void OutlineJudge::judgeFill(const Raster& original, const Raster& altered, cons
     int gap = int(std::lround(verdict.allowance)), ring = 2 * gap;
     int w = weight.width() + 2 * ring, h = weight.height() + 2 * ring, x0 = x - ring, y0 = y - ring;
     Raster fill(w, h, 1);
-    fill.paste(hardened(weight), ring, ring);
+    fill.paste(Mask::hardened(weight), ring, ring);
     Raster core = Blur::box(fill, 2), clear = Blur::box(fill, gap), near = Blur::box(fill, ring);
     Raster before = detail(original.region(x0, y0, w, h)), after = detail(altered.region(x0, y0, w, h));
     std::vector<float> inside, around;
@@ -248,7 +241,7 @@ void OutlineJudge::judgeCopy(const Raster& original, const Raster& altered, cons
     int band = int(std::lround(verdict.allowance)), pad = band + int(std::ceil(reach + 3 * sigma));
     int w = copy.weight.width() + 2 * pad, h = copy.weight.height() + 2 * pad;
     Raster hard(w, h, 1);
-    hard.paste(hardened(copy.weight), pad, pad);
+    hard.paste(Mask::hardened(copy.weight), pad, pad);
     Raster smooth = Blur::gaussian(hard, std::max(1.5, sigma)), near = Blur::box(hard, band);
     auto seen = [&](const Raster& picture, const display::Point& origin) {
         return Blur::gaussian(picture.region(int(origin.x) - pad, int(origin.y) - pad, w, h), sigma);

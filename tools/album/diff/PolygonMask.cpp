@@ -2,6 +2,7 @@
 
 #include "album/imaging/Blur.h"
 #include "album/imaging/Colour.h"
+#include "album/imaging/Mask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,9 +47,7 @@ Raster PolygonMask::coverage(const std::vector<display::Point>& points, const di
 Raster PolygonMask::snapped(const Raster& coverage, const Raster& picture, double band)
 {
     int w = coverage.width(), h = coverage.height(), radius = std::max(1, int(std::lround(band)));
-    Raster inside = coverage;
-    for (float& v : inside.data())
-        v = v >= 0.5f ? 1.0f : 0.0f;
+    Raster inside = Mask::hardened(coverage);
     // Sure inside and sure outside: farther than the band from the drawn line.
     Raster near = Blur::box(inside, radius);
     Raster sureIn(w, h, 1), sureOut(w, h, 1);
@@ -82,10 +81,7 @@ Raster PolygonMask::snapped(const Raster& coverage, const Raster& picture, doubl
             *chosen.at(x, y) = Colour::difference(p, meanIn) < Colour::difference(p, meanOut) ? 1.0f : 0.0f;
         }
     // A pixel's majority smooths the speckle that grain leaves, and edges the outline.
-    Raster smooth = Blur::box(chosen, 1);
-    for (float& v : smooth.data())
-        v = v >= 0.5f ? 1.0f : 0.0f;
-    return Blur::box(smooth, 1);
+    return Blur::box(Mask::hardened(Blur::box(chosen, 1)), 1);
 }
 
 } // namespace album

@@ -35,4 +35,12 @@ Raster Mask::product(const Raster& a, const Raster& b)
     return out;
 }
 
+Raster Mask::hardened(const Raster& soft)
+{
+    Raster hard = soft;
+    for (float& v : hard.data())
+        v = v >= 0.5f ? 1.0f : 0.0f;
+    return hard;
+}
+
 } // namespace album

@@ -15,6 +15,8 @@ public:
     static Raster ellipse(int width, int height, double solid = 0.6, double outer = 0.92);
     // Multiplies two masks of equal size.
     static Raster product(const Raster& a, const Raster& b);
+    // The hard core of a soft mask: 1 where it is at least one half, 0 elsewhere.
+    static Raster hardened(const Raster& soft);
 };
 
 } // namespace album
